@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs every Debian package that building, running and testing the game needs.
+# Does nothing when all of them are present already.
+set -eu
+
+PKGS="build-essential cmake pkg-config git
+libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libsimpleini-dev
+libvorbis-dev libmpg123-dev libstb-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+vorbis-tools lame sox"
+
+missing=""
+for p in $PKGS; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "setup: installing$missing"
+SUDO=""
+if [ "$(id -u)" != "0" ]; then
+    if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
+        echo "setup: need root or sudo to install:$missing" >&2; exit 1
+    fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,32 @@
+// The sprite families of the built-in art, each painted by its own file, and the helpers
+// they share to hand finished frames to the sprite store.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "art/kit.h"
+
+namespace art {
+
+// Registers frames under name with the origin at (ox, oy) from the top-left.
+void add(std::string_view name, std::vector<Image> frames, int ox, int oy);
+// Origin at the bottom centre (road sprites, vehicles, gates, trophies).
+void add_bottom(std::string_view name, std::vector<Image> frames);
+// Origin at the centre (effects, sky things).
+void add_centre(std::string_view name, std::vector<Image> frames);
+// Pads every frame to the largest width and height, bottom-centred, so a family whose
+// frames were painted at different sizes becomes one sprite.
+std::vector<Image> pad_bottom(std::vector<Image> frames);
+
+void paint_vehicles();   // vehicles.cpp: the six player vehicles and their brake lamps
+void paint_traffic();    // traffic.cpp: traffic cars and trucks
+void paint_markers();    // markers.cpp: gates, checkpoint banner, marker, lamp, starter
+void paint_effects();    // effects.cpp: smoke, flame, spark, streak, blinker, plasma, fist, heli ...
+void paint_backdrops();  // backdrops.cpp: far and near strips of the nine themes
+void paint_plants();     // plants.cpp: trees, palms, cacti, bushes, rocks, cliffs
+void paint_buildings();  // buildings.cpp: houses, high-rises, cabins, diner, petrol station ...
+void paint_signs();      // signs.cpp: road signs, billboards, neon, moose sign, snow pole
+void paint_extras();     // extras.cpp: the hidden extras
+void paint_ui();         // ui.cpp: logo, trophies, filters, map dot, like button
+
+}  // namespace art

@@ -1,0 +1,236 @@
+// Signs by the road: the regional road signs, billboards, neon signs, the moose warning,
+// snow poles, and the moose itself.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "art/painters.h"
+
+namespace art {
+
+namespace {
+
+enum class Shape { rect, circle, shield, triangle, diamond };
+
+struct SignDef {
+    Shape shape;
+    Rgb face, border, ink;
+    std::string_view line1, line2;
+};
+
+// One frame per regional style; the features that stand along a stage pick frames by region.
+constexpr SignDef road_signs[25] = {
+    {Shape::rect, 0xF0C828, 0x1A1A1E, 0x1A1A1E, "ZENTRUM", ""},        // 0 German yellow direction
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "A 7", "AUSFAHRT"},    // 1 German motorway
+    {Shape::rect, 0x7A4A2A, 0xF0F0F0, 0xF0F0F0, "HAFEN", ""},          // 2 German tourist brown
+    {Shape::circle, 0xF4F4F0, 0xD0282A, 0x1A1A1E, "120", ""},          // 3 German limit
+    {Shape::shield, 0xF4F4F0, 0x1A1A1E, 0x1A1A1E, "1", "CA"},          // 4 US state route
+    {Shape::rect, 0x1E7A44, 0xF0F0F0, 0xF0F0F0, "EXIT 12", "DOWNTOWN"},// 5 US guide sign
+    {Shape::shield, 0x1E3C8A, 0xD0282A, 0xF0F0F0, "95", ""},           // 6 US interstate
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "CENTRUM", ""},        // 7 Danish direction
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "MOTORVEJ", "E20"},    // 8 Danish motorway
+    {Shape::rect, 0x1E7A44, 0xF0F0F0, 0xF0F0F0, "E20", ""},            // 9 European route
+    {Shape::rect, 0x1E50A8, 0xF0C828, 0xF0F0F0, "CENTRUM", "E4"},      // 10 Swedish direction
+    {Shape::triangle, 0xF0C828, 0xD0282A, 0x1A1A1E, "!", ""},          // 11 Swedish warning
+    {Shape::circle, 0xF0C828, 0xD0282A, 0x1A1A1E, "110", ""},          // 12 Swedish limit
+    {Shape::rect, 0xF0C828, 0x1A1A1E, 0x1A1A1E, "SENTRUM", ""},        // 13 Norwegian direction
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "FERJE", ""},          // 14 Norwegian ferry
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "KESKUSTA", ""},       // 15 Finnish direction
+    {Shape::circle, 0xF0C828, 0xD0282A, 0x1A1A1E, "80", ""},           // 16 Finnish limit
+    {Shape::rect, 0xF4F4F0, 0xD0282A, 0x1A1A1E, "BYZONE", "50"},       // 17 Danish town zone
+    {Shape::rect, 0xF0C828, 0x1A1A1E, 0x1A1A1E, "EINBREID", "BRU"},    // 18 Icelandic bridge
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "A 6", "PARIS"},       // 19 French motorway
+    {Shape::rect, 0x1E7A44, 0xF0F0F0, 0xF0F0F0, "A1", "CENTRO"},       // 20 Southern motorway
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "A10", "RING"},        // 21 Dutch motorway
+    {Shape::rect, 0x6A3A1E, 0xF0F0F0, 0xF0F0F0, "GLOCKNER", "2504 M"}, // 22 Alpine pass
+    {Shape::diamond, 0xF4F4F0, 0xD0282A, 0xD0282A, "<<", ""},          // 23 Riviera bend chevron
+    {Shape::rect, 0x1E50A8, 0xF0F0F0, 0xF0F0F0, "AP-7", ""},           // 24 Spanish motorway
+};
+
+void posts(Image& img, int cx, int top, int bottom, int n) {
+    const Ramp r = ramp_of(0x8C94A4);
+    for (int i = 0; i < n; ++i) {
+        int x = n == 1 ? cx : cx - 30 + i * 60;
+        column(img, float(x - 3), float(x + 3), float(top), float(bottom), r);
+    }
+}
+
+void text_fit(Image& img, int cx, int cy, std::string_view s, Rgb ink, int max_w, int max_scale) {
+    int scale = max_scale;
+    while (scale > 1 && text3_width(s, scale) > max_w) --scale;
+    int w = text3_width(s, scale);
+    text3(img, cx - w / 2, cy - 5 * scale / 2, s, opaque(ink), scale);
+}
+
+Image road_sign(const SignDef& d) {
+    Image img = make_image(120, 150);
+    int cx = 60;
+    switch (d.shape) {
+    case Shape::rect: {
+        bool two = !d.line2.empty();
+        int y1 = two ? 70 : 56;
+        posts(img, cx, 30, 150, 2);
+        fill_rect(img, 4, 6, 115, y1, opaque(d.border));
+        fill_rect(img, 8, 10, 111, y1 - 4, opaque(d.face));
+        fill_rect(img, 8, 10, 111, 11, opaque(mix(d.face, 0xFFFFFF, 0.3f)));
+        if (two) {
+            text_fit(img, cx, 27, d.line1, d.ink, 96, 4);
+            text_fit(img, cx, 53, d.line2, d.ink, 96, 3);
+        } else {
+            text_fit(img, cx, 33, d.line1, d.ink, 96, 4);
+        }
+        break;
+    }
+    case Shape::circle:
+        posts(img, cx, 60, 150, 1);
+        ellipse(img, cx, 42, 38, 38, opaque(d.border));
+        ellipse(img, cx, 42, 29, 29, opaque(d.face));
+        text_fit(img, cx, 42, d.line1, d.ink, 50, 4);
+        break;
+    case Shape::shield: {
+        posts(img, cx, 60, 150, 1);
+        const P2 outer[] = {{18, 8}, {102, 8}, {100, 48}, {60, 86}, {20, 48}};
+        poly(img, outer, opaque(d.border));
+        const P2 inner[] = {{24, 22}, {96, 22}, {95, 48}, {60, 80}, {25, 48}};
+        poly(img, inner, opaque(d.face));
+        fill_rect(img, 24, 12, 96, 20, opaque(d.border == 0xD0282A ? d.border : d.face));
+        text_fit(img, cx, 46, d.line1, d.ink, 60, 5);
+        if (!d.line2.empty()) text_fit(img, cx, 15, d.line2, d.border == 0xD0282A ? 0xF0F0F0 : d.ink, 60, 1);
+        break;
+    }
+    case Shape::triangle: {
+        posts(img, cx, 60, 150, 1);
+        const P2 outer[] = {{60, 4}, {112, 90}, {8, 90}};
+        poly(img, outer, opaque(d.border));
+        const P2 inner[] = {{60, 20}, {99, 83}, {21, 83}};
+        poly(img, inner, opaque(d.face));
+        text_fit(img, cx, 60, d.line1, d.ink, 40, 5);
+        break;
+    }
+    case Shape::diamond: {
+        posts(img, cx, 60, 150, 1);
+        fill_rect(img, 10, 10, 109, 70, opaque(d.border));
+        fill_rect(img, 14, 14, 105, 66, opaque(d.face));
+        // Bend chevrons.
+        for (int k = 0; k < 3; ++k) {
+            float x = 30 + k * 22.0f;
+            const P2 ch[] = {{x + 16, 20}, {x + 24, 20}, {x + 8, 40}, {x + 24, 60}, {x + 16, 60}, {x, 40}};
+            poly(img, ch, opaque(d.ink));
+        }
+        break;
+    }
+    }
+    outline(img);
+    return img;
+}
+
+Image billboard(std::string_view l1, std::string_view l2, Rgb face, Rgb ink, Rgb accent) {
+    Image img = make_image(240, 170);
+    posts(img, 120, 80, 170, 2);
+    fill_rect(img, 2, 4, 237, 104, opaque(0x2A2E38));
+    vgrad(img, 8, 10, 231, 98, mix(face, 0xFFFFFF, 0.25f), scale_rgb(face, 0.8f), 4);
+    fill_rect(img, 8, 80, 231, 98, opaque(accent));
+    text_fit(img, 120, 42, l1, ink, 210, 7);
+    text_fit(img, 120, 89, l2, 0xFFFFFF, 200, 3);
+    fill_rect(img, 2, 104, 237, 108, opaque(0x4A4E5A));
+    outline(img);
+    return img;
+}
+
+Image neon() {
+    Image img = make_image(110, 200);
+    const Ramp r = ramp_of(0x4A505E);
+    column(img, 51, 59, 70, 200, r);
+    fill_rect(img, 6, 6, 103, 72, opaque(0x1A1428));
+    fill_rect(img, 6, 6, 103, 7, opaque(0x3A2E58));
+    // Tubes: pink word with a cyan arrow, each with a soft halo.
+    Image tubes = make_image(110, 200);
+    text_fit(tubes, 55, 28, "MOTEL", 0xFF5AC8, 92, 5);
+    fill_rect(tubes, 16, 50, 80, 53, opaque(0x5AF0FF));
+    const P2 head[] = {{80, 44}, {94, 51.5f}, {80, 59}};
+    poly(tubes, head, opaque(0x5AF0FF));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 110; ++x) {
+            uint32_t p = tubes.at(x, y);
+            if (!(p >> 24)) continue;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (inside(img, x + dx, y + dy) && (img.at(x + dx, y + dy) & 0xFFFFFFu) == 0x1A1428)
+                        img.at(x + dx, y + dy) = opaque(mix(0x1A1428, p & 0xFFFFFFu, 0.3f));
+        }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 110; ++x)
+            if (tubes.at(x, y) >> 24) img.at(x, y) = opaque(mix(tubes.at(x, y) & 0xFFFFFFu, 0xFFFFFF, 0.35f));
+    outline(img);
+    return img;
+}
+
+void moose_shape(Image& img, float ox, float oy, float k, bool grazing, Rgb c, Rgb c2) {
+    const Ramp r = ramp_of(c);
+    auto leg = [&](float x) { column(img, ox + x * k, ox + (x + 7) * k, oy - 52 * k, oy, r); };
+    leg(-38); leg(-26); leg(22); leg(32);
+    ball(img, ox, oy - 66 * k, 50 * k, 22 * k, r);
+    ball(img, ox + 30 * k, oy - 76 * k, 22 * k, 18 * k, r);  // shoulder hump
+    float hx = ox + 58 * k, hy = grazing ? oy - 26 * k : oy - 92 * k;
+    line(img, ox + 40 * k, oy - 74 * k, hx, hy, 18 * k, opaque(r.c[2]));
+    ball(img, hx + 8 * k, hy + 4 * k, 14 * k, 9 * k, r);
+    // Palmate antlers.
+    for (float s : {-1.0f, 1.0f}) {
+        const P2 a[] = {{hx - 2 * k, hy - 6 * k}, {hx - 2 * k + s * 26 * k, hy - 26 * k},
+                        {hx - 2 * k + s * 30 * k, hy - 14 * k}, {hx + 2 * k, hy - 4 * k}};
+        poly(img, a, opaque(c2));
+    }
+}
+
+Image moose(int f) {
+    Image img = make_image(200, 150);
+    moose_shape(img, 90, 149, 1.2f, f == 1, 0x5A3E2A, 0xC8B08A);
+    outline(img);
+    return img;
+}
+
+Image moose_sign() {
+    Image img = make_image(120, 150);
+    posts(img, 60, 60, 150, 1);
+    const P2 outer[] = {{60, 4}, {114, 96}, {6, 96}};
+    poly(img, outer, opaque(0xD0282A));
+    const P2 inner[] = {{60, 20}, {101, 89}, {19, 89}};
+    poly(img, inner, opaque(0xF4F0E0));
+    Image m = make_image(120, 150);
+    moose_shape(m, 55, 84, 0.42f, false, 0x1A1A1E, 0x1A1A1E);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (m.at(x, y) >> 24) img.at(x, y) = opaque(0x1A1A1E);
+    outline(img);
+    return img;
+}
+
+Image snow_pole() {
+    Image img = make_image(10, 110);
+    for (int y = 0; y < 110; ++y) {
+        Rgb c = (y / 12) % 2 ? 0x1A1A1E : 0xF07A1E;
+        fill_rect(img, 3, y, 6, y, opaque(c));
+        put(img, 3, y, opaque(mix(c, 0xFFFFFF, 0.3f)));
+    }
+    outline(img);
+    return img;
+}
+
+}  // namespace
+
+void paint_signs() {
+    std::vector<Image> rs;
+    for (const SignDef& d : road_signs) rs.push_back(road_sign(d));
+    add_bottom("spr_roadsign", std::move(rs));
+    add_bottom("spr_billboard", {billboard("TURBO", "MOTOR OIL", 0xE8C030, 0x1A1A1E, 0xD0282A),
+                                 billboard("FIZZ", "ICE COLD COLA", 0xD0282A, 0xFFF4E0, 0x1A1A1E),
+                                 billboard("SURF", "BEACH SHOP", 0x3AB0E0, 0xFFFFFF, 0x1E50A8),
+                                 billboard("PIZZA", "HOT AND FAST", 0x4AA040, 0xFFF4E0, 0xD0282A)});
+    add_bottom("spr_billboard_dmc", {billboard("88 MPH", "TM-88 ZEITREISE", 0xB8C0CA, 0x1A1E2A, 0x2A3A6A)});
+    add_bottom("spr_neon", {neon()});
+    add_bottom("spr_moose", {moose(0), moose(1)});
+    add_bottom("spr_moosesign", {moose_sign()});
+    add_bottom("spr_snowpole", {snow_pole()});
+}
+
+}  // namespace art

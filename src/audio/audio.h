@@ -1,0 +1,66 @@
+// Music and sound effects: which music plays, the effects call, volumes and switches,
+// and the player's own music folder. The mixer underneath is audio/mixer.h.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/mixer.h"
+
+// Settings (the save file reads and writes them).
+extern bool music_on;            // music switch
+extern int music_choice;         // 0 matching the stage, 1..3 fixed tracks, 4 own music
+extern double vol_music;         // 0..1
+extern bool sfx_on;              // effects switch
+extern double vol_sfx;           // 0..1
+extern int music_inst;           // the music instance now playing, -1 if none
+
+// The player's own music folder.
+extern std::string custom_dir;               // "" means none
+extern std::vector<std::string> custom_files; // full paths, shuffled
+extern int custom_idx;                       // index of the file last tried, -1 none
+extern int custom_snd;                       // the loaded own-music sound, -1 none
+extern int custom_buf;                       // buffer holding a loaded WAV's samples, -1 none
+extern bool custom_is_stream;                // custom_snd is a stream (else a WAV buffer sound)
+
+// Start-up: the defaults above, the effects synthesised, the scores parsed, the device
+// opened (no device is fine: the game runs silent). Safe to call again.
+void audio_init();
+// Tests: the start-up state of every global, without touching the device.
+void audio_reset();
+bool audio_ready();              // effects and music are built
+// Scores that failed to parse at start-up ("title line 12: bad note x"); empty when none.
+const std::vector<std::string>& audio_errors();
+
+// Every music track's name without its prefix ("title", "stage07"); the score of each is
+// data/music/<name>.txt and the asset is mus_<name>.
+std::vector<std::string> audio_track_names();
+// A 16-bit PCM WAV file of interleaved samples (export tool, test fixtures).
+std::vector<uint8_t> wav_encode(const std::vector<int16_t>& samples, int channels, int rate);
+
+// Music.
+std::string stage_music(int i);  // "mus_stage00" .. "mus_stage14"
+int music_for_stage(int i);      // the track for stage i under the current choice
+int music_menu_track();          // the audio screen's preview
+std::string music_choice_name();
+void music_play(int sound, bool loop = true);
+void music_switch(int sound, bool loop = true);
+void music_switch_soft(int sound, bool loop = true);
+bool music_toggle();
+void audio_apply_volume();
+std::string vol_bar(double v);
+
+// Effects.
+double sfx_gain();
+int sfx_play(int sound, int priority = 5, bool loop = false);
+int sfx_play(const char* name, int priority = 5, bool loop = false);
+bool sfx_toggle();
+
+// Own music.
+bool music_custom_active();
+void music_custom_scan();
+void music_custom_free();
+int music_wav_load(const std::string& path);
+int music_custom_advance();
+int music_custom_track();
+void music_custom_tick();

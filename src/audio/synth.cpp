@@ -1,0 +1,911 @@
+// Music synthesiser: parses the text scores into note events and renders them.
+//
+// A score is plain text, one directive a line, '#' starts a comment:
+//   title <text>                 the track's name for the export listing
+//   bpm <n>   swing <0..0.5>     tempo; swing delays every second 16th by that fraction
+//   key <tonic> <mode>           C..B with # or b; major minor dorian mixolydian lydian
+//                                phrygian harmonic
+//   gain <x>  loop on|off        output level; a song that does not loop plays once
+//   echo <16ths> <feedback>      a stereo echo the channels send into (echo=<send>)
+//   ch <id> <wave> <octave> k=v  a channel: wave pulse saw tri sine organ fm drums;
+//                                vol a d s r (seconds) pan duty det (cents) lp (Hz)
+//                                vib (semitones) vibrate (Hz) vibdelay gate (0..1)
+//                                ratio index idecay isus (fm) echo
+//   prog <id> : I vi | IV V7     chords, a bar between bars ('|'); no '|' = one a bar
+//   pat <id> : tokens            16th steps: '.' rest, '-' hold; 1..7 scale degrees with
+//                                #/b before and ' (octave up) or , (down) after; chord
+//                                tones r t f s o (root third fifth seventh octave);
+//                                C the whole chord; drums k s h o c t m l p joined by +;
+//                                ! accent, ? soft after any note
+//   sec <id> <bars> prog=<id> [tr=<semitones>] <ch>=<pat>[,<pat>...]...
+//   song <sec> ... | <sec> ...   the order of sections; the loop starts at '|'
+#include "audio/synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+constexpr double sr = 44100.0;
+constexpr double two_pi = 6.283185307179586;
+
+enum class Wave { pulse, saw, tri, sine, organ, fm, drums };
+enum Drum : uint8_t { d_none, d_kick, d_snare, d_hat, d_open, d_crash, d_tom_hi, d_tom_mid, d_tom_lo, d_clap };
+
+struct Channel {
+    std::string id;
+    Wave wave = Wave::pulse;
+    int octave = 4;
+    float vol = 0.3f, a = 0.005f, d = 0.2f, s = 0.7f, r = 0.1f;
+    float pan = 0, duty = 0.5f, det = 0, lp = 0, vib = 0, vibrate = 5.5f, vibdelay = 0.25f;
+    float gate = 1, ratio = 1, index = 0, idecay = 0.2f, isus = 0.3f, echo = 0;
+    // Derived at parse time.
+    float gl = 0.7f, gr = 0.7f;  // pan gains
+    float ka = 0, kd = 0, kr = 0, klp = 0, kidx = 0, det_mul = 1;
+};
+
+struct Event {
+    uint32_t start = 0, len = 0;  // frames
+    float freq = 0, vel = 0.8f;
+    uint8_t ch = 0;
+    uint8_t drum = d_none;
+    uint32_t seed = 0;
+};
+
+struct Score {
+    ScoreInfo info;
+    std::vector<Channel> chans;
+    std::vector<Event> events;  // sorted by start
+    size_t loop_ev = 0;         // first event at or after loop_start
+    float gain = 1;
+    uint32_t echo_frames = 0;
+    float echo_fb = 0;
+};
+
+std::vector<Score> scores;
+
+// ---- sine table ----
+constexpr int sine_n = 4096;
+const std::array<float, sine_n + 1>& sine_table() {
+    static const std::array<float, sine_n + 1> t = [] {
+        std::array<float, sine_n + 1> a{};
+        for (int i = 0; i <= sine_n; ++i) a[size_t(i)] = float(std::sin(two_pi * i / sine_n));
+        return a;
+    }();
+    return t;
+}
+// Floor without a library call (the default x86-64 target has no rounding instruction).
+[[gnu::always_inline]] inline double fast_floor(double x) {
+    double i = double(int64_t(x));
+    return i > x ? i - 1 : i;
+}
+// sin(2*pi*ph) for any ph.
+[[gnu::always_inline]] inline float sin1(double ph) {
+    static const float* t = sine_table().data();
+    double x = (ph - fast_floor(ph)) * sine_n;
+    int i = int(x);
+    float fr = float(x - i);
+    return t[i] + (t[i + 1] - t[i]) * fr;
+}
+
+inline float poly_blep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return float(t + t - t * t - 1.0);
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return float(t * t + t + t + 1.0);
+    }
+    return 0.0f;
+}
+
+inline uint32_t xorshift(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+inline float noise(uint32_t& s) { return float(int32_t(xorshift(s))) * (1.0f / 2147483648.0f); }
+
+// ---- parsing helpers ----
+std::vector<std::string> split_ws(std::string_view line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        if (j > i) out.emplace_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool to_num(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+int pitch_class(const std::string& s) {
+    static const std::map<char, int> base{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    if (s.empty()) return -1;
+    auto it = base.find(char(std::toupper(static_cast<unsigned char>(s[0]))));
+    if (it == base.end()) return -1;
+    int pc = it->second;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '#') ++pc;
+        else if (s[i] == 'b') --pc;
+        else return -1;
+    }
+    return (pc + 12) % 12;
+}
+
+bool mode_scale(const std::string& m, std::array<int, 7>& sc) {
+    static const std::map<std::string, std::array<int, 7>> modes{
+        {"major", {0, 2, 4, 5, 7, 9, 11}},   {"minor", {0, 2, 3, 5, 7, 8, 10}},
+        {"dorian", {0, 2, 3, 5, 7, 9, 10}},  {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+        {"lydian", {0, 2, 4, 6, 7, 9, 11}},  {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
+        {"harmonic", {0, 2, 3, 5, 7, 8, 11}}};
+    auto it = modes.find(m);
+    if (it == modes.end()) return false;
+    sc = it->second;
+    return true;
+}
+
+struct Chord {
+    int root = 0;                 // semitones above the tonic
+    std::vector<int> iv{0, 4, 7}; // intervals above the root
+};
+
+// Roman numeral chord: [b|#]NUMERAL[o|+][7|M7|6|sus2|sus4|9]; upper case major, lower minor.
+bool parse_chord(const std::string& tok, Chord& c) {
+    static const std::array<int, 7> major{0, 2, 4, 5, 7, 9, 11};
+    static const std::array<const char*, 7> numerals{"VII", "III", "IV", "VI", "II", "V", "I"};
+    static const std::array<int, 7> numeral_deg{6, 2, 3, 5, 1, 4, 0};
+    size_t i = 0;
+    int acc = 0;
+    while (i < tok.size() && (tok[i] == 'b' || tok[i] == '#')) acc += tok[i++] == '#' ? 1 : -1;
+    std::string rest = tok.substr(i);
+    std::string up;
+    for (char ch : rest) up += char(std::toupper(static_cast<unsigned char>(ch)));
+    int deg = -1;
+    size_t nlen = 0;
+    for (size_t k = 0; k < numerals.size(); ++k) {
+        std::string n = numerals[k];
+        if (up.compare(0, n.size(), n) == 0) {
+            deg = numeral_deg[k];
+            nlen = n.size();
+            break;
+        }
+    }
+    if (deg < 0) return false;
+    bool minor = std::islower(static_cast<unsigned char>(rest[0])) != 0;
+    std::string q = rest.substr(nlen);
+    c.root = ((major[size_t(deg)] + acc) % 12 + 12) % 12;
+    c.iv = minor ? std::vector<int>{0, 3, 7} : std::vector<int>{0, 4, 7};
+    if (!q.empty() && q[0] == 'o') {
+        c.iv = {0, 3, 6};
+        q = q.substr(1);
+    } else if (!q.empty() && q[0] == '+') {
+        c.iv = {0, 4, 8};
+        q = q.substr(1);
+    }
+    if (q.empty()) return true;
+    if (q == "7") c.iv.push_back(minor || c.iv[2] == 6 ? 10 : 10);
+    else if (q == "M7") c.iv.push_back(11);
+    else if (q == "6") c.iv.push_back(9);
+    else if (q == "9") {
+        c.iv.push_back(10);
+        c.iv.push_back(14);
+    } else if (q == "sus2") c.iv = {0, 2, 7};
+    else if (q == "sus4") c.iv = {0, 5, 7};
+    else return false;
+    return true;
+}
+
+struct Section {
+    std::string id;
+    int bars = 0;
+    std::string prog;
+    int tr = 0;
+    std::vector<std::pair<int, std::vector<std::string>>> parts;  // channel, patterns
+};
+
+struct ParseState {
+    Score sc;
+    int tonic = 0;
+    std::array<int, 7> scale{0, 2, 4, 5, 7, 9, 11};
+    double swing = 0;
+    double echo_steps = 0;
+    std::map<std::string, std::vector<std::vector<Chord>>> progs;  // bars of chords
+    std::map<std::string, std::vector<std::string>> pats;
+    std::map<std::string, Section> secs;
+    std::vector<std::string> song;
+    int loop_at = 0;  // index in song where the loop starts
+};
+
+bool parse_channel(const std::vector<std::string>& w, Channel& c, std::string& err) {
+    if (w.size() < 4) {
+        err = "ch needs id, wave and octave";
+        return false;
+    }
+    c.id = w[1];
+    static const std::map<std::string, Wave> waves{{"pulse", Wave::pulse}, {"saw", Wave::saw},
+                                                   {"tri", Wave::tri},     {"sine", Wave::sine},
+                                                   {"organ", Wave::organ}, {"fm", Wave::fm},
+                                                   {"drums", Wave::drums}};
+    auto it = waves.find(w[2]);
+    if (it == waves.end()) {
+        err = "unknown wave " + w[2];
+        return false;
+    }
+    c.wave = it->second;
+    double oct = 0;
+    if (!to_num(w[3], oct) || oct < 0 || oct > 8) {
+        err = "bad octave";
+        return false;
+    }
+    c.octave = int(oct);
+    const std::map<std::string, float*> fields{
+        {"vol", &c.vol},     {"a", &c.a},         {"d", &c.d},         {"s", &c.s},
+        {"r", &c.r},         {"pan", &c.pan},     {"duty", &c.duty},   {"det", &c.det},
+        {"lp", &c.lp},       {"vib", &c.vib},     {"vibrate", &c.vibrate}, {"vibdelay", &c.vibdelay},
+        {"gate", &c.gate},   {"ratio", &c.ratio}, {"index", &c.index}, {"idecay", &c.idecay},
+        {"isus", &c.isus},   {"echo", &c.echo}};
+    for (size_t i = 4; i < w.size(); ++i) {
+        size_t eq = w[i].find('=');
+        double v = 0;
+        if (eq == std::string::npos || !to_num(w[i].substr(eq + 1), v)) {
+            err = "bad channel setting " + w[i];
+            return false;
+        }
+        auto f = fields.find(w[i].substr(0, eq));
+        if (f == fields.end()) {
+            err = "unknown channel setting " + w[i];
+            return false;
+        }
+        *f->second = float(v);
+    }
+    c.a = std::max(c.a, 0.0005f);
+    c.d = std::max(c.d, 0.001f);
+    c.r = std::max(c.r, 0.002f);
+    c.s = std::clamp(c.s, 0.0f, 1.0f);
+    c.duty = std::clamp(c.duty, 0.05f, 0.95f);
+    c.gate = std::clamp(c.gate, 0.05f, 1.0f);
+    c.pan = std::clamp(c.pan, -1.0f, 1.0f);
+    double ang = (c.pan + 1) * 0.25 * 3.141592653589793;
+    c.gl = float(std::cos(ang));
+    c.gr = float(std::sin(ang));
+    c.ka = float(1.0 / (c.a * sr));
+    c.kd = float(std::exp(-1.0 / (c.d * sr)));
+    c.kr = float(std::exp(-1.0 / (c.r * sr)));
+    c.klp = c.lp > 0 ? float(1.0 - std::exp(-two_pi * std::min<double>(c.lp, 18000) / sr)) : 1.0f;
+    c.kidx = float(std::exp(-1.0 / (std::max(c.idecay, 0.001f) * sr)));
+    c.det_mul = float(std::pow(2.0, c.det / 1200.0));
+    return true;
+}
+
+bool note_token(const ParseState& ps, const Channel& c, const std::string& tok, const Chord& chord, int tr,
+                std::vector<float>& freqs, float& vel, std::string& err) {
+    std::string t = tok;
+    vel = 0.8f;
+    if (!t.empty() && t.back() == '!') vel = 1.0f, t.pop_back();
+    else if (!t.empty() && t.back() == '?') vel = 0.5f, t.pop_back();
+    int marks = 0;
+    while (!t.empty() && (t.back() == '\'' || t.back() == ',')) {
+        marks += t.back() == '\'' ? 12 : -12;
+        t.pop_back();
+    }
+    int base = 12 * (c.octave + 1);
+    auto midi_hz = [](double m) { return float(440.0 * std::pow(2.0, (m - 69.0) / 12.0)); };
+    if (t == "C") {
+        int root = (ps.tonic + chord.root + tr) % 12;
+        for (int iv : chord.iv) freqs.push_back(midi_hz(base + root + iv + marks));
+        return true;
+    }
+    if (t.size() == 1 && std::string("rtfso").find(t[0]) != std::string::npos) {
+        int root = ((ps.tonic + chord.root + tr) % 12 + 12) % 12;
+        int iv = 0;
+        switch (t[0]) {
+            case 'r': iv = chord.iv[0]; break;
+            case 't': iv = chord.iv.size() > 1 ? chord.iv[1] : 4; break;
+            case 'f': iv = chord.iv.size() > 2 ? chord.iv[2] : 7; break;
+            case 's': iv = chord.iv.size() > 3 ? chord.iv[3] : 12; break;
+            default: iv = 12; break;
+        }
+        freqs.push_back(midi_hz(base + root + iv + marks));
+        return true;
+    }
+    int acc = 0;
+    size_t i = 0;
+    while (i < t.size() && (t[i] == '#' || t[i] == 'b')) acc += t[i++] == '#' ? 1 : -1;
+    if (i + 1 != t.size() || t[i] < '1' || t[i] > '7') {
+        err = "bad note " + tok;
+        return false;
+    }
+    int deg = t[i] - '1';
+    freqs.push_back(midi_hz(base + ps.tonic + tr + ps.scale[size_t(deg)] + acc + marks));
+    return true;
+}
+
+bool drum_token(const std::string& tok, std::vector<uint8_t>& out, float& vel, std::string& err) {
+    std::string t = tok;
+    vel = 0.8f;
+    if (!t.empty() && t.back() == '!') vel = 1.0f, t.pop_back();
+    else if (!t.empty() && t.back() == '?') vel = 0.45f, t.pop_back();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '+') continue;
+        static const std::string letters = "kshoctmlp";
+        size_t k = letters.find(t[i]);
+        if (k == std::string::npos) {
+            err = "bad drum " + tok;
+            return false;
+        }
+        out.push_back(uint8_t(k + 1));
+    }
+    return true;
+}
+
+// Turns the sections of the song into note events.
+bool compile(ParseState& ps, std::string& err) {
+    Score& sc = ps.sc;
+    const double fps = sr * 60.0 / sc.info.bpm / 4.0;  // frames per 16th
+    auto frame_of = [&](long step) {
+        double f = double(step) * fps;
+        if (step % 2 == 1) f += ps.swing * fps;
+        return uint32_t(std::lround(f));
+    };
+    long step = 0;
+    uint32_t seed = 12345;
+    for (size_t si = 0; si < ps.song.size(); ++si) {
+        if (int(si) == ps.loop_at) sc.info.loop_start = frame_of(step);
+        auto it = ps.secs.find(ps.song[si]);
+        if (it == ps.secs.end()) {
+            err = "song names unknown section " + ps.song[si];
+            return false;
+        }
+        const Section& sec = it->second;
+        const std::vector<std::vector<Chord>>* prog = nullptr;
+        if (!sec.prog.empty()) {
+            auto p = ps.progs.find(sec.prog);
+            if (p == ps.progs.end()) {
+                err = "section " + sec.id + " names unknown prog " + sec.prog;
+                return false;
+            }
+            prog = &p->second;
+        }
+        const long steps = long(sec.bars) * 16;
+        auto chord_at = [&](long s) {
+            if (!prog || prog->empty()) return Chord{};
+            const auto& bar = (*prog)[size_t((s / 16) % long(prog->size()))];
+            size_t k = size_t((s % 16) * long(bar.size()) / 16);
+            return bar[k];
+        };
+        for (const auto& [chi, names] : sec.parts) {
+            const Channel& c = sc.chans[size_t(chi)];
+            std::vector<std::string> seq;
+            for (const std::string& n : names) {
+                auto p = ps.pats.find(n);
+                if (p == ps.pats.end()) {
+                    err = "section " + sec.id + " names unknown pattern " + n;
+                    return false;
+                }
+                seq.insert(seq.end(), p->second.begin(), p->second.end());
+            }
+            if (seq.empty()) continue;
+            std::vector<size_t> open;  // events of the note now held (a chord holds several)
+            long open_from = 0;
+            auto close = [&](long s) {
+                for (size_t e : open) {
+                    uint32_t len = frame_of(step + s) - sc.events[e].start;
+                    if (c.wave != Wave::drums) len = std::max<uint32_t>(1, uint32_t(len * c.gate));
+                    sc.events[e].len = len;
+                }
+                open.clear();
+                (void)open_from;
+            };
+            for (long s = 0; s < steps; ++s) {
+                const std::string& tok = seq[size_t(s % long(seq.size()))];
+                if (tok == "-") continue;
+                close(s);
+                if (tok == ".") continue;
+                float vel = 0.8f;
+                if (c.wave == Wave::drums) {
+                    std::vector<uint8_t> kit;
+                    if (!drum_token(tok, kit, vel, err)) return false;
+                    for (uint8_t d : kit) {
+                        Event e;
+                        e.start = frame_of(step + s);
+                        e.len = uint32_t(sr * 0.1);
+                        e.ch = uint8_t(chi);
+                        e.drum = d;
+                        e.vel = vel;
+                        e.seed = seed = seed * 1664525u + 1013904223u;
+                        sc.events.push_back(e);
+                    }
+                    continue;
+                }
+                std::vector<float> freqs;
+                if (!note_token(ps, c, tok, chord_at(s), sec.tr, freqs, vel, err)) return false;
+                for (float f : freqs) {
+                    Event e;
+                    e.start = frame_of(step + s);
+                    e.ch = uint8_t(chi);
+                    e.freq = f;
+                    e.vel = vel;
+                    e.seed = seed = seed * 1664525u + 1013904223u;
+                    open.push_back(sc.events.size());
+                    sc.events.push_back(e);
+                }
+                open_from = s;
+            }
+            close(steps);
+        }
+        step += steps;
+    }
+    sc.info.loop_end = frame_of(step);
+    if (sc.info.loop_end <= sc.info.loop_start) {
+        err = "song is empty";
+        return false;
+    }
+    std::stable_sort(sc.events.begin(), sc.events.end(),
+                     [](const Event& a, const Event& b) { return a.start < b.start; });
+    sc.loop_ev = size_t(std::lower_bound(sc.events.begin(), sc.events.end(), sc.info.loop_start,
+                                         [](const Event& e, uint32_t t) { return e.start < t; }) -
+                        sc.events.begin());
+    sc.info.notes = int(sc.events.size());
+    sc.info.tail = uint32_t(sr * 2.5);
+    sc.echo_frames = uint32_t(std::clamp(ps.echo_steps * fps, 0.0, sr * 1.5));
+    return true;
+}
+
+}  // namespace
+
+// ---- player ----
+
+struct Note {
+    bool on = false;
+    uint8_t ch = 0, drum = 0;
+    bool released = false;
+    float freq = 0, vel = 0;
+    uint32_t age = 0, len = 0;
+    float env = 0;
+    int stage = 0;            // 0 attack, 1 decay/sustain, 2 release
+    double ph = 0, ph2 = 0, mph = 0;
+    float lp1 = 0, lp2 = 0, idx = 1;
+    float e1 = 1, e2 = 1, k1 = 0, k2 = 0, prev = 0;  // drum envelopes and filter memory
+    uint32_t rng = 1;
+};
+
+constexpr int max_notes = 48;
+
+struct MusicPlayer {
+    const Score* sc = nullptr;
+    uint64_t rendered = 0;
+    uint32_t time = 0;        // frames into the song
+    size_t ev = 0;
+    bool ended = false;
+    std::array<Note, max_notes> notes{};
+    std::vector<float> echo;  // interleaved stereo delay line
+    size_t echo_pos = 0;
+};
+
+void MusicPlayerFree::operator()(MusicPlayer* p) const { delete p; }
+
+namespace {
+
+void trigger(MusicPlayer& p, const Event& e) {
+    const Channel& c = p.sc->chans[e.ch];
+    int slot = -1;
+    float quiet = 2.0f;
+    for (int i = 0; i < max_notes; ++i) {
+        Note& n = p.notes[size_t(i)];
+        if (!n.on) {
+            slot = i;
+            break;
+        }
+        // With every slot busy the quietest released note gives way, else the oldest.
+        float score = n.released || n.drum ? n.env * n.e1 : 1.0f + 1.0f / float(1 + n.age);
+        if (score < quiet) {
+            quiet = score;
+            slot = i;
+        }
+    }
+    Note& n = p.notes[size_t(slot)];
+    n = Note{};
+    n.on = true;
+    n.ch = e.ch;
+    n.drum = e.drum;
+    n.freq = e.freq;
+    n.vel = e.vel;
+    n.len = e.len;
+    n.rng = e.seed | 1;
+    n.idx = 1;
+    if (e.drum) {
+        // e1: amplitude decay, e2: pitch or second-layer decay.
+        auto k = [](double tau) { return float(std::exp(-1.0 / (tau * sr))); };
+        switch (e.drum) {
+            case d_kick: n.k1 = k(0.22); n.k2 = k(0.03); break;
+            case d_snare: n.k1 = k(0.13); n.k2 = k(0.05); break;
+            case d_hat: n.k1 = k(0.025); break;
+            case d_open: n.k1 = k(0.16); break;
+            case d_crash: n.k1 = k(0.75); break;
+            case d_tom_hi: case d_tom_mid: case d_tom_lo: n.k1 = k(0.2); n.k2 = k(0.05); break;
+            case d_clap: n.k1 = k(0.09); n.k2 = k(0.008); break;
+            default: break;
+        }
+        n.env = 1;
+    }
+    (void)c;
+}
+
+// One sample of a drum hit (mono).
+inline float drum_sample(Note& n) {
+    float t = float(n.age) * float(1.0 / sr);
+    float x = 0;
+    switch (n.drum) {
+        case d_kick: {
+            double f = 48.0 + 110.0 * n.e2;
+            n.ph += f / sr;
+            x = sin1(n.ph) * n.e1 * 1.1f;
+            if (n.age < 220) x += noise(n.rng) * 0.25f * (1.0f - float(n.age) / 220.0f);
+            break;
+        }
+        case d_snare: {
+            n.ph += 190.0 / sr;
+            float nz = noise(n.rng);
+            float hp = nz - n.prev;
+            n.prev = nz;
+            x = sin1(n.ph) * n.e2 * 0.55f + hp * n.e1 * 0.45f;
+            break;
+        }
+        case d_hat:
+        case d_open: {
+            float nz = noise(n.rng);
+            float hp = nz - n.prev;
+            n.prev = nz;
+            n.lp1 = hp - n.lp1 * 0.6f;  // a second difference pushes it brighter
+            x = n.lp1 * n.e1 * (n.drum == d_hat ? 0.22f : 0.2f);
+            break;
+        }
+        case d_crash: {
+            float nz = noise(n.rng);
+            float hp = nz - n.prev;
+            n.prev = nz;
+            n.lp1 += 0.5f * (hp - n.lp1);
+            x = n.lp1 * n.e1 * 0.28f;
+            break;
+        }
+        case d_tom_hi:
+        case d_tom_mid:
+        case d_tom_lo: {
+            double base = n.drum == d_tom_hi ? 210.0 : n.drum == d_tom_mid ? 150.0 : 105.0;
+            n.ph += base * (1.0 + 0.6 * n.e2) / sr;
+            x = sin1(n.ph) * n.e1 * 0.8f;
+            break;
+        }
+        case d_clap: {
+            float nz = noise(n.rng);
+            n.lp1 += 0.35f * (nz - n.lp1);
+            float bp = nz - n.lp1;
+            // Three quick claps, then the room.
+            float burst = t < 0.03f ? (std::fmod(t, 0.01f) < 0.004f ? 1.0f : 0.3f) : n.e1;
+            x = bp * burst * 0.5f;
+            break;
+        }
+        default: break;
+    }
+    n.e1 *= n.k1;
+    n.e2 *= n.k2;
+    if (n.e1 < 3e-3f && n.age > 2000) n.on = false;
+    ++n.age;
+    return x;
+}
+
+// One oscillator step of a channel's wave at phase ph (0..1), advanced by step.
+[[gnu::always_inline]] inline float osc(const Note& n, const Channel& c, double& ph, double step) {
+    float y = 0;
+    switch (c.wave) {
+        case Wave::pulse: {
+            y = ph < c.duty ? 1.0f : -1.0f;
+            y += poly_blep(ph, step);
+            double t2 = ph + 1.0 - c.duty;
+            if (t2 >= 1.0) t2 -= 1.0;
+            y -= poly_blep(t2, step);
+            break;
+        }
+        case Wave::saw: y = float(2.0 * ph - 1.0) - poly_blep(ph, step); break;
+        case Wave::tri: y = float(4.0 * std::fabs(ph - 0.5) - 1.0); break;
+        case Wave::sine: y = sin1(ph); break;
+        case Wave::organ: y = (sin1(ph) + 0.5f * sin1(2 * ph) + 0.3f * sin1(3 * ph) + 0.15f * sin1(4 * ph)) * 0.6f; break;
+        case Wave::fm: {
+            float m = sin1(n.mph);
+            float idx = c.index * (c.isus + (1.0f - c.isus) * n.idx);
+            y = sin1(ph + idx * m * 0.159f);
+            break;
+        }
+        default: break;
+    }
+    ph += step;
+    if (ph >= 1.0) ph -= 1.0;
+    return y;
+}
+
+// One sample of a tonal note (mono), envelope included.
+inline float tone_sample(Note& n, const Channel& c) {
+    // Envelope.
+    if (!n.released && n.age >= n.len) {
+        n.released = true;
+        n.stage = 2;
+    }
+    if (n.stage == 0) {
+        n.env += c.ka;
+        if (n.env >= 1) {
+            n.env = 1;
+            n.stage = 1;
+        }
+    } else if (n.stage == 1) {
+        n.env = c.s + (n.env - c.s) * c.kd;
+    } else {
+        n.env *= c.kr;
+        if (n.env < 3e-3f) {
+            n.on = false;
+            return 0;
+        }
+    }
+    double f = n.freq;
+    if (c.vib > 0) {
+        float t = float(n.age) * float(1.0 / sr);
+        if (t > c.vibdelay) {
+            float depth = c.vib * std::min(1.0f, (t - c.vibdelay) * 4.0f);
+            f *= 1.0 + 0.05776 * depth * sin1(c.vibrate * t);
+        }
+    }
+    const double dt = f / sr;
+    float x = 0;
+    x = osc(n, c, n.ph, dt);
+    if (c.det != 0) x = 0.5f * (x + osc(n, c, n.ph2, dt * c.det_mul));
+    if (c.wave == Wave::fm) {
+        n.mph += dt * c.ratio;
+        if (n.mph >= 1.0) n.mph -= fast_floor(n.mph);
+        n.idx *= c.kidx;
+    }
+    if (c.lp > 0) {
+        n.lp1 += c.klp * (x - n.lp1);
+        n.lp2 += c.klp * (n.lp1 - n.lp2);
+        x = n.lp2;
+    }
+    ++n.age;
+    return x * n.env;
+}
+
+}  // namespace
+
+void synth_reset() { scores.clear(); }
+
+int synth_parse(std::string_view text, const std::string& name, std::string& err) {
+    ParseState ps;
+    ps.sc.info.name = name;
+    int line_no = 0;
+    size_t pos = 0;
+    bool have_song = false;
+    auto fail = [&](const std::string& why) {
+        err = name + " line " + std::to_string(line_no) + ": " + why;
+        return -1;
+    };
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++line_no;
+        size_t hash = line.find('#');
+        std::string_view body = line.substr(0, hash);
+        std::vector<std::string> w = split_ws(body);
+        if (w.empty()) continue;
+        const std::string& cmd = w[0];
+        double v = 0;
+        if (cmd == "title") {
+            std::string t(body.substr(body.find("title") + 5));
+            size_t a = t.find_first_not_of(" \t");
+            size_t b = t.find_last_not_of(" \t\r");
+            ps.sc.info.title = a == std::string::npos ? "" : t.substr(a, b - a + 1);
+        } else if (cmd == "bpm") {
+            if (w.size() != 2 || !to_num(w[1], v) || v < 30 || v > 300) return fail("bad bpm");
+            ps.sc.info.bpm = v;
+        } else if (cmd == "swing") {
+            if (w.size() != 2 || !to_num(w[1], v) || v < 0 || v > 0.5) return fail("bad swing");
+            ps.swing = v;
+        } else if (cmd == "gain") {
+            if (w.size() != 2 || !to_num(w[1], v) || v <= 0 || v > 8) return fail("bad gain");
+            ps.sc.gain = float(v);
+        } else if (cmd == "loop") {
+            if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("loop on|off");
+            ps.sc.info.loop = w[1] == "on";
+        } else if (cmd == "key") {
+            if (w.size() != 3) return fail("key <tonic> <mode>");
+            ps.tonic = pitch_class(w[1]);
+            if (ps.tonic < 0 || !mode_scale(w[2], ps.scale)) return fail("bad key");
+        } else if (cmd == "echo") {
+            double fb = 0;
+            if (w.size() != 3 || !to_num(w[1], v) || !to_num(w[2], fb) || v < 0 || fb < 0 || fb > 0.9)
+                return fail("echo <16ths> <feedback>");
+            ps.echo_steps = v;
+            ps.sc.echo_fb = float(fb);
+        } else if (cmd == "ch") {
+            Channel c;
+            std::string why;
+            if (!parse_channel(w, c, why)) return fail(why);
+            if (ps.sc.chans.size() >= 16) return fail("too many channels");
+            ps.sc.chans.push_back(c);
+        } else if (cmd == "prog" || cmd == "pat") {
+            if (w.size() < 3 || w[2] != ":") return fail(cmd + " <id> : ...");
+            std::vector<std::string> toks(w.begin() + 3, w.end());
+            if (cmd == "pat") {
+                std::vector<std::string> steps;
+                for (auto& t : toks)
+                    if (t != "|") steps.push_back(t);
+                if (steps.empty()) return fail("empty pattern");
+                ps.pats[w[1]] = steps;
+            } else {
+                bool bars = std::find(toks.begin(), toks.end(), "|") != toks.end();
+                std::vector<std::vector<Chord>> prog(1);
+                for (auto& t : toks) {
+                    if (t == "|") {
+                        prog.emplace_back();
+                        continue;
+                    }
+                    Chord ch;
+                    if (!parse_chord(t, ch)) return fail("bad chord " + t);
+                    if (bars) prog.back().push_back(ch);
+                    else prog.push_back({ch});
+                }
+                if (!bars) prog.erase(prog.begin());
+                for (auto& b : prog)
+                    if (b.empty()) return fail("empty bar in prog");
+                ps.progs[w[1]] = prog;
+            }
+        } else if (cmd == "sec") {
+            Section s;
+            if (w.size() < 3 || !to_num(w[2], v) || v < 1 || v > 256) return fail("sec <id> <bars> ...");
+            s.id = w[1];
+            s.bars = int(v);
+            for (size_t i = 3; i < w.size(); ++i) {
+                size_t eq = w[i].find('=');
+                if (eq == std::string::npos) return fail("bad section part " + w[i]);
+                std::string k = w[i].substr(0, eq), val = w[i].substr(eq + 1);
+                if (k == "prog") {
+                    s.prog = val;
+                } else if (k == "tr") {
+                    if (!to_num(val, v) || std::fabs(v) > 24) return fail("bad tr");
+                    s.tr = int(v);
+                } else {
+                    int chi = -1;
+                    for (size_t c = 0; c < ps.sc.chans.size(); ++c)
+                        if (ps.sc.chans[c].id == k) chi = int(c);
+                    if (chi < 0) return fail("unknown channel " + k);
+                    std::vector<std::string> names;
+                    size_t a = 0;
+                    while (a <= val.size()) {
+                        size_t b = val.find(',', a);
+                        if (b == std::string::npos) b = val.size();
+                        if (b > a) names.push_back(val.substr(a, b - a));
+                        a = b + 1;
+                    }
+                    s.parts.emplace_back(chi, names);
+                }
+            }
+            ps.secs[s.id] = s;
+        } else if (cmd == "song") {
+            have_song = true;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (w[i] == "|") ps.loop_at = int(ps.song.size());
+                else ps.song.push_back(w[i]);
+            }
+        } else {
+            return fail("unknown directive " + cmd);
+        }
+    }
+    if (!have_song || ps.song.empty()) return fail("no song line");
+    std::string why;
+    if (!compile(ps, why)) return fail(why);
+    scores.push_back(std::move(ps.sc));
+    return int(scores.size()) - 1;
+}
+
+int synth_score_count() { return int(scores.size()); }
+
+const ScoreInfo* synth_info(int score) {
+    if (score < 0 || score >= int(scores.size())) return nullptr;
+    return &scores[size_t(score)].info;
+}
+
+MusicPlayerPtr synth_player_new(int score) {
+    if (score < 0 || score >= int(scores.size())) return nullptr;
+    MusicPlayerPtr p(new MusicPlayer);
+    p->sc = &scores[size_t(score)];
+    if (p->sc->echo_frames > 0) p->echo.assign(size_t(p->sc->echo_frames) * 2, 0.0f);
+    return p;
+}
+
+uint64_t synth_position(const MusicPlayer& p) { return p.rendered; }
+
+int synth_render(MusicPlayer& p, float* lr, int frames, bool loop) {
+    const Score& sc = *p.sc;
+    const bool looping = loop && sc.info.loop;
+    const uint32_t end = sc.info.loop_end;
+    constexpr int block = 64;
+    float mono[block], l[block], r[block], el[block], er[block];
+    int done = 0;
+    while (done < frames && !p.ended) {
+        while (p.ev < sc.events.size() && sc.events[p.ev].start <= p.time) {
+            if (p.time < end) trigger(p, sc.events[p.ev]);
+            ++p.ev;
+        }
+        // A block runs up to the next event, the loop point or the song's end.
+        uint32_t n = uint32_t(std::min(block, frames - done));
+        if (p.ev < sc.events.size() && sc.events[p.ev].start > p.time)
+            n = std::min(n, sc.events[p.ev].start - p.time);
+        uint32_t stop = p.time < end ? end : end + sc.info.tail;
+        n = std::max<uint32_t>(1, std::min(n, stop - std::min(stop, p.time)));
+        std::fill(l, l + n, 0.0f);
+        std::fill(r, r + n, 0.0f);
+        std::fill(el, el + n, 0.0f);
+        std::fill(er, er + n, 0.0f);
+        for (Note& note : p.notes) {
+            if (!note.on) continue;
+            const Channel& c = sc.chans[note.ch];
+            uint32_t k = 0;
+            if (note.drum) {
+                for (; k < n && note.on; ++k) mono[k] = drum_sample(note);
+            } else {
+                for (; k < n && note.on; ++k) mono[k] = tone_sample(note, c);
+            }
+            const float g = note.vel * c.vol, gl = g * c.gl, gr = g * c.gr;
+            for (uint32_t i = 0; i < k; ++i) {
+                l[i] += mono[i] * gl;
+                r[i] += mono[i] * gr;
+            }
+            if (c.echo > 0)
+                for (uint32_t i = 0; i < k; ++i) {
+                    el[i] += mono[i] * gl * c.echo;
+                    er[i] += mono[i] * gr * c.echo;
+                }
+        }
+        if (!p.echo.empty()) {
+            const size_t len = p.echo.size() / 2;
+            for (uint32_t i = 0; i < n; ++i) {
+                float* d = &p.echo[p.echo_pos * 2];
+                float dl = d[0], dr = d[1];
+                l[i] += dl;
+                r[i] += dr;
+                // Cross feedback makes the repeats bounce between the speakers.
+                d[0] = el[i] + dr * sc.echo_fb;
+                d[1] = er[i] + dl * sc.echo_fb;
+                if (++p.echo_pos >= len) p.echo_pos = 0;
+            }
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            lr[(done + int(i)) * 2] += l[i] * sc.gain;
+            lr[(done + int(i)) * 2 + 1] += r[i] * sc.gain;
+        }
+        done += int(n);
+        p.time += n;
+        p.rendered += n;
+        if (p.time >= end) {
+            if (looping) {
+                p.time = sc.info.loop_start;
+                p.ev = sc.loop_ev;
+            } else if (p.time >= end + sc.info.tail) {
+                p.ended = true;
+            }
+        }
+    }
+    return done;
+}

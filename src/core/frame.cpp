@@ -1,0 +1,55 @@
+// The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
+#include "core/frame.h"
+#include "core/game.h"
+#include "input/input.h"
+#include "platform/audio_dev.h"
+#include "platform/gfx.h"
+#include "platform/window.h"
+
+namespace {
+constexpr int audio_frames_per_step = audio_rate / 60;  // 735
+}
+
+void game_step() {
+    input_poll();
+    if (Screen* s = screen_current()) s->step();
+    screen_apply_pending();
+    if (platform_headless()) audio_dev_render(audio_frames_per_step);
+}
+
+void game_draw() {
+    gfx_set_target(GfxTarget::frame);
+    gfx_set_alpha(1);
+    gfx_set_blend(GfxBlend::normal);
+    gfx_reset_clip();
+    if (Screen* s = screen_current()) s->draw();
+    gfx_set_alpha(1);
+    gfx_set_blend(GfxBlend::normal);
+    gfx_reset_clip();
+    window_use_screen_layer(false);
+    window_present();
+    platform_frame_done();
+}
+
+void game_run() {
+    for (;;) {
+        int due = platform_steps_due();
+        for (int i = 0; i < due; ++i) {
+            if (!platform_pump()) return;
+            game_step();
+        }
+        // A minimised window still steps the game but draws nothing.
+        if (due > 0 && window_visible()) game_draw();
+        else if (due > 0) platform_frame_done();
+    }
+}
+
+bool game_run_frames(long n) {
+    for (long i = 0; i < n; ++i) {
+        platform_steps_due();
+        if (!platform_pump()) return false;
+        game_step();
+        game_draw();
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// The frame loop: poll, step, draw, present at a fixed 60 Hz.
+#pragma once
+#include "platform/platform.h"
+
+// Runs the start-up sequence on the given backend; false when no window could be
+// opened (the reason is on stderr).
+bool game_startup(Backend b);
+void game_shutdown();
+// One game step: the input poll, the screen's step, then any pending screen change.
+void game_step();
+// Draws the current screen into the frame and presents it with the layers above it.
+void game_draw();
+// Runs until the window is closed or the game quits (windowed play).
+void game_run();
+// Headless: runs n frames (one step and one draw each). False if the script quit early.
+bool game_run_frames(long n);

@@ -1,0 +1,29 @@
+// The run state and the current screen, with changes deferred to the end of the frame.
+#include <cstdio>
+#include "core/game.h"
+
+RunState run;
+bool pad_ok = false;
+bool input_lock = false;
+
+namespace {
+std::unique_ptr<Screen> current;
+std::unique_ptr<Screen> pending;
+}  // namespace
+
+void screen_open(std::unique_ptr<Screen> s) { pending = std::move(s); }
+Screen* screen_current() { return current.get(); }
+const char* screen_current_name() { return current ? current->name() : ""; }
+
+bool screen_apply_pending() {
+    if (!pending) return false;
+    // The old screen lives until here, so the rest of its step could still use it.
+    current = std::move(pending);
+    current->create();
+    return true;
+}
+
+void screen_reset() {
+    pending.reset();
+    current.reset();
+}

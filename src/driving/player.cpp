@@ -1,0 +1,6 @@
+// The player's car: the record and its reset.
+#include "driving/player.h"
+
+PlayerState pl;
+
+void player_reset() { pl = PlayerState{}; }

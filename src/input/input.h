@@ -1,0 +1,33 @@
+// Actions, bindings and the once-per-frame poll that fills the input flags.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+constexpr int action_count = 9;
+// Action indices: the race and the menus read them through the flags below.
+enum Action { act_left, act_right, act_gas, act_brake, act_drift, act_reset, act_horn, act_start, act_back };
+
+extern std::array<int, action_count> bind_key;  // Windows virtual-key code; <= 0 none
+extern std::array<int, action_count> bind_pad;  // pad code 32769..32784
+
+// Flags rewritten by every poll. Held flags are true while down; the others only in the
+// frame in which their input went down.
+extern bool k_left, k_right, k_gas, k_brake, k_drift;
+extern bool k_reset_pressed, k_horn_pressed, k_start_pressed, k_back_pressed;
+extern bool k_up, k_down, k_left_pressed, k_right_pressed;
+
+const std::vector<std::string>& action_ids();
+std::vector<std::string> action_names();       // looked up now, in the current language
+void input_defaults();
+void input_load_bindings();                    // save file open: section "keys"
+void input_save_bindings();
+bool input_down(int a);
+bool input_pressed(int a);
+std::string key_name(int code);
+std::string pad_name(int code);
+const std::vector<int>& pad_button_list();
+int pad_scan();
+int key_scan();
+void input_poll();                             // once per frame, before any screen's step
+void input_init();                             // flags and switches to their start-up state

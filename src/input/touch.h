@@ -1,0 +1,24 @@
+// Touch controls: on-screen pad and buttons that raise the same input flags as keys.
+#pragma once
+#include <map>
+#include <string>
+
+// One on-screen button or arrow, in pixels of the screen-space layer.
+struct TouchZone {
+    std::string id;    // "up", "left", "right", "down", "gas", "back", "brake", "drift", "horn", "reset"
+    std::string lab;   // label text, "" for an arrow
+    int dir = 0;       // 0 labelled button, 1 up, 2 down, 3 left, 4 right
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // rectangle, borders inclusive
+};
+
+extern bool touch_on;   // touch controls on; nothing switches them off
+extern bool touch_dbg;  // forces them on as well (F7)
+// Zone id -> touched this frame / in the previous frame; an absent id is not touched.
+extern std::map<std::string, bool> touch_now, touch_prev;
+
+// Start-up state: on, no debug override, nothing touched.
+void touch_init();
+bool touch_active();
+bool touch_down(const std::string& id);
+// Touched now and not in the previous frame.
+bool touch_edge(const std::string& id);

@@ -1,0 +1,9 @@
+// Program entry: the game in a window.
+#include "core/frame.h"
+
+int main() {
+    if (!game_startup(Backend::sdl)) return 1;
+    game_run();
+    game_shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// Audio output device feeding the mixer; no device at all is fine (the game runs silent).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr int audio_rate = 44100;   // frames per second, stereo int16 interleaved
+// Fills frames stereo frames into out; called on the audio thread (SDL) or from
+// audio_dev_render (headless), always with the device lock held.
+using AudioFill = void (*)(int16_t* out, int frames, void* user);
+
+// Opens the default device with a buffer of about 20 ms. False means silent: the fill
+// function is kept and the device is reopened when one appears.
+bool audio_dev_open(AudioFill fill, void* user);
+void audio_dev_close();
+bool audio_dev_active();
+void audio_dev_lock();             // around any change of state the fill function reads
+void audio_dev_unlock();
+// Headless: runs the fill function for frames frames and appends them to the capture.
+void audio_dev_render(int frames);
+std::vector<int16_t>& audio_dev_capture();

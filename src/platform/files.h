@@ -1,0 +1,36 @@
+// Files: the INI facility, whole-file reads, safe writes, folder listings, path parts.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::string save_dir();            // the game's preference folder, ending in '/'
+void save_dir_override(const std::string& dir);  // tests and tools: use dir instead
+
+bool file_exists(const std::string& path);
+bool file_read_all(const std::string& path, std::vector<uint8_t>& out);
+// Writes text to a temporary file beside path, flushes it, renames it over path and
+// flushes the folder: the old file survives any failure. False when it did not happen.
+bool file_write_atomic(const std::string& path, const std::string& text);
+bool file_append_text(const std::string& path, const std::string& text);
+// Names (not paths) of the files in dir matching a wildcard such as "*.ogg"
+// (case-insensitive), sorted.
+std::vector<std::string> file_list(const std::string& dir, const std::string& wildcard);
+std::string path_dir(const std::string& path);    // up to and including the last '/'
+std::string path_name(const std::string& path);   // after the last '/'
+std::string path_ext(const std::string& path);    // ".ogg", lower case, "" for none
+std::string path_join(const std::string& dir, const std::string& name);
+
+// INI facility: one file open at a time, held in memory. Keys the game does not know
+// are kept. A file that does not exist opens empty; one that cannot be parsed is kept
+// aside as <path>.broken and opens empty.
+bool ini_open(const std::string& path);
+bool ini_is_open();
+double ini_read_real(const std::string& section, const std::string& key, double def);
+std::string ini_read_string(const std::string& section, const std::string& key, const std::string& def);
+bool ini_key_exists(const std::string& section, const std::string& key);
+void ini_write_real(const std::string& section, const std::string& key, double v);
+void ini_write_string(const std::string& section, const std::string& key, const std::string& v);
+// Writes the file back (atomically, only when something changed) and closes it.
+// False when the write failed; the previous file is then untouched.
+bool ini_close();

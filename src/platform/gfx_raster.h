@@ -1,0 +1,79 @@
+// Rasterizer internals shared by the gfx_*.cpp files: the current target, the paint of
+// one draw call, the span kernels that do all pixel writes, and scratch rows.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include "platform/gfx.h"
+
+// What one draw call puts down, resolved from its arguments and the drawing state.
+struct GfxPaint {
+    uint32_t alpha = 255;      // call alpha x global alpha, 0..255
+    uint32_t tint = 0xFFFFFF;  // multiplies source RGB; 0xFFFFFF leaves it
+    bool add = false;          // additive instead of normal blending
+    bool dst_alpha = false;    // target keeps its own alpha (screen layer), else opaque
+};
+
+// The current target with the scissor applied; clip box is [cx0, cx1) x [cy0, cy1).
+struct GfxSurface {
+    uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    bool dst_alpha = false;
+    uint32_t* row(int y) const { return px + size_t(y) * size_t(w); }
+};
+
+// False when nothing can be drawn (empty clip, no target yet).
+bool gfx_surface(GfxSurface& s);
+// Call alpha (0..1, times the global alpha) and tint resolved for the current state.
+GfxPaint gfx_paint(float call_alpha, Rgb tint = 0xFFFFFF);
+
+inline uint32_t gfx_div255(uint32_t x) {  // x / 255 rounded, exact for x <= 255 * 255
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline uint32_t gfx_tint_rgb(uint32_t c, uint32_t tint) {
+    if ((tint & 0xFFFFFF) == 0xFFFFFF) return c & 0xFFFFFF;
+    uint32_t r = gfx_div255(((c >> 16) & 255) * ((tint >> 16) & 255));
+    uint32_t g = gfx_div255(((c >> 8) & 255) * ((tint >> 8) & 255));
+    uint32_t b = gfx_div255((c & 255) * (tint & 255));
+    return (r << 16) | (g << 8) | b;
+}
+
+// The span kernels. A solid span is one colour at the paint's alpha (its tint is not
+// applied: fold it into rgb); a pixel span takes each source pixel's own alpha times
+// the paint's alpha, tinted. Both write n pixels from d on.
+void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p);
+void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p);
+
+// Scratch rows for gathered or interpolated pixels, grown to the widest target once;
+// the gfx_scratch_* pointers stay valid until the next gfx_scratch_reserve.
+void gfx_scratch_reserve(int n);
+uint32_t* gfx_scratch_row();
+int32_t* gfx_scratch_map();
+int32_t* gfx_scratch_map2();
+
+// First pixel whose centre is at or right of a (or below), kept in int range.
+inline int gfx_pixel_first(double a) {
+    double f = std::ceil(a - 0.5);
+    return int(f < -1e9 ? -1e9 : f > 1e9 ? 1e9 : f);
+}
+// The pixels whose centres lie in [a, b), limited to [lo, hi): first .. end - 1.
+// False when none (also for NaN bounds).
+inline bool gfx_pixel_range(double a, double b, int lo, int hi, int& first, int& end) {
+    double f = std::ceil(a - 0.5), e = std::ceil(b - 0.5);
+    if (!(f < hi) || !(e > lo) || !(f < e)) return false;
+    first = f > lo ? int(f) : lo;
+    end = e < hi ? int(e) : hi;
+    return first < end;
+}
+
+// Sprite drawing helpers (gfx_sprite.cpp) used by the font and the shapes.
+void gfx_font_reset();
+void gfx_missing_box(float x, float y);
+// Sprite store side (sprites.cpp): true the first time a sprite without art is drawn,
+// so the error is logged once per name.
+bool sprite_note_missing(int id);
+// Per source row of a frame: the first and one past the last pixel with alpha > 0
+// (first == end for a fully transparent row); null when the frame does not exist.
+struct SpriteRowSpan { uint16_t first, end; };
+const SpriteRowSpan* sprite_frame_rows(int id, int frame);

@@ -1,0 +1,178 @@
+// Span kernels: every pixel the rasterizer writes goes through here (SSE2 on x86-64).
+#include <algorithm>
+#include <vector>
+#include "platform/gfx_raster.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+std::vector<uint32_t> g_row;
+std::vector<int32_t> g_map, g_map2;
+
+// One pixel onto a target that keeps its own alpha: straight-alpha "over", or the
+// additive sum weighted by coverage (reduces to the opaque formulas when dst is opaque).
+inline uint32_t over_alpha(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
+    uint32_t da = d >> 24;
+    if (da == 0) return (a << 24) | rgb;
+    uint32_t sc[3] = {(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255};
+    uint32_t dc[3] = {(d >> 16) & 255, (d >> 8) & 255, d & 255};
+    uint32_t out[3];
+    uint32_t oa;
+    if (!add) {
+        oa = a + gfx_div255(da * (255 - a));
+        uint32_t den = oa * 255;
+        for (int k = 0; k < 3; ++k)
+            out[k] = std::min<uint32_t>(255, (sc[k] * a * 255 + dc[k] * da * (255 - a) + den / 2) / den);
+    } else {
+        oa = std::min<uint32_t>(255, da + a);
+        for (int k = 0; k < 3; ++k)
+            out[k] = std::min<uint32_t>(255, (dc[k] * da + sc[k] * a + oa / 2) / oa);
+    }
+    return (oa << 24) | (out[0] << 16) | (out[1] << 8) | out[2];
+}
+
+// One pixel onto the opaque frame.
+inline uint32_t over_opaque(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
+    uint32_t out = 0xFF000000u;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        uint32_t s = (rgb >> sh) & 255, t = (d >> sh) & 255;
+        uint32_t v = add ? std::min<uint32_t>(255, t + gfx_div255(s * a)) : gfx_div255(s * a + t * (255 - a));
+        out |= v << sh;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+inline __m128i div255_16(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+inline __m128i alpha_lanes(__m128i px16) {  // broadcast each pixel's alpha over its 4 lanes
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+#endif
+
+}  // namespace
+
+void gfx_scratch_reserve(int n) {
+    size_t need = size_t(std::max(n, 1)) + 4;
+    if (g_row.size() < need) {
+        g_row.resize(need);
+        g_map.resize(need);
+        g_map2.resize(need);
+    }
+}
+uint32_t* gfx_scratch_row() { return g_row.data(); }
+int32_t* gfx_scratch_map() { return g_map.data(); }
+int32_t* gfx_scratch_map2() { return g_map2.data(); }
+
+void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
+    uint32_t a = p.alpha;
+    rgb &= 0xFFFFFF;
+    if (n <= 0 || a == 0) return;
+    if (p.dst_alpha) {
+        if (a == 255 && !p.add) {
+            std::fill_n(d, n, 0xFF000000u | rgb);
+            return;
+        }
+        for (int i = 0; i < n; ++i) d[i] = over_alpha(d[i], rgb, a, p.add);
+        return;
+    }
+    if (!p.add && a == 255) {
+        std::fill_n(d, n, 0xFF000000u | rgb);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(rgb)), zero);
+    if (p.add) {
+        // The source term is the same for every pixel: one saturating add each.
+        __m128i c16 = div255_16(_mm_mullo_epi16(s16, _mm_set1_epi16(short(a))));
+        __m128i c = _mm_packus_epi16(c16, c16);
+        for (; i + 4 <= n; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_adds_epu8(v, c), amask));
+        }
+    } else {
+        const __m128i sa = _mm_mullo_epi16(s16, _mm_set1_epi16(short(a)));
+        const __m128i inv = _mm_set1_epi16(short(255 - a));
+        for (; i + 4 <= n; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            __m128i lo = div255_16(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), inv)));
+            __m128i hi = div255_16(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), inv)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+        }
+    }
+#endif
+    for (; i < n; ++i) d[i] = over_opaque(d[i], rgb, a, p.add);
+}
+
+void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
+    const uint32_t ca = p.alpha;
+    if (n <= 0 || ca == 0) return;
+    const bool tinted = (p.tint & 0xFFFFFF) != 0xFFFFFF;
+    if (p.dst_alpha) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t a = s[i] >> 24;
+            if (ca != 255) a = gfx_div255(a * ca);
+            if (a == 0) continue;
+            uint32_t rgb = gfx_tint_rgb(s[i], p.tint);
+            d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_alpha(d[i], rgb, a, p.add);
+        }
+        return;
+    }
+    const bool plain = ca == 255 && !tinted && !p.add;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i ff = _mm_set1_epi16(255);
+    const __m128i ca16 = _mm_set1_epi16(short(ca));
+    const short tr = short((p.tint >> 16) & 255), tg = short((p.tint >> 8) & 255), tb = short(p.tint & 255);
+    const __m128i tint16 = _mm_set_epi16(255, tr, tg, tb, 255, tr, tg, tb);
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i sa = _mm_and_si128(sv, amask);
+        // Fully transparent runs cost one test per four pixels.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+            continue;
+        }
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if (tinted) {
+            slo = div255_16(_mm_mullo_epi16(slo, tint16));
+            shi = div255_16(_mm_mullo_epi16(shi, tint16));
+        }
+        __m128i alo = alpha_lanes(slo), ahi = alpha_lanes(shi);
+        if (ca != 255) {
+            alo = div255_16(_mm_mullo_epi16(alo, ca16));
+            ahi = div255_16(_mm_mullo_epi16(ahi, ca16));
+        }
+        __m128i out;
+        if (p.add) {
+            __m128i clo = div255_16(_mm_mullo_epi16(slo, alo));
+            __m128i chi = div255_16(_mm_mullo_epi16(shi, ahi));
+            out = _mm_adds_epu8(dv, _mm_packus_epi16(clo, chi));
+        } else {
+            __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+            __m128i rlo = div255_16(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(ff, alo))));
+            __m128i rhi = div255_16(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(ff, ahi))));
+            out = _mm_packus_epi16(rlo, rhi);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(out, amask));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t a = s[i] >> 24;
+        if (ca != 255) a = gfx_div255(a * ca);
+        if (a == 0) continue;
+        uint32_t rgb = tinted ? gfx_tint_rgb(s[i], p.tint) : (s[i] & 0xFFFFFF);
+        d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_opaque(d[i], rgb, a, p.add);
+    }
+}

@@ -1,0 +1,306 @@
+// Sprite drawing: scaled and mirrored frames, parts, rotation, tiling, and the bitmap font.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <utility>
+#include <vector>
+#include "platform/gfx_raster.h"
+#include "platform/sprites.h"
+
+namespace {
+
+struct Font {
+    int spr = -1;
+    std::array<int16_t, 256> low{};                // frame of code points below 256, -1 none
+    std::vector<std::pair<uint32_t, int>> high;    // the rest, few
+};
+Font g_font;
+std::vector<int> g_bad_ids_logged;  // ids that were never registered, logged once each
+constexpr size_t max_bad_ids_logged = 64;
+
+bool image_ok(const Image* img) {
+    return img && img->w > 0 && img->h > 0 && img->px.size() == size_t(img->w) * size_t(img->h);
+}
+
+// The frame to draw, or null after drawing the missing-art box and logging it once.
+const Image* frame_or_box(int spr, int frame, float x, float y) {
+    const Image* img = sprite_frame(spr, frame);
+    if (image_ok(img)) return img;
+    if (spr >= 0 && spr < sprite_count()) {
+        if (sprite_note_missing(spr)) std::fprintf(stderr, "gfx: sprite '%s' has no art\n", sprite_name(spr).c_str());
+    } else if (std::find(g_bad_ids_logged.begin(), g_bad_ids_logged.end(), spr) == g_bad_ids_logged.end() &&
+               g_bad_ids_logged.size() < max_bad_ids_logged) {
+        g_bad_ids_logged.push_back(spr);
+        std::fprintf(stderr, "gfx: no sprite with id %d\n", spr);
+    }
+    if (std::isfinite(x) && std::isfinite(y)) gfx_missing_box(x, y);
+    return nullptr;
+}
+
+// Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
+// (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
+// scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
+// target pixel takes the source pixel under its centre.
+void blit_axis(const Image& img, const SpriteRowSpan* rows, double u0, double v0, double u1, double v1,
+               double X, double Y, double sx, double sy, const GfxPaint& p) {
+    GfxSurface s;
+    if (p.alpha == 0 || sx == 0 || sy == 0 || !gfx_surface(s)) return;
+    // Parts reaching outside the frame draw only what exists, in place.
+    if (u0 < 0) { X -= u0 * sx; u0 = 0; }
+    if (v0 < 0) { Y -= v0 * sy; v0 = 0; }
+    u1 = std::min(u1, double(img.w));
+    v1 = std::min(v1, double(img.h));
+    if (!(u1 > u0) || !(v1 > v0)) return;
+    double xa = X, xb = X + (u1 - u0) * sx, ya = Y, yb = Y + (v1 - v0) * sy;
+    if (xa > xb) std::swap(xa, xb);
+    if (ya > yb) std::swap(ya, yb);
+    int x0, x1, y0, y1;
+    if (!gfx_pixel_range(xa, xb, s.cx0, s.cx1, x0, x1) || !gfx_pixel_range(ya, yb, s.cy0, s.cy1, y0, y1)) return;
+    const int ulo = std::clamp(int(std::floor(u0)), 0, img.w - 1), uhi = std::clamp(int(std::ceil(u1)) - 1, ulo, img.w - 1);
+    const int vlo = std::clamp(int(std::floor(v0)), 0, img.h - 1), vhi = std::clamp(int(std::ceil(v1)) - 1, vlo, img.h - 1);
+
+    const int n = x1 - x0;
+    int32_t* map = gfx_scratch_map();
+    const double ix = 1.0 / sx, iy = 1.0 / sy;
+    const double ub = u0 + (x0 + 0.5 - X) * ix;
+    for (int i = 0; i < n; ++i) map[i] = std::clamp(int(std::floor(ub + i * ix)), ulo, uhi);
+    const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
+
+    uint32_t* row = gfx_scratch_row();
+    int cached_v = -1, i0 = 0, i1 = n;
+    const double vb = v0 + (y0 + 0.5 - Y) * iy;
+    for (int y = y0; y < y1; ++y) {
+        const int v = std::clamp(int(std::floor(vb + (y - y0) * iy)), vlo, vhi);
+        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        if (v != cached_v) {
+            i0 = 0;
+            i1 = n;
+            if (rows) {
+                // Only the columns that reach the row's visible pixels are touched.
+                const int f = rows[v].first, e = rows[v].end;
+                if (f >= e) { i0 = i1 = 0; }
+                else if (sx > 0) {
+                    i0 = int(std::lower_bound(map, map + n, f) - map);
+                    i1 = int(std::lower_bound(map, map + n, e) - map);
+                } else {
+                    i0 = int(std::lower_bound(map, map + n, e - 1, std::greater<int>()) - map);
+                    i1 = int(std::lower_bound(map, map + n, f - 1, std::greater<int>()) - map);
+                }
+            }
+            if (!contiguous)
+                for (int i = i0; i < i1; ++i) row[i] = srow[map[i]];
+            cached_v = v;
+        }
+        if (i0 >= i1) continue;
+        const uint32_t* src = contiguous ? srow + map[0] : row;
+        gfx_span_pixels(s.row(y) + x0 + i0, src + i0, i1 - i0, p);
+    }
+}
+
+// The general path: any rotation, each target pixel mapped back into the frame.
+void blit_rotated(const Image& img, double ox, double oy, double x, double y, double xs, double ys,
+                  double deg, const GfxPaint& p) {
+    GfxSurface s;
+    if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
+    const double t = deg * std::numbers::pi / 180, c = std::cos(t), sn = std::sin(t);
+    // Counter-clockwise on screen (y down): X = x + c lx + s ly, Y = y - s lx + c ly.
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    for (int k = 0; k < 4; ++k) {
+        double lx = ((k & 1) ? img.w - ox : -ox) * xs, ly = ((k & 2) ? img.h - oy : -oy) * ys;
+        double X = x + c * lx + sn * ly, Y = y - sn * lx + c * ly;
+        bx0 = std::min(bx0, X); bx1 = std::max(bx1, X);
+        by0 = std::min(by0, Y); by1 = std::max(by1, Y);
+    }
+    int x0, x1, y0, y1;
+    if (!gfx_pixel_range(bx0, bx1, s.cx0, s.cx1, x0, x1) || !gfx_pixel_range(by0, by1, s.cy0, s.cy1, y0, y1)) return;
+    uint32_t* row = gfx_scratch_row();
+    const double du = c / xs, dv = sn / ys;
+    for (int py = y0; py < y1; ++py) {
+        double rx = x0 + 0.5 - x, ry = py + 0.5 - y;
+        double u = ox + (c * rx - sn * ry) / xs, v = oy + (sn * rx + c * ry) / ys;
+        bool any = false;
+        for (int i = 0; i < x1 - x0; ++i, u += du, v += dv) {
+            if (u >= 0 && u < img.w && v >= 0 && v < img.h) {
+                row[i] = img.px[size_t(v) * size_t(img.w) + size_t(u)];
+                any = true;
+            } else {
+                row[i] = 0;
+            }
+        }
+        if (any) gfx_span_pixels(s.row(py) + x0, row, x1 - x0, p);
+    }
+}
+
+// Source index of a target pixel in a repeating pattern of period n.
+inline int wrap_index(double u, int n) {
+    double t = u - std::floor(u / n) * n;
+    return std::clamp(int(t), 0, n - 1);
+}
+
+// Tiles the target (or the band of one tile's height when !wrap_y) with the frame, one
+// tile's top-left corner at (x, y).
+void blit_tiled(const Image& img, double x, double y, double xs, double ys, bool wrap_y, const GfxPaint& p) {
+    GfxSurface s;
+    if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
+    int y0 = s.cy0, y1 = s.cy1;
+    if (!wrap_y) {
+        double ya = y, yb = y + img.h * ys;
+        if (ya > yb) std::swap(ya, yb);
+        if (!gfx_pixel_range(ya, yb, s.cy0, s.cy1, y0, y1)) return;
+    }
+    const int x0 = s.cx0, n = s.cx1 - s.cx0;
+    int32_t* map = gfx_scratch_map();
+    for (int i = 0; i < n; ++i) map[i] = wrap_index((x0 + i + 0.5 - x) / xs, img.w);
+    uint32_t* row = gfx_scratch_row();
+    int cached_v = -1;
+    for (int py = y0; py < y1; ++py) {
+        double vv = (py + 0.5 - y) / ys;
+        int v = wrap_y ? wrap_index(vv, img.h) : std::clamp(int(std::floor(vv)), 0, img.h - 1);
+        if (v != cached_v) {
+            const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+            for (int i = 0; i < n; ++i) row[i] = srow[map[i]];
+            cached_v = v;
+        }
+        gfx_span_pixels(s.row(py) + x0, row, n, p);
+    }
+}
+
+bool finite(float a) { return std::isfinite(a); }
+template <class... T>
+bool finite(float a, T... rest) { return std::isfinite(a) && finite(rest...); }
+
+// Next code point of UTF-8 text; a malformed byte counts as one character of its own.
+uint32_t utf8_next(std::string_view s, size_t& i) {
+    const uint32_t c = uint8_t(s[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra == 0) { ++i; return c; }
+    if (extra < 0 || i + size_t(extra) >= s.size()) { ++i; return 0xFFFD; }
+    uint32_t cp = c & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const uint32_t cc = uint8_t(s[i + size_t(k)]);
+        if ((cc & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+int utf8_count(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++n) utf8_next(s, i);
+    return n;
+}
+
+int glyph_frame(uint32_t cp) {
+    if (cp < 256) return g_font.low[cp];
+    for (const auto& [c, f] : g_font.high)
+        if (c == cp) return f;
+    return -1;
+}
+
+}  // namespace
+
+void gfx_font_reset() {
+    g_font.spr = -1;
+    g_font.low.fill(-1);
+    g_font.high.clear();
+    g_bad_ids_logged.clear();
+}
+
+void gfx_missing_box(float x, float y) {
+    GfxSurface s;
+    if (!gfx_surface(s)) return;
+    // Opaque whatever the drawing state, so missing art cannot hide.
+    GfxPaint p;
+    p.dst_alpha = s.dst_alpha;
+    constexpr int size = 8, cell = 2;
+    double fx = std::clamp(std::floor(double(x)), -1e9, 1e9), fy = std::clamp(std::floor(double(y)), -1e9, 1e9);
+    int bx = int(fx), by = int(fy);
+    for (int j = 0; j < size; ++j) {
+        int py = by + j;
+        if (py < s.cy0 || py >= s.cy1) continue;
+        for (int i = 0; i < size; ++i) {
+            int px = bx + i;
+            if (px < s.cx0 || px >= s.cx1) continue;
+            bool magenta = ((i / cell) + (j / cell)) % 2 == 0;
+            gfx_span_solid(s.row(py) + px, 1, magenta ? 0xFF00FFu : 0x000000u, p);
+        }
+    }
+}
+
+void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float rot, Rgb tint, float alpha) {
+    if (!finite(x, y, xs, ys, rot)) return;
+    const Image* img = frame_or_box(spr, frame, x, y);
+    if (!img) return;
+    const GfxPaint p = gfx_paint(alpha, tint);
+    const double ox = sprite_origin_x(spr), oy = sprite_origin_y(spr);
+    double r = std::fmod(double(rot), 360.0);
+    if (r < 0) r += 360;
+    double sx = xs, sy = ys;
+    if (r == 180) { sx = -sx; sy = -sy; r = 0; }  // a half turn is a mirror on both axes
+    if (r != 0) {
+        blit_rotated(*img, ox, oy, x, y, sx, sy, r, p);
+        return;
+    }
+    blit_axis(*img, sprite_frame_rows(spr, frame), 0, 0, img->w, img->h, x - ox * sx, y - oy * sy, sx, sy, p);
+}
+
+void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h, float x, float y, float xs,
+                     float ys, Rgb tint, float alpha) {
+    if (!finite(left, top, w, h, x, y, xs, ys)) return;
+    const Image* img = frame_or_box(spr, frame, x, y);
+    if (!img || w <= 0 || h <= 0) return;
+    blit_axis(*img, sprite_frame_rows(spr, frame), left, top, double(left) + w, double(top) + h, x, y, xs, ys,
+              gfx_paint(alpha, tint));
+}
+
+void gfx_sprite_tiled(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
+    if (!finite(x, y, xs, ys)) return;
+    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, true, gfx_paint(alpha, tint));
+}
+
+void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
+    if (!finite(x, y, xs, ys)) return;
+    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, false, gfx_paint(alpha, tint));
+}
+
+// ---- bitmap font -------------------------------------------------------------------
+
+void gfx_font_set(int spr, std::string_view map_utf8) {
+    g_font.spr = spr;
+    g_font.low.fill(-1);
+    g_font.high.clear();
+    int frame = 0;
+    for (size_t i = 0; i < map_utf8.size(); ++frame) {
+        uint32_t cp = utf8_next(map_utf8, i);
+        if (glyph_frame(cp) >= 0) continue;  // the first frame of a repeated character wins
+        if (cp < 256) g_font.low[cp] = int16_t(std::min(frame, 32767));
+        else g_font.high.emplace_back(cp, frame);
+    }
+}
+
+void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c, float alpha, int halign) {
+    if (!finite(x, y, xs, ys) || text.empty()) return;
+    const Image* first = frame_or_box(g_font.spr, 0, x, y);
+    if (!first) return;
+    const double adv = double(first->w) * xs;
+    const double width = adv * utf8_count(text);
+    const double x0 = x - (halign == 1 ? width / 2 : halign == 2 ? width : 0);
+    const GfxPaint p = gfx_paint(alpha, c);
+    int k = 0;
+    for (size_t i = 0; i < text.size(); ++k) {
+        int f = glyph_frame(utf8_next(text, i));
+        if (f < 0 || f >= sprite_frames(g_font.spr)) continue;
+        const Image* img = sprite_frame(g_font.spr, f);
+        if (!image_ok(img)) continue;
+        blit_axis(*img, sprite_frame_rows(g_font.spr, f), 0, 0, img->w, img->h, x0 + k * adv, y, xs, ys, p);
+    }
+}
+
+int gfx_text_width(std::string_view text, float xs) {
+    if (!std::isfinite(xs)) return 0;
+    int w = sprite_width(g_font.spr);
+    return int(std::lround(double(w) * xs * utf8_count(text)));
+}

@@ -1,0 +1,29 @@
+// Headless backend: simulated clock, scripted input, frames captured to PNG.
+#pragma once
+#include <string>
+#include <vector>
+
+// One scripted input event. The script is text, one event per line, '#' starts a comment:
+//   <frame> press <key>      key held from that frame on (a VK number or a name: LEFT,
+//   <frame> release <key>    RIGHT, UP, DOWN, ENTER, ESC, SPACE, F1..F12, A..Z, 0..9)
+//   <frame> tap <key>        pressed at frame, released at frame + 1
+//   <frame> type <text>      text typed at that frame (rest of the line)
+//   <frame> pad on|off       pad 0 plugged in or out
+//   <frame> padpress <btn> / padrelease <btn>   A B X Y LB RB LT RT BACK START LS RS DUP DDOWN DLEFT DRIGHT or a code
+//   <frame> stick <x>        left stick x
+//   <frame> touch <i> <x> <y> down|move|up   pointer i in window pixels
+//   <frame> quit             the player closes the window
+struct ScriptEvent {
+    long frame = 0;
+    enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, quit } kind = press;
+    int code = 0;          // key or pad code, pointer index for touch
+    float x = 0, y = 0;    // stick value, touch position
+    int touch_phase = 0;   // 0 down, 1 move, 2 up
+    std::string text;
+};
+
+// Parses a script; on a bad line returns false and says which in err.
+bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& out, std::string& err);
+void headless_set_script(std::vector<ScriptEvent> events);
+// Key code for a name in scripts ("LEFT", "Z", "F4", "37"); -1 when unknown.
+int headless_key_code(const std::string& name);

@@ -1,0 +1,301 @@
+// SDL backend and backend selection: event pump, key mapping, pad 0, frame pacing.
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include "platform/audio_dev.h"
+#include "platform/files.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/sys.h"
+#include "platform/window.h"
+
+// Provided by headless.cpp.
+bool headless_pump();
+void headless_reset();
+// Provided by window_sdl.cpp.
+void window_sdl_event(const SDL_WindowEvent& e);
+float window_point_scale();
+// Provided by audio_dev.cpp.
+void audio_dev_device_added();
+void audio_dev_device_removed(int id);
+// Provided by input.cpp.
+void cursor_set_state(Cursor c);
+bool text_input_state();
+void text_input_state_set(bool on);
+
+namespace {
+Backend backend = Backend::headless;
+bool sdl_up = false;
+long frames_done = 0;
+SDL_GameController* pad = nullptr;
+SDL_JoystickID pad_id = -1;
+SDL_Cursor* cursors[2] = {nullptr, nullptr};
+
+// Physical key (scancode) to the Windows virtual-key code the game stores.
+int vk_from_scancode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 65 + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return 49 + (s - SDL_SCANCODE_1);
+    if (s == SDL_SCANCODE_0) return 48;
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return 112 + (s - SDL_SCANCODE_F1);
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return 97 + (s - SDL_SCANCODE_KP_1);
+    switch (s) {
+    case SDL_SCANCODE_KP_0: return 96;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_ESCAPE: return 27;
+    case SDL_SCANCODE_BACKSPACE: return 8;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_SPACE: return 32;
+    case SDL_SCANCODE_LEFT: return 37;
+    case SDL_SCANCODE_UP: return 38;
+    case SDL_SCANCODE_RIGHT: return 39;
+    case SDL_SCANCODE_DOWN: return 40;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 16;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 17;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 18;
+    case SDL_SCANCODE_PAUSE: return 19;
+    case SDL_SCANCODE_CAPSLOCK: return 20;
+    case SDL_SCANCODE_PAGEUP: return 33;
+    case SDL_SCANCODE_PAGEDOWN: return 34;
+    case SDL_SCANCODE_END: return 35;
+    case SDL_SCANCODE_HOME: return 36;
+    case SDL_SCANCODE_PRINTSCREEN: return 44;
+    case SDL_SCANCODE_INSERT: return 45;
+    case SDL_SCANCODE_DELETE: return 46;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_PERIOD: return 110;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    default: return 0;
+    }
+}
+
+// SDL's standard controller buttons to the game's stored codes 32769..32784.
+int pad_code(int b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return 32769;
+    case SDL_CONTROLLER_BUTTON_B: return 32770;
+    case SDL_CONTROLLER_BUTTON_X: return 32771;
+    case SDL_CONTROLLER_BUTTON_Y: return 32772;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 32773;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 32774;
+    case SDL_CONTROLLER_BUTTON_BACK: return 32777;
+    case SDL_CONTROLLER_BUTTON_START: return 32778;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 32779;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 32780;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 32781;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 32782;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 32783;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 32784;
+    default: return 0;
+    }
+}
+
+void pad_open_first() {
+    if (pad) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        pad = SDL_GameControllerOpen(i);
+        if (pad) {
+            pad_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            input_raw_pad_connected(true);
+            return;
+        }
+    }
+}
+
+void pad_close() {
+    if (pad) SDL_GameControllerClose(pad);
+    pad = nullptr;
+    pad_id = -1;
+    input_raw_pad_connected(false);
+}
+
+// Triggers read as buttons past half travel.
+void pad_triggers() {
+    if (!pad) return;
+    constexpr int half = 16384;
+    input_raw_pad_button(32775, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > half);
+    input_raw_pad_button(32776, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > half);
+    input_raw_pad_axis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f);
+}
+
+void finger_event(const SDL_TouchFingerEvent& f, bool down) {
+    // Fingers 1..4 by finger id order of appearance; positions are normalised.
+    static SDL_FingerID ids[ptr_max] = {};
+    static bool used[ptr_max] = {};
+    int slot = -1;
+    for (int i = 1; i < ptr_max; ++i)
+        if (used[i] && ids[i] == f.fingerId) slot = i;
+    if (slot < 0 && down)
+        for (int i = 1; i < ptr_max && slot < 0; ++i)
+            if (!used[i]) { slot = i; used[i] = true; ids[i] = f.fingerId; }
+    if (slot < 0) return;
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    input_raw_pointer(slot, down, f.x * float(w), f.y * float(h), down);
+    if (!down) used[slot] = false;
+}
+
+// Mouse events come in window points; pointers are in drawable pixels.
+float mouse_scale() { return window_point_scale(); }
+
+bool sdl_pump() {
+    bool keep = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: keep = false; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = vk_from_scancode(e.key.keysym.scancode);
+            if (vk && !(e.type == SDL_KEYDOWN && e.key.repeat)) input_raw_key(vk, e.type == SDL_KEYDOWN);
+            else if (vk == 8 && e.key.repeat) input_raw_key(8, false), input_raw_key(8, true);
+            break;
+        }
+        case SDL_TEXTINPUT: input_raw_text(e.text.text); break;
+        case SDL_CONTROLLERDEVICEADDED: pad_open_first(); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which == pad_id) { pad_close(); pad_open_first(); }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.which == pad_id)
+                input_raw_pad_button(pad_code(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input_raw_pointer(0, true, float(e.motion.x) * mouse_scale(), float(e.motion.y) * mouse_scale(),
+                                  (e.motion.state & SDL_BUTTON_LMASK) != 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input_raw_pointer(0, true, float(e.button.x) * mouse_scale(), float(e.button.y) * mouse_scale(),
+                                  e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_FINGERDOWN: finger_event(e.tfinger, true); break;
+        case SDL_FINGERMOTION: finger_event(e.tfinger, true); break;
+        case SDL_FINGERUP: finger_event(e.tfinger, false); break;
+        case SDL_WINDOWEVENT: window_sdl_event(e.window); break;
+        case SDL_AUDIODEVICEADDED: if (!e.adevice.iscapture) audio_dev_device_added(); break;
+        case SDL_AUDIODEVICEREMOVED: if (!e.adevice.iscapture) audio_dev_device_removed(int(e.adevice.which)); break;
+        default: break;
+        }
+    }
+    pad_triggers();
+    return keep;
+}
+
+using clock_type = std::chrono::steady_clock;
+clock_type::time_point next_step;
+bool pacing_started = false;
+}  // namespace
+
+bool platform_init(Backend b) {
+    backend = b;
+    frames_done = 0;
+    pacing_started = false;
+    input_raw_reset();
+    gfx_init();
+    if (b == Backend::headless) {
+        headless_reset();
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "dashvane: cannot open the display: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_up = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        std::fprintf(stderr, "dashvane: no sound (%s); the game runs silent\n", SDL_GetError());
+    // A mapping file of the player's, for pads SDL does not know, must be read before
+    // the controller subsystem starts.
+    std::string db = save_dir() + "gamecontrollerdb.txt";
+    if (file_exists(db)) SDL_GameControllerAddMappingsFromFile(db.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pad_open_first();
+    return true;
+}
+
+void platform_shutdown() {
+    if (backend == Backend::sdl && sdl_up) {
+        audio_dev_close();
+        window_close();
+        pad_close();
+        for (SDL_Cursor*& c : cursors) { if (c) SDL_FreeCursor(c); c = nullptr; }
+        SDL_Quit();
+        sdl_up = false;
+    }
+}
+
+Backend platform_backend() { return backend; }
+bool platform_headless() { return backend == Backend::headless; }
+
+bool platform_pump() {
+    input_raw_begin_frame();
+    if (backend == Backend::headless) return headless_pump() && !sys_quit_requested();
+    return sdl_pump() && !sys_quit_requested();
+}
+
+int platform_steps_due() {
+    if (backend == Backend::headless) {
+        sys_clock_advance(1000.0 / 60.0);
+        return 1;
+    }
+    const auto step = std::chrono::nanoseconds(16666667);
+    auto now = clock_type::now();
+    if (!pacing_started) {
+        pacing_started = true;
+        next_step = now;
+    }
+    if (now < next_step) {
+        // Sleep most of the wait, then spin the last fraction of a millisecond for a
+        // steady 60 Hz whatever the monitor's refresh rate.
+        auto wait = next_step - now;
+        if (wait > std::chrono::microseconds(1500)) std::this_thread::sleep_for(wait - std::chrono::microseconds(1000));
+        while (clock_type::now() < next_step) std::this_thread::yield();
+        now = clock_type::now();
+    }
+    int due = 0;
+    while (next_step <= now && due < 15) {
+        next_step += step;
+        ++due;
+    }
+    // After a stall longer than a quarter second the missed steps are dropped.
+    if (next_step <= now) next_step = now + step;
+    return due;
+}
+
+void platform_frame_done() { ++frames_done; }
+long platform_frame_index() { return frames_done; }
+
+void kb_text_input(bool on) {
+    if (on == text_input_state()) return;
+    text_input_state_set(on);
+    if (backend != Backend::sdl || !sdl_up) return;
+    if (on) SDL_StartTextInput(); else SDL_StopTextInput();
+}
+
+void cursor_set(Cursor c) {
+    cursor_set_state(c);
+    if (backend != Backend::sdl || !sdl_up) return;
+    int i = c == Cursor::hand ? 1 : 0;
+    if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursors[i]) SDL_SetCursor(cursors[i]);
+}

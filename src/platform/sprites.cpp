@@ -1,0 +1,175 @@
+// The sprite store: named sprites with frames, size and origin, and their PNG overrides.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include "platform/gfx_raster.h"
+#include "platform/sprites.h"
+
+namespace {
+
+struct SpriteRec {
+    std::string name;
+    std::vector<Image> frames;                      // all of one size; empty without art
+    std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
+    int ox = 0, oy = 0;                             // origin, pixels from the top-left
+    bool missing_logged = false;
+};
+
+std::vector<SpriteRec> g_sprites;
+std::map<std::string, int, std::less<>> g_ids;
+const std::string g_no_name;
+
+constexpr int max_side = 8192;  // larger art is refused, whatever its source
+
+const SpriteRec* rec(int id) {
+    return id >= 0 && size_t(id) < g_sprites.size() ? &g_sprites[size_t(id)] : nullptr;
+}
+
+int frame_index(const SpriteRec& s, int frame) {
+    int n = int(s.frames.size());
+    int f = frame % n;
+    return f < 0 ? f + n : f;
+}
+
+std::vector<SpriteRowSpan> row_spans(const Image& img) {
+    std::vector<SpriteRowSpan> rows(size_t(img.h));
+    for (int y = 0; y < img.h; ++y) {
+        const uint32_t* r = img.px.data() + size_t(y) * size_t(img.w);
+        int f = 0, e = img.w;
+        while (f < img.w && (r[f] >> 24) == 0) ++f;
+        while (e > f && (r[e - 1] >> 24) == 0) --e;
+        if (f == img.w) f = e = 0;
+        rows[size_t(y)] = {uint16_t(f), uint16_t(e)};
+    }
+    return rows;
+}
+
+// Empty when the frames can be stored; otherwise why not.
+const char* frames_problem(const std::vector<Image>& frames) {
+    if (frames.empty()) return "no frames";
+    const int w = frames[0].w, h = frames[0].h;
+    if (w <= 0 || h <= 0) return "empty frame";
+    if (w > max_side || h > max_side) return "frame too large";
+    for (const Image& f : frames) {
+        if (f.w != w || f.h != h) return "frames differ in size";
+        if (f.px.size() != size_t(w) * size_t(h)) return "frame pixels do not match its size";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int sprite_get(std::string_view name) {
+    auto it = g_ids.find(name);
+    if (it != g_ids.end()) return it->second;
+    int id = int(g_sprites.size());
+    g_sprites.push_back(SpriteRec{std::string(name), {}, {}, 0, 0, false});
+    g_ids.emplace(std::string(name), id);
+    return id;
+}
+
+int sprite_find(std::string_view name) {
+    auto it = g_ids.find(name);
+    return it == g_ids.end() ? -1 : it->second;
+}
+
+int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy) {
+    int id = sprite_get(name);
+    SpriteRec& s = g_sprites[size_t(id)];
+    if (const char* why = frames_problem(frames)) {
+        // Earlier art stays; without any the sprite draws as missing.
+        std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", s.name.c_str(), why);
+        return id;
+    }
+    s.rows.clear();
+    for (const Image& f : frames) s.rows.push_back(row_spans(f));
+    s.frames = std::move(frames);
+    s.ox = ox;
+    s.oy = oy;
+    return id;
+}
+
+bool sprite_has_art(int id) {
+    const SpriteRec* s = rec(id);
+    return s && !s->frames.empty();
+}
+int sprite_width(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].frames[0].w : 0; }
+int sprite_height(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].frames[0].h : 0; }
+int sprite_frames(int id) { return sprite_has_art(id) ? int(g_sprites[size_t(id)].frames.size()) : 0; }
+int sprite_origin_x(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].ox : 0; }
+int sprite_origin_y(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].oy : 0; }
+const std::string& sprite_name(int id) {
+    const SpriteRec* s = rec(id);
+    return s ? s->name : g_no_name;
+}
+
+const Image* sprite_frame(int id, int frame) {
+    if (!sprite_has_art(id)) return nullptr;
+    const SpriteRec& s = g_sprites[size_t(id)];
+    return &s.frames[size_t(frame_index(s, frame))];
+}
+
+const SpriteRowSpan* sprite_frame_rows(int id, int frame) {
+    if (!sprite_has_art(id)) return nullptr;
+    const SpriteRec& s = g_sprites[size_t(id)];
+    return s.rows[size_t(frame_index(s, frame))].data();
+}
+
+bool sprite_note_missing(int id) {
+    if (id < 0 || size_t(id) >= g_sprites.size() || g_sprites[size_t(id)].missing_logged) return false;
+    g_sprites[size_t(id)].missing_logged = true;
+    return true;
+}
+
+int sprite_count() { return int(g_sprites.size()); }
+
+void sprite_reset() {
+    g_sprites.clear();
+    g_ids.clear();
+}
+
+int sprite_load_overrides(const std::string& dir) {
+    if (dir.empty()) return 0;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    int replaced = 0;
+    for (int id = 0; id < sprite_count(); ++id) {
+        if (!sprite_has_art(id)) continue;
+        const std::string path = prefix + g_sprites[size_t(id)].name + ".png";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        Image strip;
+        if (!image_load_png(path, strip)) {
+            std::fprintf(stderr, "sprites: override %s refused, built-in art kept\n", path.c_str());
+            continue;
+        }
+        const SpriteRec& s = g_sprites[size_t(id)];
+        int n = int(s.frames.size());
+        int fw = strip.w / n;
+        if (strip.w % n != 0) {
+            // Not the built-in count: square frames of the strip's height.
+            fw = strip.h;
+            n = strip.w / strip.h;
+        }
+        if (n < 1 || fw < 1) {
+            std::fprintf(stderr, "sprites: override %s refused: %dx%d holds no frame\n", path.c_str(), strip.w, strip.h);
+            continue;
+        }
+        std::vector<Image> frames(static_cast<size_t>(n));
+        for (int f = 0; f < n; ++f) {
+            Image& out = frames[size_t(f)];
+            out.resize(fw, strip.h);
+            for (int y = 0; y < strip.h; ++y) {
+                const uint32_t* src = strip.px.data() + size_t(y) * size_t(strip.w) + size_t(f) * size_t(fw);
+                std::copy(src, src + fw, out.px.data() + size_t(y) * size_t(fw));
+            }
+        }
+        // The origin keeps its place relative to the frame.
+        int ox = int(std::lround(double(s.ox) * fw / s.frames[0].w));
+        int oy = int(std::lround(double(s.oy) * strip.h / s.frames[0].h));
+        std::string name = s.name;
+        sprite_add(name, std::move(frames), ox, oy);
+        ++replaced;
+    }
+    return replaced;
+}

@@ -1,0 +1,179 @@
+// System services: the millisecond clock, local time, language, browser, quitting, random numbers.
+#include "platform/sys.h"
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point g_start = Clock::now();
+double g_sim_ms = 0;           // headless clock, moved only by sys_clock_advance
+bool g_quit = false;
+bool g_lang_overridden = false;
+std::string g_lang_override;
+std::string g_last_url;
+
+// xoshiro128**: small, fast, well mixed, and defined bit for bit, so every machine
+// builds the same scenery from the same seed.
+struct Rng { uint32_t s[4]; };
+Rng g_rng;
+constexpr uint32_t rng_default_seed = 1;
+
+uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+uint32_t rng_next() {
+    uint32_t* s = g_rng.s;
+    const uint32_t result = rotl(s[1] * 5, 7) * 9;
+    const uint32_t t = s[1] << 9;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 11);
+    return result;
+}
+
+// Seeds that differ in one bit must give unrelated sequences: spread the seed with
+// splitmix64 before it becomes the state.
+void rng_fill(uint32_t seed) {
+    uint64_t x = seed;
+    for (uint32_t& w : g_rng.s) {
+        x += 0x9E3779B97F4A7C15ull;
+        uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        w = static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+    }
+    if ((g_rng.s[0] | g_rng.s[1] | g_rng.s[2] | g_rng.s[3]) == 0) g_rng.s[0] = 1;
+}
+
+struct RngInit { RngInit() { rng_fill(rng_default_seed); } } g_rng_init;
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "de" + "DE" -> "de-DE"; the C locale names no language.
+std::string locale_code(const std::string& language, const std::string& country) {
+    if (language.empty() || language == "C" || language == "POSIX") return "";
+    return country.empty() ? language : language + "-" + country;
+}
+
+// "de_DE.UTF-8@euro" -> "de-DE"
+std::string locale_from_env(const char* value) {
+    std::string v = value ? value : "";
+    size_t cut = v.find_first_of(".@");
+    if (cut != std::string::npos) v.resize(cut);
+    size_t us = v.find('_');
+    if (us == std::string::npos) return locale_code(v, "");
+    return locale_code(v.substr(0, us), v.substr(us + 1));
+}
+
+}  // namespace
+
+double sys_ms() {
+    if (platform_headless()) return g_sim_ms;
+    return std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
+}
+
+LocalTime sys_local_time() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    if (!localtime_r(&now, &tm)) return LocalTime{1970, 1, 1, 0, 0, 0};
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string sys_language() {
+    if (g_lang_overridden) return g_lang_override;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        std::string code;
+        if (list[0].language)
+            code = locale_code(list[0].language, list[0].country ? list[0].country : "");
+        SDL_free(list);
+        if (!code.empty()) return code;
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return locale_from_env(v);
+    }
+    return "";
+}
+
+// Stays in force for the rest of the run; "" pretends the system names no language.
+void sys_language_override(const std::string& code) {
+    g_lang_overridden = true;
+    g_lang_override = code;
+}
+
+bool sys_url_allowed(const std::string& url) {
+    for (char c : url) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+    }
+    size_t rest = 0;
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::string s = scheme;
+        if (url.size() >= s.size() &&
+            std::equal(s.begin(), s.end(), url.begin(), [](char a, char b) { return a == lower(b); })) {
+            rest = s.size();
+            break;
+        }
+    }
+    return rest > 0 && url.size() > rest && url[rest] != '/';
+}
+
+// The address goes to SDL as one argument to the desktop's opener, never through a shell.
+bool sys_open_url(const std::string& url) {
+    if (!sys_url_allowed(url)) return false;
+    g_last_url = url;
+    if (platform_headless()) return true;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+std::string sys_last_url() { return g_last_url; }
+
+void sys_quit() { g_quit = true; }
+
+bool sys_quit_requested() { return g_quit; }
+
+// Start-up state: clock at 0, no quit pending, no address opened, default seed.
+void sys_reset() {
+    g_start = Clock::now();
+    g_sim_ms = 0;
+    g_quit = false;
+    g_last_url.clear();
+    rng_fill(rng_default_seed);
+}
+
+void sys_clock_advance(double ms) {
+    if (ms > 0 && std::isfinite(ms)) g_sim_ms += ms;
+}
+
+void rng_seed(uint32_t seed) { rng_fill(seed); }
+
+// Rejection of the short top range keeps every value equally likely.
+int rng_int(int n) {
+    if (n <= 0) return 0;
+    const uint32_t range = static_cast<uint32_t>(n) + 1u;
+    const uint32_t limit = static_cast<uint32_t>(-range) % range;  // 2^32 mod range
+    for (;;) {
+        const uint32_t x = rng_next();
+        if (x >= limit) return static_cast<int>(x % range);
+    }
+}
+
+double rng_real(double x) {
+    const uint64_t a = rng_next() >> 5, b = rng_next() >> 6;        // 27 + 26 bits
+    const double u = (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) *
+                     (1.0 / 9007199254740992.0);                   // [0, 1) in 2^-53 steps
+    const double r = u * x;
+    if (x > 0 && r >= x) return std::nextafter(x, 0.0);
+    return r;
+}

@@ -1,0 +1,24 @@
+// System services: clock, local time, language, browser, quitting, random numbers.
+#pragma once
+#include <cstdint>
+#include <string>
+
+double sys_ms();                   // milliseconds since program start (headless: simulated)
+struct LocalTime { int year, month, day, hour, minute, second; };
+LocalTime sys_local_time();
+std::string sys_language();        // system language code such as "de-DE"; "" if unknown
+void sys_language_override(const std::string& code);  // tests: pretend this one
+bool sys_open_url(const std::string& url);  // opens http(s) addresses only
+// Whether sys_open_url would take this address: http:// or https://, a host, no control
+// characters. Headless, an accepted address is only remembered (sys_last_url), not opened.
+bool sys_url_allowed(const std::string& url);
+std::string sys_last_url();        // the last address sys_open_url accepted; "" for none
+void sys_quit();                   // asks the frame loop to end after this frame
+bool sys_quit_requested();
+void sys_reset();                  // clock back to 0, no quit pending (tests)
+void sys_clock_advance(double ms); // headless backend only
+
+// Seeded pseudo-random generator, the same sequence on every machine.
+void rng_seed(uint32_t seed);
+int rng_int(int n);                // 0 .. n inclusive (0 when n <= 0)
+double rng_real(double x);         // [0, x)

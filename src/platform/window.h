@@ -1,0 +1,26 @@
+// The game window: logical frame scaled by a whole factor, letterboxed, plus screen layer.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Opens the window centred at w x h pixels (headless: a virtual window of that size).
+bool window_open(std::string_view caption, int w, int h);
+void window_close();
+void window_set_caption(std::string_view caption);
+void window_set_size(int w, int h);     // windowed size in pixels, keeps it centred
+void window_center();
+void window_set_fullscreen(bool on);    // borderless desktop fullscreen on the current display
+bool window_fullscreen();
+void window_drawable_size(int& w, int& h);  // in real pixels (high-DPI aware)
+bool window_visible();                  // false while minimised or hidden
+void window_display_size(int& w, int& h);   // desktop size of the window's display
+// Whole-factor scale and letterbox of the logical frame inside the drawable area.
+struct FrameFit { int scale, x, y, w, h; };
+FrameFit window_fit(int drawable_w, int drawable_h);
+// Shows the logical frame and the screen-space layer above it.
+void window_present();
+// The frame loop says whether anything was drawn on the screen layer this frame, so an
+// empty layer costs nothing to present.
+void window_use_screen_layer(bool on);
+float window_point_scale();   // drawable pixels per window point
+const std::string& window_caption();

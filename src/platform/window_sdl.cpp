@@ -1,0 +1,233 @@
+// The window: frame scaled by a whole factor and letterboxed, screen layer on top.
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "platform/gfx.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace {
+SDL_Window* win = nullptr;
+SDL_Renderer* ren = nullptr;
+SDL_Texture* frame_tex = nullptr;
+SDL_Texture* layer_tex = nullptr;
+int layer_w = 0, layer_h = 0;
+Uint32 tex_format = SDL_PIXELFORMAT_ARGB8888;
+bool fullscreen = false;
+bool visible = true;
+bool layer_used = false;
+int virt_w = 960, virt_h = 672;  // headless: the virtual window
+std::string caption_text;
+
+void sync_layer_size() {
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    if (w != gfx_screen().w || h != gfx_screen().h) gfx_screen_resize(w, h);
+}
+
+// Frame pixels are 0xAARRGGBB; the texture may be in another 32-bit order.
+void upload_frame(void* pixels, int pitch) {
+    const Image& f = gfx_frame();
+    if (tex_format == SDL_PIXELFORMAT_ARGB8888 || tex_format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < f.h; ++y)
+            std::memcpy(static_cast<char*>(pixels) + y * pitch, &f.px[size_t(y) * f.w], size_t(f.w) * 4);
+        return;
+    }
+    SDL_ConvertPixels(f.w, f.h, SDL_PIXELFORMAT_ARGB8888, f.px.data(), f.w * 4, tex_format, pixels, pitch);
+}
+
+// Our own whole-factor enlargement into the window surface: one source row is expanded
+// once and copied to the further rows of its block.
+void blit_scaled(SDL_Surface* s, const FrameFit& fit) {
+    const Image& f = gfx_frame();
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (s->format->BytesPerPixel != 4) return;
+    bool same = s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+    SDL_LockSurface(s);
+    for (int y = 0; y < f.h; ++y) {
+        int dy = fit.y + y * fit.scale;
+        if (dy < 0 || dy + fit.scale > s->h) continue;
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + dy * s->pitch) + fit.x;
+        const uint32_t* src = &f.px[size_t(y) * f.w];
+        for (int x = 0; x < f.w; ++x) {
+            uint32_t c = src[x];
+            if (!same) c = SDL_MapRGB(s->format, Uint8(c >> 16), Uint8(c >> 8), Uint8(c));
+            for (int k = 0; k < fit.scale; ++k) row[x * fit.scale + k] = c;
+        }
+        for (int k = 1; k < fit.scale; ++k)
+            std::memcpy(static_cast<char*>(s->pixels) + (dy + k) * s->pitch + fit.x * 4,
+                        row, size_t(f.w) * fit.scale * 4);
+    }
+    if (layer_used) {
+        // Screen layer composited over the scaled frame with its alpha.
+        const Image& l = gfx_screen();
+        int h = std::min(l.h, s->h), w = std::min(l.w, s->w);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                uint32_t c = l.px[size_t(y) * l.w + x];
+                uint32_t a = c >> 24;
+                if (!a) continue;
+                uint32_t d = row[x];
+                auto mix = [a](uint32_t sc, uint32_t dc) { return (sc * a + dc * (255 - a)) / 255; };
+                row[x] = mix((c >> 16) & 255, (d >> 16) & 255) << 16 | mix((c >> 8) & 255, (d >> 8) & 255) << 8 |
+                         mix(c & 255, d & 255);
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+}  // namespace
+
+FrameFit window_fit(int dw, int dh) {
+    int s = std::max(1, std::min(dw / frame_w, dh / frame_h));
+    FrameFit f{s, 0, 0, frame_w * s, frame_h * s};
+    f.x = (dw - f.w) / 2;
+    f.y = (dh - f.h) / 2;
+    return f;
+}
+
+bool window_open(std::string_view caption, int w, int h) {
+    caption_text = std::string(caption);
+    if (platform_headless()) {
+        virt_w = w;
+        virt_h = h;
+        sync_layer_size();
+        return true;
+    }
+    win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!win) {
+        std::fprintf(stderr, "dashvane: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
+    // monitor it would not change the game speed, but it could add a frame of waiting.
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (ren) {
+        Uint32 wf = SDL_GetWindowPixelFormat(win);
+        // Stream in the window's own 32-bit format so presenting needs no conversion.
+        tex_format = SDL_BYTESPERPIXEL(wf) == 4 ? wf : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+        if (!frame_tex) {
+            tex_format = SDL_PIXELFORMAT_ARGB8888;
+            frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+        }
+        if (!frame_tex) { SDL_DestroyRenderer(ren); ren = nullptr; }
+    }
+    sync_layer_size();
+    return true;
+}
+
+void window_close() {
+    if (layer_tex) SDL_DestroyTexture(layer_tex);
+    if (frame_tex) SDL_DestroyTexture(frame_tex);
+    if (ren) SDL_DestroyRenderer(ren);
+    if (win) SDL_DestroyWindow(win);
+    layer_tex = frame_tex = nullptr;
+    ren = nullptr;
+    win = nullptr;
+}
+
+void window_set_caption(std::string_view caption) {
+    caption_text = std::string(caption);
+    if (win) SDL_SetWindowTitle(win, caption_text.c_str());
+}
+const std::string& window_caption() { return caption_text; }
+
+void window_set_size(int w, int h) {
+    if (!win) { virt_w = w; virt_h = h; sync_layer_size(); return; }
+    if (fullscreen) window_set_fullscreen(false);
+    SDL_SetWindowSize(win, w, h);
+    window_center();
+    sync_layer_size();
+}
+
+void window_center() {
+    if (win) SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(win)),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(win)));
+}
+
+void window_set_fullscreen(bool on) {
+    fullscreen = on;
+    if (win) SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sync_layer_size();
+}
+
+bool window_fullscreen() { return fullscreen; }
+
+void window_drawable_size(int& w, int& h) {
+    if (!win) { w = virt_w; h = virt_h; return; }
+    if (ren) SDL_GetRendererOutputSize(ren, &w, &h);
+    else SDL_GetWindowSizeInPixels(win, &w, &h);
+}
+
+float window_point_scale() {
+    if (!win) return 1;
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    window_drawable_size(pw, ph);
+    SDL_GetWindowSize(win, &ww, &wh);
+    return ww > 0 ? float(pw) / float(ww) : 1.0f;
+}
+
+bool window_visible() { return visible; }
+
+void window_display_size(int& w, int& h) {
+    SDL_DisplayMode m;
+    if (win && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(win), &m) == 0) { w = m.w; h = m.h; return; }
+    w = 1920;
+    h = 1080;
+}
+
+void window_use_screen_layer(bool on) { layer_used = on; }
+
+void window_sdl_event(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_HIDDEN: visible = false; break;
+    case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: visible = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_RESIZED: sync_layer_size(); break;
+    default: break;
+    }
+}
+
+void window_present() {
+    if (!win || !visible) return;
+    sync_layer_size();
+    int dw = 0, dh = 0;
+    window_drawable_size(dw, dh);
+    FrameFit fit = window_fit(dw, dh);
+    if (ren) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frame_tex, nullptr, &pixels, &pitch) == 0) {
+            upload_frame(pixels, pitch);
+            SDL_UnlockTexture(frame_tex);
+        }
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+        SDL_RenderCopy(ren, frame_tex, nullptr, &dst);
+        if (layer_used) {
+            const Image& l = gfx_screen();
+            if (!layer_tex || layer_w != l.w || layer_h != l.h) {
+                if (layer_tex) SDL_DestroyTexture(layer_tex);
+                layer_tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, l.w, l.h);
+                if (layer_tex) SDL_SetTextureBlendMode(layer_tex, SDL_BLENDMODE_BLEND);
+                layer_w = l.w;
+                layer_h = l.h;
+            }
+            if (layer_tex) {
+                SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+                SDL_RenderCopy(ren, layer_tex, nullptr, nullptr);
+            }
+        }
+        SDL_RenderPresent(ren);
+        return;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    if (!s) return;
+    blit_scaled(s, fit);
+    SDL_UpdateWindowSurface(win);
+}

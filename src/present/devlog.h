@@ -1,0 +1,21 @@
+// Developer log: plain German diagnostic lines appended to one file per program run.
+#pragma once
+#include <string>
+
+#include "platform/sys.h"
+
+extern bool dev_mode;         // developer mode on; read from the save file
+extern std::string dev_file;  // path of this run's log file, "" until the first entry
+
+// Appends one entry with a time stamp; nothing at all while developer mode is off. The
+// first entry of a run creates the file (in the save folder) with its two header lines.
+void dev_log(const std::string& message);
+// Options screen: flips developer mode, logs the switch-on, writes the save file.
+void dev_toggle();
+// Time stamp of an entry now, "2025-03-07 09:05:03".
+std::string dev_stamp();
+std::string dev_stamp_of(const LocalTime& t);
+// Log file name for a start at t, "dashvane_developer_20250307-090503.log".
+std::string dev_file_name(const LocalTime& t);
+// n as two digits with a leading zero.
+std::string dev_pad2(int n);

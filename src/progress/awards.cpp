@@ -1,0 +1,20 @@
+// Awards: definitions in the current language.
+#include "progress/awards.h"
+#include "present/lang.h"
+
+std::vector<AwardDef> aw_defs;
+AwardToast aw_toast;
+bool stage_clean = true;
+
+std::vector<AwardDef> award_defs_build() {
+    static constexpr const char* keys[8][2] = {
+        {"aw_crash", "aw_crash_d"}, {"aw_roam", "aw_roam_d"},   {"aw_lead", "aw_lead_d"},
+        {"aw_world", "aw_world_d"}, {"aw_safe", "aw_safe_d"},   {"aw_staff", "aw_staff_d"},
+        {"aw_nordic", "aw_nordic_d"}, {"aw_grand", "aw_grand_d"},
+    };
+    std::vector<AwardDef> out;
+    for (const auto& k : keys) out.push_back({L(k[0]), L(k[1])});
+    return out;
+}
+
+const std::vector<AwardDef>& award_defs() { return aw_defs; }

@@ -1,0 +1,14 @@
+// Awards: eight long-term goals, their definitions and the toast that announces one.
+#pragma once
+#include <string>
+#include <vector>
+
+struct AwardDef { std::string name, desc; };  // looked-up texts
+struct AwardToast { int idx = 0; double t = 0; };  // t: seconds left to show, 0 idle
+
+extern std::vector<AwardDef> aw_defs;
+extern AwardToast aw_toast;
+extern bool stage_clean;  // no crash yet in the current stage
+
+std::vector<AwardDef> award_defs_build();
+const std::vector<AwardDef>& award_defs();

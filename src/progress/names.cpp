@@ -1,0 +1,4 @@
+// Name entry: its mode global.
+#include "progress/names.h"
+
+int name_mode = 0;

@@ -1,0 +1,273 @@
+// The WAV reader and the player's own music folder (scan, skip, play in turn).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/game.h"
+#include "fixtures.h"
+#include "platform/files.h"
+#include "platform/sys.h"
+#include "present/devlog.h"
+#include "present/lang.h"
+
+namespace {
+
+struct Chunk {
+    std::string id;
+    std::vector<uint8_t> body;
+    int64_t claim = -1;  // length written into the header when it lies
+};
+
+void put16(std::vector<uint8_t>& b, unsigned v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
+void put32(std::vector<uint8_t>& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); }
+
+std::vector<uint8_t> fmt(unsigned tag, unsigned ch, uint32_t rate, unsigned bits) {
+    std::vector<uint8_t> b;
+    put16(b, tag);
+    put16(b, ch);
+    put32(b, rate);
+    put32(b, rate * ch * bits / 8);
+    put16(b, ch * bits / 8);
+    put16(b, bits);
+    return b;
+}
+
+std::vector<uint8_t> riff(const std::vector<Chunk>& chunks, const char* form = "WAVE") {
+    std::vector<uint8_t> b{'R', 'I', 'F', 'F'};
+    put32(b, 0);  // ignored by the reader
+    b.insert(b.end(), form, form + 4);
+    for (const Chunk& c : chunks) {
+        b.insert(b.end(), c.id.begin(), c.id.end());
+        put32(b, c.claim >= 0 ? uint32_t(c.claim) : uint32_t(c.body.size()));
+        b.insert(b.end(), c.body.begin(), c.body.end());
+        if (c.body.size() % 2 && c.claim < 0) b.push_back(0);
+    }
+    return b;
+}
+
+std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
+
+class OwnMusic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio_reset();
+        save_dir_override(dir.path.string() + "/");
+        dev_mode = true;
+        dev_file.clear();
+    }
+    void TearDown() override {
+        music_custom_free();
+        dev_mode = false;
+        dev_file.clear();
+        mixer_silence();
+    }
+    // Loads a WAV and reports its playing length in seconds, -1 when rejected.
+    double load(const std::vector<uint8_t>& bytes) {
+        std::string p = dir.file("t.wav");
+        EXPECT_TRUE(fx::write_bytes(p, bytes));
+        music_custom_free();
+        int snd = music_wav_load(p);
+        if (snd < 0) {
+            EXPECT_EQ(custom_buf, -1) << "a rejected file keeps no buffer";
+            return -1;
+        }
+        custom_snd = snd;
+        return audio_sound_seconds(snd);
+    }
+    int log_count(const std::string& text) {
+        std::ifstream f(dev_file);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string s = ss.str();
+        int n = 0;
+        for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+        return n;
+    }
+    fx::TempDir dir;
+};
+
+TEST_F(OwnMusic, WavReaderFollowsTheChunks) {
+    const auto pcm16 = fmt(1, 2, 22050, 16);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        double seconds;  // -1: rejected
+    } cases[] = {
+        {"44 bytes, empty data", riff({{"fmt ", pcm16}, {"data", {}}}), 0.0},
+        {"LIST first, odd chunk before data",
+         riff({{"LIST", zeros(26)}, {"fmt ", pcm16}, {"odd ", zeros(3)}, {"data", zeros(22050 * 4)}}), 1.0},
+        {"mono", riff({{"fmt ", fmt(1, 1, 44100, 16)}, {"data", zeros(44100)}}), 0.5},
+        {"a later fmt replaces the first",
+         riff({{"fmt ", fmt(3, 2, 22050, 32)}, {"fmt ", pcm16}, {"data", zeros(2205 * 4)}}), 0.1},
+        {"data claims more than the file holds",
+         riff({{"fmt ", pcm16}, {"data", zeros(2205 * 4), 1 << 30}}), 0.1},
+        {"8-bit", riff({{"fmt ", fmt(1, 2, 22050, 8)}, {"data", zeros(100)}}), -1},
+        {"24-bit", riff({{"fmt ", fmt(1, 2, 22050, 24)}, {"data", zeros(120)}}), -1},
+        {"float", riff({{"fmt ", fmt(3, 2, 22050, 16)}, {"data", zeros(100)}}), -1},
+        {"6 channels", riff({{"fmt ", fmt(1, 6, 22050, 16)}, {"data", zeros(120)}}), -1},
+        {"no data chunk", riff({{"fmt ", pcm16}, {"LIST", zeros(8)}}), -1},
+        {"no fmt chunk", riff({{"LIST", zeros(8)}, {"data", zeros(16)}}), -1},
+        {"fmt too short for its fields", riff({{"fmt ", zeros(8)}, {"data", zeros(40)}}), -1},
+        {"fmt cut off by the file end", riff({{"LIST", zeros(16)}, {"fmt ", {}, 16}}), -1},
+        {"chunk length near 4 GiB", riff({{"fmt ", pcm16}, {"junk", zeros(4), 0xFFFFFFF0}, {"data", zeros(8)}}), -1},
+        {"sample rate 0", riff({{"fmt ", fmt(1, 2, 0, 16)}, {"data", zeros(16)}}), -1},
+        {"not RIFF", [&] { auto b = riff({{"fmt ", pcm16}, {"data", zeros(8)}}); b[0] = 'X'; return b; }(), -1},
+        {"not WAVE", riff({{"fmt ", pcm16}, {"data", zeros(8)}}, "AVI "), -1},
+        {"43 bytes", [&] { auto b = riff({{"fmt ", pcm16}, {"data", {}}}); b.pop_back(); return b; }(), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what).find("44") == 0 || std::string(c.what).find("cut off") != std::string::npos) {
+            EXPECT_EQ(c.file.size(), 44u);
+        }
+        double got = load(c.file);
+        if (c.seconds < 0) EXPECT_EQ(got, -1);
+        else EXPECT_NEAR(got, c.seconds, 1e-6);
+    }
+    EXPECT_EQ(music_wav_load(dir.file("missing.wav")), -1);
+}
+
+TEST_F(OwnMusic, AWavFilePlaysWhatItHolds) {
+    std::vector<int16_t> tone = fx::sine(441, 0.5, 0.5, 22050, 2);
+    ASSERT_GE(load(wav_encode(tone, 2, 22050)), 0);
+    int inst = audio_play(custom_snd, 1, false);
+    std::vector<int16_t> out = fx::render(22050);
+    EXPECT_NEAR(fx::cycles(out), 220, 2);
+    EXPECT_NEAR(fx::peak(out), 0.5, 0.02);
+    fx::render(1000);
+    EXPECT_FALSE(audio_inst_playing(inst));
+}
+
+// Encodes a WAV with one of Debian's encoders; false when the encoder is missing.
+bool encode(const std::string& tool, const std::string& wav, const std::string& out) {
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return false;
+    std::string cmd = tool == "oggenc" ? "oggenc -Q -q 4 -o '" + out + "' '" + wav + "'"
+                                       : "lame --quiet -b 128 '" + wav + "' '" + out + "'";
+    return std::system(cmd.c_str()) == 0;
+}
+
+TEST_F(OwnMusic, CompressedFilesStreamAndEnd) {
+    std::string wav = dir.file("src.wav");
+    ASSERT_TRUE(fx::write_bytes(wav, wav_encode(fx::sine(441, 1.0, 0.5, 44100, 2), 2, 44100)));
+    for (const char* kind : {"oggenc", "lame"}) {
+        SCOPED_TRACE(kind);
+        std::string out = dir.file(std::string("t.") + (kind[0] == 'o' ? "ogg" : "mp3"));
+        if (!encode(kind, wav, out)) GTEST_SKIP() << kind << " is not installed";
+        int snd = audio_stream_open(out);
+        ASSERT_GE(snd, 0);
+        int inst = audio_play(snd, 1, false);
+        std::vector<int16_t> out_pcm = fx::render(33075);
+        std::vector<int16_t> mid(out_pcm.begin() + 22050, out_pcm.end());  // 0.25 s to 0.75 s
+        EXPECT_NEAR(fx::cycles(mid), 220, 3);
+        EXPECT_NEAR(fx::peak(mid), 0.5, 0.05);
+        fx::render(44100);
+        EXPECT_FALSE(audio_inst_playing(inst)) << "a stream plays once";
+        audio_sound_free(snd);
+        EXPECT_FALSE(audio_sound_exists(snd));
+    }
+}
+
+TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
+    std::string wav = dir.file("src.wav");
+    ASSERT_TRUE(fx::write_bytes(wav, wav_encode(fx::sine(441, 0.3, 0.5, 44100, 2), 2, 44100)));
+    std::string good = dir.file("c.mp3");
+    if (!encode("lame", wav, good)) GTEST_SKIP() << "lame is not installed";
+    std::string ogg_src = dir.file("b_src.ogg");
+    if (!encode("oggenc", wav, ogg_src)) GTEST_SKIP() << "oggenc is not installed";
+    // A damaged OGG: the real first page, then the rest cut away and replaced by junk.
+    std::vector<uint8_t> ogg;
+    ASSERT_TRUE(file_read_all(ogg_src, ogg));
+    ogg.resize(60);
+    for (int i = 0; i < 400; ++i) ogg.push_back(uint8_t(i * 37));
+    ASSERT_TRUE(fx::write_bytes(dir.file("b.ogg"), ogg));
+    ASSERT_TRUE(fx::write_bytes(dir.file("a.wav"), riff({{"fmt ", fmt(1, 2, 22050, 8)}, {"data", zeros(100)}})));
+
+    music_choice = 4;
+    custom_files = {dir.file("a.wav"), dir.file("b.ogg"), good};
+    ASSERT_TRUE(music_custom_active());
+    int snd = music_custom_advance();
+    ASSERT_GE(snd, 0);
+    EXPECT_EQ(custom_idx, 2);
+    EXPECT_EQ(custom_snd, snd);
+    EXPECT_TRUE(custom_is_stream);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 2);
+    EXPECT_EQ(log_count("Eigene Musik: spiele " + good), 1);
+    int again = music_custom_advance();
+    EXPECT_GE(again, 0);
+    EXPECT_EQ(custom_idx, 2);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
+
+    // Nothing playable at all: every file tried once, then the callers fall back.
+    custom_files = {dir.file("a.wav"), dir.file("b.ogg")};
+    custom_idx = -1;
+    EXPECT_EQ(music_custom_advance(), -1);
+    EXPECT_EQ(custom_snd, -1);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 6);
+    EXPECT_EQ(music_for_stage(7), sfx_id("mus_stage07"));
+}
+
+TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
+    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "notes.txt", "four.wav"})
+        ASSERT_TRUE(fx::write_bytes(dir.file(n), {1, 2, 3}));
+    std::filesystem::create_directories(dir.path / "sub.ogg");
+    custom_dir = dir.path.string();
+    std::set<std::string> want;
+    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "four.wav"}) want.insert(custom_dir + "/" + n);
+    std::set<std::vector<std::string>> orders;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        rng_seed(seed);
+        custom_idx = 3;
+        music_custom_scan();
+        EXPECT_EQ(custom_idx, -1);
+        EXPECT_EQ(std::set<std::string>(custom_files.begin(), custom_files.end()), want);
+        orders.insert(custom_files);
+    }
+    EXPECT_GT(orders.size(), 4u) << "the list is shuffled";
+    EXPECT_EQ(log_count("Eigene Musik: 4 Dateien in " + custom_dir), 12);
+
+    custom_dir = dir.file("nowhere");
+    music_custom_scan();
+    EXPECT_TRUE(custom_files.empty());
+    custom_dir.clear();
+    music_custom_scan();
+    EXPECT_TRUE(custom_files.empty());
+    music_choice = 4;
+    EXPECT_FALSE(music_custom_active());
+    lang_init();
+    lang = 1;
+    lang_cache();
+    EXPECT_EQ(music_choice_name(), "OWN MUSIC (0)");
+}
+
+TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
+    for (const char* n : {"a.wav", "b.wav"})
+        ASSERT_TRUE(fx::write_bytes(dir.file(n), wav_encode(fx::sine(441, 0.1, 0.3, 44100, 1), 1, 44100)));
+    music_choice = 4;
+    custom_files = {dir.file("a.wav"), dir.file("b.wav")};
+    std::vector<int> order;
+    for (int step = 0; step < 60; ++step) {
+        int before = custom_idx;
+        music_custom_tick();
+        if (custom_idx != before) {
+            order.push_back(custom_idx);
+            EXPECT_TRUE(audio_inst_playing(music_inst));
+        }
+        fx::render(735);
+    }
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 4), (std::vector<int>{0, 1, 0, 1}));
+    // The own track plays once, even when asked to loop.
+    music_switch(custom_snd, true);
+    fx::render(44100 / 10 + 2000);
+    EXPECT_FALSE(audio_sound_playing(custom_snd));
+    // Music off: the folder waits.
+    music_on = false;
+    int idx = custom_idx;
+    music_custom_tick();
+    EXPECT_EQ(custom_idx, idx);
+}
+
+}  // namespace

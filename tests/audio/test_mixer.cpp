@@ -1,0 +1,168 @@
+// Mixer: voice priorities, click-free gain changes, resampling, looping, the limiter.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace {
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio_reset();
+        tone = sound_add_pcm("snd_test_tone", fx::sine(441, 1.0, 0.5));
+        level = sound_add_pcm("snd_test_dc", fx::dc(0.8, 1.0));
+        quiet = sound_add_pcm("snd_test_quiet", fx::dc(0.0, 1.0));
+    }
+    void TearDown() override { mixer_silence(); }
+    int tone = -1, level = -1, quiet = -1;
+};
+
+TEST_F(Mixer, PriorityDecidesWhichVoiceIsTaken) {
+    struct Case {
+        const char* what;
+        int low;          // priority of the one voice that differs
+        int others;       // priority of every other voice
+        int incoming;
+        bool takes;       // the newcomer gets a voice, and it is the low one's
+    } cases[] = {
+        {"award takes the engine's voice", 2, 5, 9, true},
+        {"skid refused among beeps and menus", 5, 6, 4, false},
+        {"equal priority takes the least important", 5, 5, 5, true},
+        {"music yields to anything", 1, 8, 2, true},
+    };
+    for (const Case& c : cases) {
+        mixer_silence();
+        int low_inst = audio_play(level, c.low, true);
+        std::vector<int> rest;
+        for (int i = 1; i < mixer_voices; ++i) rest.push_back(audio_play(tone, c.others, true));
+        ASSERT_EQ(audio_voices_busy(), mixer_voices) << c.what;
+        int inst = audio_play(tone, c.incoming, false);
+        EXPECT_EQ(inst >= 0, c.takes) << c.what;
+        EXPECT_EQ(audio_inst_playing(low_inst), !c.takes) << c.what;
+        for (int r : rest) EXPECT_TRUE(audio_inst_playing(r)) << c.what;
+        EXPECT_EQ(audio_voices_busy(), mixer_voices) << c.what;
+    }
+}
+
+TEST_F(Mixer, StealingTakesTheOldestOfTheLeastImportant) {
+    std::vector<int> insts;
+    for (int i = 0; i < mixer_voices; ++i) insts.push_back(audio_play(tone, i < 3 ? 2 : 7, true));
+    int first = audio_play(tone, 5, false);
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(audio_inst_playing(insts[0]));
+    EXPECT_TRUE(audio_inst_playing(insts[1]));
+    // A stale handle reaches nothing, even though its voice plays something else now.
+    audio_set_gain(insts[0], 0);
+    audio_stop(insts[0]);
+    EXPECT_TRUE(audio_inst_playing(first));
+}
+
+TEST_F(Mixer, NoClickWhenAVoiceStartsStopsPausesOrChangesGain) {
+    // A steady level is the worst case: without a ramp every change is one big step.
+    struct Case {
+        const char* what;
+        void (*act)(int inst, int quiet);
+    } cases[] = {
+        {"start", [](int, int) {}},
+        {"stop", [](int inst, int) { audio_stop(inst); }},
+        {"pause", [](int inst, int) { audio_pause(inst); }},
+        {"gain drop", [](int inst, int) { audio_set_gain(inst, 0.1); }},
+        {"master gain", [](int, int) { audio_master_gain(0.2); }},
+        {"stolen", [](int, int quiet) { audio_play(quiet, 9, true); }},
+    };
+    for (const Case& c : cases) {
+        mixer_silence();
+        audio_master_gain(1);
+        fx::render(512);
+        int inst = audio_play(level, 3, true);
+        ASSERT_GE(inst, 0);
+        if (std::string(c.what) == "stolen")
+            while (audio_voices_busy() < mixer_voices) audio_play(quiet, 9, true);
+        if (std::string(c.what) != "start") fx::render(2048);
+        c.act(inst, quiet);
+        std::vector<int16_t> out = fx::render(2048);
+        EXPECT_LT(fx::max_step(out), 0.02) << c.what;
+    }
+    // Paused, the position holds; resumed, it fades back in.
+    mixer_silence();
+    audio_master_gain(1);
+    int inst = audio_play(level, 3, true);
+    fx::render(1024);
+    audio_pause(inst);
+    fx::render(1024);
+    EXPECT_EQ(fx::peak(fx::render(256)), 0.0);
+    EXPECT_TRUE(audio_inst_playing(inst));
+    audio_resume(inst);
+    std::vector<int16_t> back = fx::render(2048);
+    EXPECT_LT(fx::max_step(back), 0.02);
+    EXPECT_NEAR(fx::peak(back), 0.8, 0.01);
+}
+
+TEST_F(Mixer, PitchAndSampleRateResample) {
+    struct Case {
+        int rate;
+        double pitch;
+        int expect_hz;
+    } cases[] = {{44100, 1.0, 441}, {44100, 2.0, 882}, {44100, 0.55, 243}, {22050, 1.0, 441}, {48000, 0.5, 220}};
+    for (const Case& c : cases) {
+        mixer_silence();
+        // 441 Hz at the buffer's own rate sounds at 441 Hz whatever that rate is.
+        std::vector<int16_t> s = fx::sine(441, 2.0, 0.5, c.rate);
+        std::vector<uint8_t> bytes(s.size() * 2);
+        for (size_t i = 0; i < s.size(); ++i) {
+            bytes[i * 2] = uint8_t(uint16_t(s[i]) & 0xFF);
+            bytes[i * 2 + 1] = uint8_t(uint16_t(s[i]) >> 8);
+        }
+        int buf = audio_buffer_add(bytes);
+        int snd = audio_sound_from_buffer(buf, 0, bytes.size(), c.rate, 1);
+        ASSERT_GE(snd, 0);
+        int inst = audio_play(snd, 5, true);
+        audio_set_pitch(inst, c.pitch);
+        std::vector<int16_t> out = fx::render(44100);
+        EXPECT_NEAR(fx::cycles(out), c.expect_hz, 3) << c.rate << " Hz at pitch " << c.pitch;
+        audio_buffer_free(buf);
+        EXPECT_FALSE(audio_sound_exists(snd));
+    }
+}
+
+TEST_F(Mixer, OneShotsEndAndLoopsGoOn) {
+    int once = audio_play(tone, 5, false);
+    int loop = audio_play(tone, 5, true);
+    fx::render(44100 + 600);
+    EXPECT_FALSE(audio_inst_playing(once));
+    EXPECT_TRUE(audio_inst_playing(loop));
+    EXPECT_TRUE(audio_sound_playing(tone));
+    audio_stop_sound(tone);
+    EXPECT_FALSE(audio_sound_playing(tone));
+    fx::render(1024);
+    EXPECT_EQ(audio_voices_busy(), 0);
+}
+
+TEST_F(Mixer, ManyLoudVoicesNeverWrapOrClip) {
+    for (int i = 0; i < mixer_voices; ++i) audio_set_gain(audio_play(level, 5, true), 2.0);
+    std::vector<int16_t> out = fx::render(4096);
+    int16_t lo = 32767;
+    for (size_t i = 2048; i < out.size(); ++i) lo = std::min(lo, out[i]);
+    EXPECT_GT(lo, 30000);  // a wrap to negative would show here
+    EXPECT_LT(fx::peak(out), 1.0);
+}
+
+TEST_F(Mixer, BufferSoundsStayInsideTheirBuffer) {
+    int buf = audio_buffer_add(std::vector<uint8_t>(100, 0x7F));
+    struct Case {
+        size_t offset, len;
+        int rate, channels;
+        bool ok;
+    } cases[] = {
+        {0, 100, 44100, 1, true},   {44, 56, 22050, 2, true},  {0, 0, 44100, 1, true},
+        {0, 101, 44100, 1, false},  {101, 0, 44100, 1, false}, {60, 50, 44100, 1, false},
+        {0, 100, 0, 1, false},      {0, 100, 44100, 6, false}, {0, 100, 44100, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(audio_sound_from_buffer(buf, c.offset, c.len, c.rate, c.channels) >= 0, c.ok)
+            << c.offset << "+" << c.len << " at " << c.rate << " x" << c.channels;
+    audio_buffer_free(buf);
+    EXPECT_EQ(audio_sound_from_buffer(buf, 0, 0, 44100, 1), -1);
+}
+
+}  // namespace

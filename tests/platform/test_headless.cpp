@@ -1,0 +1,110 @@
+// Headless script format, raw input edges and the window's whole-factor fit.
+#include <gtest/gtest.h>
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+TEST(HeadlessScript, ParsesEveryVerb) {
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    ASSERT_TRUE(headless_parse_script("# comment\n"
+                                      "5 press LEFT\n"
+                                      "3 tap z   # taps release a frame later\n"
+                                      "9 type HELLO WORLD\n"
+                                      "10 pad on\n"
+                                      "11 padpress DLEFT\n"
+                                      "12 stick -0.5\n"
+                                      "13 touch 1 100 200 down\n"
+                                      "\n"
+                                      "20 quit\n",
+                                      ev, err))
+        << err;
+    ASSERT_EQ(ev.size(), 9u);
+    // Sorted by frame: the tap's press at 3 comes first, its release at 4.
+    EXPECT_EQ(ev[0].frame, 3);
+    EXPECT_EQ(ev[0].code, 'Z');
+    EXPECT_EQ(ev[1].kind, ScriptEvent::release);
+    EXPECT_EQ(ev[1].frame, 4);
+    EXPECT_EQ(ev[2].code, 37);
+    EXPECT_EQ(ev[3].text, "HELLO WORLD");
+    EXPECT_EQ(ev[5].code, 32783);
+    EXPECT_FLOAT_EQ(ev[6].x, -0.5f);
+    EXPECT_EQ(ev[7].code, 1);
+    EXPECT_EQ(ev[8].kind, ScriptEvent::quit);
+}
+
+TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
+    struct Case { const char* text; const char* says; };
+    const Case cases[] = {
+        {"x press A\n", "line 1"},
+        {"1 press\n", "unknown key"},
+        {"1 press NOSUCHKEY\n", "unknown key"},
+        {"\n2 jump\n", "line 2"},
+        {"1 touch 9 1 1 down\n", "touch"},
+        {"1 padpress Q\n", "pad button"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptEvent> ev;
+        std::string err;
+        EXPECT_FALSE(headless_parse_script(c.text, ev, err)) << c.text;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+TEST(HeadlessScript, KeyNames) {
+    const std::pair<const char*, int> cases[] = {{"ENTER", 13}, {"esc", 27}, {"F4", 115}, {"F12", 123},
+                                                 {"F13", -1}, {"a", 65}, {"7", 55}, {"186", 186}, {"", -1}};
+    for (auto [name, vk] : cases) EXPECT_EQ(headless_key_code(name), vk) << name;
+}
+
+TEST(RawInput, EdgesLastOnlyOneFrameAndRepeatsDoNotRetrigger) {
+    input_raw_reset();
+    input_raw_begin_frame();
+    input_raw_key(90, true);
+    EXPECT_TRUE(kb_pressed(90));
+    EXPECT_TRUE(kb_held(90));
+    EXPECT_EQ(kb_last_key(), 90);
+    input_raw_begin_frame();
+    input_raw_key(90, true);  // still down: no new edge
+    EXPECT_FALSE(kb_pressed(90));
+    EXPECT_TRUE(kb_held(90));
+    input_raw_key(90, false);
+    EXPECT_FALSE(kb_held(90));
+    // Codes outside the table are ignored, not written out of bounds.
+    input_raw_key(0, true);
+    input_raw_key(300, true);
+    input_raw_key(-4, true);
+    EXPECT_FALSE(kb_held(300));
+}
+
+TEST(RawInput, PadUnpluggedReadsNothing) {
+    input_raw_reset();
+    input_raw_begin_frame();
+    input_raw_pad_connected(true);
+    input_raw_pad_button(32769, true);
+    input_raw_pad_axis(-0.8f);
+    EXPECT_TRUE(pad_pressed(32769));
+    EXPECT_FLOAT_EQ(pad_axis_lx(), -0.8f);
+    input_raw_pad_connected(false);
+    EXPECT_FALSE(pad_held(32769));
+    EXPECT_FLOAT_EQ(pad_axis_lx(), 0.0f);
+    EXPECT_FALSE(pad_held(12));
+}
+
+TEST(WindowFit, WholeFactorLetterboxed) {
+    struct Case { int w, h, scale, x, y; };
+    const Case cases[] = {
+        {960, 672, 3, 0, 0},      // the default window
+        {1920, 1080, 4, 320, 92}, // full HD: 4x, bars on all sides
+        {2560, 1600, 7, 160, 16},
+        {1000, 700, 3, 20, 14},
+        {200, 100, 1, -60, -62},  // smaller than one frame: scale stays 1
+    };
+    for (const Case& c : cases) {
+        FrameFit f = window_fit(c.w, c.h);
+        EXPECT_EQ(f.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(f.x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(f.y, c.y) << c.w << "x" << c.h;
+        EXPECT_EQ(f.w, 320 * c.scale);
+    }
+}
