@@ -168,6 +168,36 @@ void model_panel(Model& m, const std::vector<V3>& pts, int mat) {
     m.faces.push_back(Face{back, mat, part});
 }
 
+namespace {
+
+struct Xform {
+    float cy, sy, cr, sr, cp, sp;
+    explicit Xform(const View& v)
+        : cy(std::cos(v.yaw * deg)), sy(std::sin(v.yaw * deg)), cr(std::cos(v.roll * deg)),
+          sr(std::sin(v.roll * deg)), cp(std::cos(v.pitch * deg)), sp(std::sin(v.pitch * deg)) {}
+    V3 operator()(V3 p) const {
+        V3 a{p.x * cy + p.z * sy, p.y, -p.x * sy + p.z * cy};
+        V3 b{a.x * cr + a.y * sr, -a.x * sr + a.y * cr, a.z};
+        return V3{b.x, b.y * cp + b.z * sp, -b.y * sp + b.z * cp};
+    }
+};
+
+}  // namespace
+
+std::array<float, 4> bake_bounds(const Model& m, const View& v) {
+    Xform rot(v);
+    std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Face& f : m.faces)
+        for (const V3& p0 : f.v) {
+            V3 p = rot(p0);
+            float pf = v.persp > 0 ? v.persp / std::max(1.0f, v.persp + p.z) : 1.0f;
+            float x = v.ox + p.x * v.scale * pf, y = v.oy - p.y * v.scale * pf;
+            b[0] = std::min(b[0], x); b[1] = std::min(b[1], y);
+            b[2] = std::max(b[2], x); b[3] = std::max(b[3], y);
+        }
+    return b;
+}
+
 Baked bake(const Model& m, const View& v) {
     Baked out;
     out.img = make_image(v.w, v.h);
@@ -176,14 +206,7 @@ Baked bake(const Model& m, const View& v) {
     std::vector<float> depth(n, std::numeric_limits<float>::max());
     std::vector<int> part(n, -1);
 
-    float cy = std::cos(v.yaw * deg), sy = std::sin(v.yaw * deg);
-    float cr = std::cos(v.roll * deg), sr = std::sin(v.roll * deg);
-    float cp = std::cos(v.pitch * deg), sp = std::sin(v.pitch * deg);
-    auto rot = [&](V3 p) {
-        V3 a{p.x * cy + p.z * sy, p.y, -p.x * sy + p.z * cy};
-        V3 b{a.x * cr + a.y * sr, -a.x * sr + a.y * cr, a.z};
-        return V3{b.x, b.y * cp + b.z * sp, -b.y * sp + b.z * cp};
-    };
+    Xform rot(v);
     const V3 light = [] {
         V3 l{-0.5f, 0.75f, -0.43f};
         float k = 1.0f / std::sqrt(dot(l, l));

@@ -75,5 +75,7 @@ struct Baked {
 };
 
 Baked bake(const Model& m, const View& v);
+// Screen box (x0, y0, x1, y1) the model covers with this view, to size an image before baking.
+std::array<float, 4> bake_bounds(const Model& m, const View& v);
 
 }  // namespace art

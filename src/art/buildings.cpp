@@ -11,16 +11,20 @@ namespace art {
 
 Image bake_standing(const Model& m, float yaw, float pitch, float scale) {
     View v;
-    v.w = 700; v.h = 900; v.ox = 350; v.oy = 880; v.yaw = yaw; v.pitch = pitch; v.scale = scale;
+    v.yaw = yaw; v.pitch = pitch; v.scale = scale; v.ox = 0; v.oy = 0;
+    // Size the image to the model (plus the outline) with the origin on the centre column.
+    std::array<float, 4> bb = bake_bounds(m, v);
+    int half = int(std::ceil(std::max(-bb[0], bb[2]))) + 2;
+    int top = int(std::floor(bb[1])) - 2, bottom = int(std::ceil(bb[3])) + 2;
+    v.w = half * 2; v.h = bottom - top; v.ox = float(half); v.oy = float(-top);
     Baked b = bake(m, v);
     int x0, y0, x1, y1;
     if (!opaque_box(b.img, x0, y0, x1, y1)) return make_image(1, 1);
-    int half = std::max(350 - x0, x1 + 1 - 350);
-    int w = half * 2, h = y1 - y0 + 1;
+    int cut = std::min(x0, v.w - 1 - x1);  // keep the origin centred
+    int w = v.w - 2 * cut, h = y1 - y0 + 1;
     Image out = make_image(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (inside(b.img, 350 - half + x, y0 + y)) out.at(x, y) = b.img.at(350 - half + x, y0 + y);
+        for (int x = 0; x < w; ++x) out.at(x, y) = b.img.at(cut + x, y0 + y);
     return out;
 }
 

@@ -13,6 +13,12 @@
 // - Scale: at scenery scale 1, about 24 sprite pixels per metre. A car is ~90..110 px
 //   wide, a bush ~60, a house ~220 x 170, a palm ~210 tall.
 // - Solid 3D things (vehicles, buildings, landmarks) are models baked by bake.h.
+// - Where things live: vehicles.h bakes a model in steering poses with lamp overlays;
+//   structures.h bakes a standing model cropped around its bottom-centre origin (see
+//   buildings.cpp); backdrops.h paints tileable ridges, tree lines and city blocks (the
+//   theme strips, and the base for city skylines, which share the far strip's size,
+//   640 x 120). A new family gets its own file with a paint_ function declared in
+//   painters.h and called from art_paint_all.
 #pragma once
 #include <cstdint>
 #include <span>

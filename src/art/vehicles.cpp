@@ -24,9 +24,18 @@ Image lamp_overlay(const Baked& b, const std::vector<int>& lamp_mats, Rgb lit) {
     std::vector<uint8_t> lamp(b.mat.size(), 0);
     for (int y = 0; y < o.h; ++y)
         for (int x = 0; x < o.w; ++x) lamp[size_t(y) * size_t(o.w) + size_t(x)] = is_lamp(x, y);
-    // Halo first, then the lamps on top.
+    int bx0, by0, bx1, by1;
+    bx0 = o.w; by0 = o.h; bx1 = -1; by1 = -1;
     for (int y = 0; y < o.h; ++y)
-        for (int x = 0; x < o.w; ++x) {
+        for (int x = 0; x < o.w; ++x)
+            if (lamp[size_t(y) * size_t(o.w) + size_t(x)]) {
+                bx0 = std::min(bx0, x); bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y); by1 = std::max(by1, y);
+            }
+    if (bx1 < 0) return o;
+    // Halo first, then the lamps on top.
+    for (int y = std::max(0, by0 - 3); y <= std::min(o.h - 1, by1 + 3); ++y)
+        for (int x = std::max(0, bx0 - 4); x <= std::min(o.w - 1, bx1 + 4); ++x) {
             if (lamp[size_t(y) * size_t(o.w) + size_t(x)]) continue;
             int best = 99;
             for (int dy = -3; dy <= 3; ++dy)
@@ -74,16 +83,19 @@ PoseBake bake_poses(const std::function<std::vector<int>(Model&, int)>& build, c
     for (size_t i = 0; i < bakes.size(); ++i) {
         const Baked& b = bakes[i];
         int x0, y0, x1, y1;
-        int cx = big_w / 2;
-        if (opaque_box(b.img, x0, y0, x1, y1) && s.centre_box) cx = (x0 + x1 + 1) / 2;
+        int cx = big_w / 2, lift = 0;
+        if (opaque_box(b.img, x0, y0, x1, y1)) {
+            if (s.centre_box) cx = (x0 + x1 + 1) / 2;
+            lift = bottom - y1;  // every frame stands on the bottom row, whatever its lean
+        }
         int left = cx - s.frame_w / 2;
         Image lit = lamp_overlay(b, lamps[i], s.lamp_lit);
         Image f = make_image(s.frame_w, h), l = make_image(s.frame_w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < s.frame_w; ++x) {
-                if (!inside(b.img, left + x, top + y)) continue;
-                f.at(x, y) = b.img.at(left + x, top + y);
-                l.at(x, y) = lit.at(left + x, top + y);
+                if (!inside(b.img, left + x, top + y - lift)) continue;
+                f.at(x, y) = b.img.at(left + x, top + y - lift);
+                l.at(x, y) = lit.at(left + x, top + y - lift);
             }
         out.frames.push_back(std::move(f));
         out.lamps.push_back(std::move(l));
@@ -412,7 +424,7 @@ void paint_vehicles() {
     for (const Entry& e : cars) {
         PoseSetup s = car_setup();
         // The patrol car's bar must sit 9 px below the top, where its lights are drawn.
-        if (std::string_view(e.name) == "spr_car3") s.top_margin = 2;
+        if (std::string_view(e.name) == "spr_car3") s.top_margin = 6;
         PoseBake b = bake_poses(e.build, s);
         std::string lamp = std::string(e.name) + "_brakelamp";
         add_bottom(e.name, std::move(b.frames));

@@ -12,7 +12,7 @@
 //                                vib (semitones) vibrate (Hz) vibdelay gate (0..1)
 //                                ratio index idecay isus (fm) echo
 //   prog <id> : I vi | IV V7     chords, a bar between bars ('|'); no '|' = one a bar
-//   pat <id> : tokens            16th steps: '.' rest, '-' hold; 1..7 scale degrees with
+//   pat <id> : tokens            ('#' alone starts a comment) 16th steps: '.' rest, '-' hold; 1..7 scale degrees with
 //                                #/b before and ' (octave up) or , (down) after; chord
 //                                tones r t f s o (root third fifth seventh octave);
 //                                C the whole chord; drums k s h o c t m l p joined by +;
@@ -705,7 +705,13 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
         std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++line_no;
-        size_t hash = line.find('#');
+        // A comment is a '#' standing alone as a word; "F#" and "#4" are sharps.
+        size_t hash = std::string_view::npos;
+        for (size_t i = 0; i < line.size() && hash == std::string_view::npos; ++i) {
+            bool alone_before = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+            bool alone_after = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || line[i + 1] == '\r';
+            if (line[i] == '#' && alone_before && alone_after) hash = i;
+        }
         std::string_view body = line.substr(0, hash);
         std::vector<std::string> w = split_ws(body);
         if (w.empty()) continue;

@@ -48,6 +48,8 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p);
 // Scratch rows for gathered or interpolated pixels, grown to the widest target once;
 // the gfx_scratch_* pointers stay valid until the next gfx_scratch_reserve.
 void gfx_scratch_reserve(int n);
+void gfx_scratch_reserve_source(int w);  // room for per-source-column tables of frames this wide
+int32_t* gfx_scratch_cols();
 uint32_t* gfx_scratch_row();
 int32_t* gfx_scratch_map();
 int32_t* gfx_scratch_map2();
@@ -74,6 +76,7 @@ void gfx_missing_box(float x, float y);
 // so the error is logged once per name.
 bool sprite_note_missing(int id);
 // Per source row of a frame: the first and one past the last pixel with alpha > 0
-// (first == end for a fully transparent row); null when the frame does not exist.
-struct SpriteRowSpan { uint16_t first, end; };
+// (first == end for a fully transparent row), and the longest run of fully opaque
+// pixels inside it, which plain draws copy without blending. Null without the frame.
+struct SpriteRowSpan { uint16_t first, end, solid_first, solid_end; };
 const SpriteRowSpan* sprite_frame_rows(int id, int frame);

@@ -9,7 +9,7 @@
 namespace {
 
 std::vector<uint32_t> g_row;
-std::vector<int32_t> g_map, g_map2;
+std::vector<int32_t> g_map, g_map2, g_cols;
 
 // One pixel onto a target that keeps its own alpha: straight-alpha "over", or the
 // additive sum weighted by coverage (reduces to the opaque formulas when dst is opaque).
@@ -64,6 +64,11 @@ void gfx_scratch_reserve(int n) {
         g_map2.resize(need);
     }
 }
+void gfx_scratch_reserve_source(int w) {
+    size_t need = size_t(std::max(w, 1)) + 4;
+    if (g_cols.size() < need) g_cols.resize(need);
+}
+int32_t* gfx_scratch_cols() { return g_cols.data(); }
 uint32_t* gfx_scratch_row() { return g_row.data(); }
 int32_t* gfx_scratch_map() { return g_map.data(); }
 int32_t* gfx_scratch_map2() { return g_map2.data(); }

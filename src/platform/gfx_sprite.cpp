@@ -67,35 +67,57 @@ void blit_axis(const Image& img, const SpriteRowSpan* rows, double u0, double v0
     const double ub = u0 + (x0 + 0.5 - X) * ix;
     for (int i = 0; i < n; ++i) map[i] = std::clamp(int(std::floor(ub + i * ix)), ulo, uhi);
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
+    const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
+
+    // Where each source column begins among the target columns: cols[c] is the first
+    // i whose column is at or right of c (mirrored: left of c), so the target range of
+    // source columns [a, b) is found without a search.
+    int32_t* cols = gfx_scratch_cols() - ulo;
+    if (sx > 0) {
+        int c = ulo;
+        for (int i = 0; i < n; ++i)
+            while (c <= map[i]) cols[c++] = i;
+        while (c <= uhi + 1) cols[c++] = n;
+    } else {
+        int c = uhi + 1;
+        for (int i = 0; i < n; ++i)
+            while (c > map[i]) cols[c--] = i;
+        while (c >= ulo) cols[c--] = n;
+    }
+    auto target_range = [&](int a, int b, int& r0, int& r1) {
+        a = std::clamp(a, ulo, uhi + 1);
+        b = std::clamp(b, ulo, uhi + 1);
+        if (a >= b) r0 = r1 = 0;
+        else if (sx > 0) { r0 = cols[a]; r1 = cols[b]; }
+        else { r0 = cols[b]; r1 = cols[a]; }
+    };
 
     uint32_t* row = gfx_scratch_row();
-    int cached_v = -1, i0 = 0, i1 = n;
+    int cached_v = -1, i0 = 0, i1 = 0, j0 = 0, j1 = 0;
     const double vb = v0 + (y0 + 0.5 - Y) * iy;
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(int(std::floor(vb + (y - y0) * iy)), vlo, vhi);
         const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
         if (v != cached_v) {
-            i0 = 0;
-            i1 = n;
-            if (rows) {
-                // Only the columns that reach the row's visible pixels are touched.
-                const int f = rows[v].first, e = rows[v].end;
-                if (f >= e) { i0 = i1 = 0; }
-                else if (sx > 0) {
-                    i0 = int(std::lower_bound(map, map + n, f) - map);
-                    i1 = int(std::lower_bound(map, map + n, e) - map);
-                } else {
-                    i0 = int(std::lower_bound(map, map + n, e - 1, std::greater<int>()) - map);
-                    i1 = int(std::lower_bound(map, map + n, f - 1, std::greater<int>()) - map);
-                }
-            }
+            // Only the columns that reach the row's visible pixels are touched; its
+            // opaque run is copied when nothing changes the pixels on the way.
+            target_range(rows[v].first, rows[v].end, i0, i1);
+            j0 = j1 = 0;
+            if (plain) target_range(rows[v].solid_first, rows[v].solid_end, j0, j1);
             if (!contiguous)
                 for (int i = i0; i < i1; ++i) row[i] = srow[map[i]];
             cached_v = v;
         }
         if (i0 >= i1) continue;
         const uint32_t* src = contiguous ? srow + map[0] : row;
-        gfx_span_pixels(s.row(y) + x0 + i0, src + i0, i1 - i0, p);
+        uint32_t* d = s.row(y) + x0;
+        if (j0 < j1) {
+            gfx_span_pixels(d + i0, src + i0, j0 - i0, p);
+            std::copy(src + j0, src + j1, d + j0);
+            gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
+        } else {
+            gfx_span_pixels(d + i0, src + i0, i1 - i0, p);
+        }
     }
 }
 

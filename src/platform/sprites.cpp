@@ -40,7 +40,15 @@ std::vector<SpriteRowSpan> row_spans(const Image& img) {
         while (f < img.w && (r[f] >> 24) == 0) ++f;
         while (e > f && (r[e - 1] >> 24) == 0) --e;
         if (f == img.w) f = e = 0;
-        rows[size_t(y)] = {uint16_t(f), uint16_t(e)};
+        int best0 = 0, best1 = 0;
+        for (int x = f; x < e;) {
+            if ((r[x] >> 24) != 255) { ++x; continue; }
+            int x1 = x;
+            while (x1 < e && (r[x1] >> 24) == 255) ++x1;
+            if (x1 - x > best1 - best0) { best0 = x; best1 = x1; }
+            x = x1;
+        }
+        rows[size_t(y)] = {uint16_t(f), uint16_t(e), uint16_t(best0), uint16_t(best1)};
     }
     return rows;
 }
@@ -82,6 +90,7 @@ int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy)
         std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", s.name.c_str(), why);
         return id;
     }
+    gfx_scratch_reserve_source(frames[0].w);
     s.rows.clear();
     for (const Image& f : frames) s.rows.push_back(row_spans(f));
     s.frames = std::move(frames);
