@@ -269,7 +269,7 @@ void sdl_whole_frame(const Scene& sc) {
 
 // ---- benchmarks --------------------------------------------------------------------
 
-void count_pixels(benchmark::State& st) { st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate); }
+void count_frames(benchmark::State& st) { st.counters["frames/s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate); }
 
 template <void (*Part)(const Scene&)>
 void BM_ours(benchmark::State& st) {
@@ -281,7 +281,7 @@ void BM_ours(benchmark::State& st) {
         benchmark::DoNotOptimize(gfx_frame().px.data());
         benchmark::ClobberMemory();
     }
-    count_pixels(st);
+    count_frames(st);
 }
 
 template <void (*Part)(const Scene&)>
@@ -299,7 +299,7 @@ void BM_sdl(benchmark::State& st) {
         benchmark::DoNotOptimize(g_sdl.surface->pixels);
         benchmark::ClobberMemory();
     }
-    count_pixels(st);
+    count_frames(st);
 }
 
 BENCHMARK(BM_ours<gfx_whole_frame>)->Name("frame/ours")->Unit(benchmark::kMicrosecond);
@@ -317,8 +317,12 @@ BENCHMARK(BM_sdl<sdl_overlay>)->Name("overlay/sdl_software")->Unit(benchmark::kM
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions the median stands for the pair; otherwise the one run.
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -365,5 +369,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (g_sdl.r) SDL_DestroyRenderer(g_sdl.r);  // also frees its textures
+    if (g_sdl.surface) SDL_FreeSurface(g_sdl.surface);
     return 0;
 }

@@ -89,9 +89,10 @@ bool audio_ready() { return built; }
 
 std::vector<uint8_t> wav_encode(const std::vector<int16_t>& samples, int channels, int rate) {
     std::vector<uint8_t> b;
+    b.reserve(44 + samples.size() * 2);
     auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
     auto put16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
     const uint32_t data = uint32_t(samples.size() * 2);
     tag("RIFF");
     put32(36 + data);

@@ -255,7 +255,7 @@ int take_voice(int prio) {
             (rank(v) == rank(voices[size_t(best)]) && v.started < voices[size_t(best)].started))
             best = i;
     }
-    if (best < 0 || rank(voices[size_t(best)]) > prio) return -1;
+    if (best < 0 || rank(voices[size_t(best)]) >= prio) return -1;
     Voice& loser = voices[size_t(best)];
     for (int t = mixer_voices; t < mixer_voices + tails; ++t) {
         Voice& tail = voices[size_t(t)];

@@ -1,6 +1,7 @@
 // Music synthesiser: parses the text scores into note events and renders them.
 //
-// A score is plain text, one directive a line, '#' starts a comment:
+// A score is plain text, one directive a line; a '#' standing alone starts a comment
+// (so "F#" and "#4" stay sharps):
 //   title <text>                 the track's name for the export listing
 //   bpm <n>   swing <0..0.5>     tempo; swing delays every second 16th by that fraction
 //   key <tonic> <mode>           C..B with # or b; major minor dorian mixolydian lydian
@@ -12,7 +13,7 @@
 //                                vib (semitones) vibrate (Hz) vibdelay gate (0..1)
 //                                ratio index idecay isus (fm) echo
 //   prog <id> : I vi | IV V7     chords, a bar between bars ('|'); no '|' = one a bar
-//   pat <id> : tokens            ('#' alone starts a comment) 16th steps: '.' rest, '-' hold; 1..7 scale degrees with
+//   pat <id> : tokens            16th steps: '.' rest, '-' hold; 1..7 scale degrees with
 //                                #/b before and ' (octave up) or , (down) after; chord
 //                                tones r t f s o (root third fifth seventh octave);
 //                                C the whole chord; drums k s h o c t m l p joined by +;
@@ -197,7 +198,7 @@ bool parse_chord(const std::string& tok, Chord& c) {
         q = q.substr(1);
     }
     if (q.empty()) return true;
-    if (q == "7") c.iv.push_back(minor || c.iv[2] == 6 ? 10 : 10);
+    if (q == "7") c.iv.push_back(10);
     else if (q == "M7") c.iv.push_back(11);
     else if (q == "6") c.iv.push_back(9);
     else if (q == "9") {
@@ -400,7 +401,6 @@ bool compile(ParseState& ps, std::string& err) {
             }
             if (seq.empty()) continue;
             std::vector<size_t> open;  // events of the note now held (a chord holds several)
-            long open_from = 0;
             auto close = [&](long s) {
                 for (size_t e : open) {
                     uint32_t len = frame_of(step + s) - sc.events[e].start;
@@ -408,7 +408,6 @@ bool compile(ParseState& ps, std::string& err) {
                     sc.events[e].len = len;
                 }
                 open.clear();
-                (void)open_from;
             };
             for (long s = 0; s < steps; ++s) {
                 const std::string& tok = seq[size_t(s % long(seq.size()))];
@@ -443,7 +442,6 @@ bool compile(ParseState& ps, std::string& err) {
                     open.push_back(sc.events.size());
                     sc.events.push_back(e);
                 }
-                open_from = s;
             }
             close(steps);
         }
@@ -501,7 +499,6 @@ void MusicPlayerFree::operator()(MusicPlayer* p) const { delete p; }
 namespace {
 
 void trigger(MusicPlayer& p, const Event& e) {
-    const Channel& c = p.sc->chans[e.ch];
     int slot = -1;
     float quiet = 2.0f;
     for (int i = 0; i < max_notes; ++i) {
@@ -542,7 +539,6 @@ void trigger(MusicPlayer& p, const Event& e) {
         }
         n.env = 1;
     }
-    (void)c;
 }
 
 // One sample of a drum hit (mono).
@@ -841,6 +837,18 @@ MusicPlayerPtr synth_player_new(int score) {
 }
 
 uint64_t synth_position(const MusicPlayer& p) { return p.rendered; }
+
+void synth_seek(MusicPlayer& p, uint32_t frame) {
+    const Score& sc = *p.sc;
+    p.time = std::min(frame, sc.info.loop_end);
+    p.ev = size_t(std::lower_bound(sc.events.begin(), sc.events.end(), p.time,
+                                   [](const Event& e, uint32_t t) { return e.start < t; }) -
+                  sc.events.begin());
+    p.ended = false;
+    for (Note& n : p.notes) n.on = false;
+    std::fill(p.echo.begin(), p.echo.end(), 0.0f);
+    p.echo_pos = 0;
+}
 
 int synth_render(MusicPlayer& p, float* lr, int frames, bool loop) {
     const Score& sc = *p.sc;

@@ -35,3 +35,6 @@ MusicPlayerPtr synth_player_new(int score);
 // Returns the frames produced (fewer than asked once the song has ended).
 int synth_render(MusicPlayer& p, float* lr, int frames, bool loop);
 uint64_t synth_position(const MusicPlayer& p);  // frames rendered so far
+// Jumps to frame of the song with every note silenced (notes that would still ring from
+// before are lost, so render a few seconds before listening). Tests and benchmarks.
+void synth_seek(MusicPlayer& p, uint32_t frame);

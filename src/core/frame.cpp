@@ -8,9 +8,13 @@
 
 namespace {
 constexpr int audio_frames_per_step = audio_rate / 60;  // 735
-}
+InputSource input_source = nullptr;
+}  // namespace
+
+void game_input_source(InputSource src) { input_source = src; }
 
 void game_step() {
+    if (input_source) input_source();
     input_poll();
     if (Screen* s = screen_current()) s->step();
     screen_apply_pending();

@@ -12,5 +12,9 @@ void game_step();
 void game_draw();
 // Runs until the window is closed or the game quits (windowed play).
 void game_run();
+// An extra input source run after the platform's events and before the poll of every
+// step: it may feed raw input (the autopilot of the tests and tools does). nullptr: none.
+using InputSource = void (*)();
+void game_input_source(InputSource src);
 // Headless: runs n frames (one step and one draw each). False if the script quit early.
 bool game_run_frames(long n);

@@ -1,5 +1,10 @@
-// The player's car: its state record `pl`, rebuilt at every stage start.
+// The player's car: its state record `pl`, rebuilt at every stage start, and the driving
+// model that moves it once per step.
 #pragma once
+
+struct Segment;
+
+constexpr double player_car_ahead = 1750;  // world units from the camera (pos) to the car
 
 struct PlayerState {
     double pos = 0;        // world units: the camera's distance; the car stands 1750 further on
@@ -21,5 +26,39 @@ struct PlayerState {
 };
 extern PlayerState pl;
 
+// The car's image for this moment: sprite id and frame (vehicle_frame of pose and phase).
+struct PlayerSprite {
+    int spr = -1;
+    int frm = 0;
+};
+
+// Calls the driving model makes into the traffic pool and the awards. Those subsystems
+// install their functions here when they start; a hook left null is skipped. The hooks
+// are not part of the car's state, so player_reset leaves them alone.
+struct PlayerHooks {
+    bool (*traffic_horn_dodge)() = nullptr;         // horn: nearest car ahead moves aside
+    void (*traffic_clear_around)(double z) = nullptr;  // reset: empties the middle lane near z
+    void (*award_note_crash)() = nullptr;           // a crash took effect
+};
+extern PlayerHooks player_hooks;
+
 // A fresh record: at start-up, every stage start, and on the title and race setup screens.
 void player_reset();
+
+// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
+// x the vehicle's top factor.
+double player_max_speed();
+// One driving step of the race screen. With control false every input counts as released
+// (the car coasts after the clock has run out).
+void player_update(double dt, bool control);
+// One step of the roll-out after the goal: the car slows and drifts onto the right apron.
+void player_outro(double dt);
+// The reset button: back on the centre line with protection; speed, gear and charge kept.
+void player_recover();
+// Crash test against the scenery of seg; called by player_update while off the road.
+void player_check_scenery(const Segment& seg);
+// Starts a spin unless one runs or the car is protected. dir >= 0 spins one way, below 0
+// the other. Also called by traffic when the car hits another car.
+void player_crash(double dir);
+// Sprite and frame of the car for this moment.
+PlayerSprite player_sprite();

@@ -235,6 +235,8 @@ void gfx_reset_clip() { target_clip() = Clip{}; }
 bool gfx_surface(GfxSurface& s) {
     Image& img = target_image();
     if (img.w <= 0 || img.h <= 0 || img.px.size() != size_t(img.w) * size_t(img.h)) return false;
+    // The targets are plain Images anyone may resize: the scratch rows follow.
+    gfx_scratch_reserve(img.w);
     const Clip& c = target_clip();
     s.px = img.px.data();
     s.w = img.w;
@@ -250,7 +252,7 @@ bool gfx_surface(GfxSurface& s) {
 GfxPaint gfx_paint(float call_alpha, Rgb tint) {
     GfxPaint p;
     float a = std::isfinite(call_alpha) ? std::clamp(call_alpha, 0.0f, 1.0f) : 0.0f;
-    p.alpha = uint32_t(std::lround(a * g_gfx.alpha * 255.0f));
+    p.alpha = uint32_t(a * g_gfx.alpha * 255.0f + 0.5f);
     p.tint = tint & 0xFFFFFF;
     p.add = g_gfx.blend == GfxBlend::add;
     p.dst_alpha = g_gfx.target == GfxTarget::screen;
@@ -371,7 +373,30 @@ void gfx_line(float x1, float y1, float x2, float y2, Rgb c, float width) {
     fill_convex_solid(q, 4, c, p);
 }
 
+// True when the quad a b c d (in order around it) is strictly convex.
+bool convex_quad(const Vec2 q[4]) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
+        double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        int sg = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (sg == 0 || (sign != 0 && sg != sign)) return false;
+        sign = sg;
+    }
+    return true;
+}
+
 void gfx_tri_strip(std::span<const StripVertex> v) {
+    // A flat four-corner strip (a road piece) is filled as one quad: the same pixels as
+    // its two triangles, half the work.
+    if (v.size() == 4 && v[0].c == v[1].c && v[1].c == v[2].c && v[2].c == v[3].c && v[0].a == v[1].a &&
+        v[1].a == v[2].a && v[2].a == v[3].a && finite(v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[3].x, v[3].y, v[0].a)) {
+        const Vec2 q[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
+        if (convex_quad(q)) {
+            fill_convex_solid(q, 4, v[0].c, gfx_paint(v[0].a));
+            return;
+        }
+    }
     for (size_t i = 0; i + 2 < v.size(); ++i) {
         const StripVertex &a = v[i], &b = v[i + 1], &c = v[i + 2];
         if (!finite(a.x, a.y, a.a, b.x, b.y, b.a, c.x, c.y, c.a)) continue;

@@ -1,6 +1,7 @@
 // Rasterizer internals shared by the gfx_*.cpp files: the current target, the paint of
 // one draw call, the span kernels that do all pixel writes, and scratch rows.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include "platform/gfx.h"
@@ -52,20 +53,22 @@ void gfx_scratch_reserve_source(int w);  // room for per-source-column tables of
 int32_t* gfx_scratch_cols();
 uint32_t* gfx_scratch_row();
 int32_t* gfx_scratch_map();
-int32_t* gfx_scratch_map2();
+
+// floor and ceil for values already known to be well inside int range: plain SSE2 has
+// no rounding instruction, and these run several times per draw call.
+inline int gfx_floor(double x) { int t = int(x); return t - (x < t); }
+inline int gfx_ceil(double x) { int t = int(x); return t + (x > t); }
 
 // First pixel whose centre is at or right of a (or below), kept in int range.
 inline int gfx_pixel_first(double a) {
-    double f = std::ceil(a - 0.5);
-    return int(f < -1e9 ? -1e9 : f > 1e9 ? 1e9 : f);
+    return gfx_ceil((a < -1e9 ? -1e9 : a > 1e9 ? 1e9 : a) - 0.5);
 }
 // The pixels whose centres lie in [a, b), limited to [lo, hi): first .. end - 1.
 // False when none (also for NaN bounds).
 inline bool gfx_pixel_range(double a, double b, int lo, int hi, int& first, int& end) {
-    double f = std::ceil(a - 0.5), e = std::ceil(b - 0.5);
-    if (!(f < hi) || !(e > lo) || !(f < e)) return false;
-    first = f > lo ? int(f) : lo;
-    end = e < hi ? int(e) : hi;
+    if (!(a < hi + 1.0) || !(b > lo - 1.0) || !(a < b)) return false;
+    first = std::max(lo, gfx_ceil(std::max(a, lo - 1.0) - 0.5));
+    end = std::min(hi, gfx_ceil(std::min(b, hi + 1.0) - 0.5));
     return first < end;
 }
 

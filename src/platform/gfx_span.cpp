@@ -9,7 +9,7 @@
 namespace {
 
 std::vector<uint32_t> g_row;
-std::vector<int32_t> g_map, g_map2, g_cols;
+std::vector<int32_t> g_map, g_cols;
 
 // One pixel onto a target that keeps its own alpha: straight-alpha "over", or the
 // additive sum weighted by coverage (reduces to the opaque formulas when dst is opaque).
@@ -45,9 +45,20 @@ inline uint32_t over_opaque(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
 }
 
 #if defined(__SSE2__)
-inline __m128i div255_16(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+inline __m128i div255_16(__m128i x) {  // (x + 128) * 257 >> 16 is x / 255 rounded for x <= 65025
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// Runs a four-pixel step on the last n < 4 pixels through a padded copy, so short spans
+// (glyph rows, sprite edges) take the vector path too. Padding source pixels are clear.
+template <class Step>
+inline void tail4(uint32_t* d, const uint32_t* s, int n, Step&& step) {
+    alignas(16) uint32_t td[4] = {0, 0, 0, 0}, ts[4] = {0, 0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        td[k] = d[k];
+        if (s) ts[k] = s[k];
+    }
+    step(td, ts);
+    for (int k = 0; k < n; ++k) d[k] = td[k];
 }
 inline __m128i alpha_lanes(__m128i px16) {  // broadcast each pixel's alpha over its 4 lanes
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
@@ -57,11 +68,10 @@ inline __m128i alpha_lanes(__m128i px16) {  // broadcast each pixel's alpha over
 }  // namespace
 
 void gfx_scratch_reserve(int n) {
-    size_t need = size_t(std::max(n, 1)) + 4;
+    const size_t need = size_t(std::max(n, 1)) + 4;
     if (g_row.size() < need) {
         g_row.resize(need);
         g_map.resize(need);
-        g_map2.resize(need);
     }
 }
 void gfx_scratch_reserve_source(int w) {
@@ -71,7 +81,6 @@ void gfx_scratch_reserve_source(int w) {
 int32_t* gfx_scratch_cols() { return g_cols.data(); }
 uint32_t* gfx_scratch_row() { return g_row.data(); }
 int32_t* gfx_scratch_map() { return g_map.data(); }
-int32_t* gfx_scratch_map2() { return g_map2.data(); }
 
 void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
     uint32_t a = p.alpha;
@@ -98,20 +107,25 @@ void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
         // The source term is the same for every pixel: one saturating add each.
         __m128i c16 = div255_16(_mm_mullo_epi16(s16, _mm_set1_epi16(short(a))));
         __m128i c = _mm_packus_epi16(c16, c16);
-        for (; i + 4 <= n; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_adds_epu8(v, c), amask));
-        }
+        auto step = [&](uint32_t* dp, const uint32_t*) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(_mm_adds_epu8(v, c), amask));
+        };
+        for (; i + 4 <= n; i += 4) step(d + i, nullptr);
+        if (i < n) tail4(d + i, nullptr, n - i, step);
     } else {
         const __m128i sa = _mm_mullo_epi16(s16, _mm_set1_epi16(short(a)));
         const __m128i inv = _mm_set1_epi16(short(255 - a));
-        for (; i + 4 <= n; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        auto step = [&](uint32_t* dp, const uint32_t*) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
             __m128i lo = div255_16(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), inv)));
             __m128i hi = div255_16(_mm_add_epi16(sa, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), inv)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
-        }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+        };
+        for (; i + 4 <= n; i += 4) step(d + i, nullptr);
+        if (i < n) tail4(d + i, nullptr, n - i, step);
     }
+    return;
 #endif
     for (; i < n; ++i) d[i] = over_opaque(d[i], rgb, a, p.add);
 }
@@ -139,16 +153,16 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
     const __m128i ca16 = _mm_set1_epi16(short(ca));
     const short tr = short((p.tint >> 16) & 255), tg = short((p.tint >> 8) & 255), tb = short(p.tint & 255);
     const __m128i tint16 = _mm_set_epi16(255, tr, tg, tb, 255, tr, tg, tb);
-    for (; i + 4 <= n; i += 4) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    auto step = [&](uint32_t* dp, const uint32_t* sp) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
         __m128i sa = _mm_and_si128(sv, amask);
         // Fully transparent runs cost one test per four pixels.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
         if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-            continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sv);
+            return;
         }
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
         __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
         if (tinted) {
             slo = div255_16(_mm_mullo_epi16(slo, tint16));
@@ -170,8 +184,11 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
             __m128i rhi = div255_16(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(ff, ahi))));
             out = _mm_packus_epi16(rlo, rhi);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(out, amask));
-    }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(out, amask));
+    };
+    for (; i + 4 <= n; i += 4) step(d + i, s + i);
+    if (i < n) tail4(d + i, s + i, n - i, step);
+    return;
 #endif
     for (; i < n; ++i) {
         uint32_t a = s[i] >> 24;

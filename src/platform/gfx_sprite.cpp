@@ -39,14 +39,27 @@ const Image* frame_or_box(int spr, int frame, float x, float y) {
     return nullptr;
 }
 
+// floor(start + k * step) in 32.32 fixed point: exact for the halves and quarters of
+// common scales, and no float-to-int conversion per pixel. A step too large to hold
+// belongs to a draw less than a pixel wide, where only k = 0 is asked for.
+struct FixedStep {
+    int64_t at, step;
+    int index(int k) const { return int((at + k * step) >> 32); }
+};
+inline FixedStep fixed_step(double start, double step) {
+    constexpr double one = 4294967296.0, lim = 9e18;
+    double a = std::clamp(start * one, -lim, lim), s = std::clamp(step * one, -lim, lim);
+    int64_t ai = int64_t(a);
+    return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
+}
+
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
 // target pixel takes the source pixel under its centre.
-void blit_axis(const Image& img, const SpriteRowSpan* rows, double u0, double v0, double u1, double v1,
-               double X, double Y, double sx, double sy, const GfxPaint& p) {
-    GfxSurface s;
-    if (p.alpha == 0 || sx == 0 || sy == 0 || !gfx_surface(s)) return;
+void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows, double u0, double v0, double u1,
+               double v1, double X, double Y, double sx, double sy, const GfxPaint& p) {
+    if (!rows || p.alpha == 0 || sx == 0 || sy == 0) return;
     // Parts reaching outside the frame draw only what exists, in place.
     if (u0 < 0) { X -= u0 * sx; u0 = 0; }
     if (v0 < 0) { Y -= v0 * sy; v0 = 0; }
@@ -58,45 +71,49 @@ void blit_axis(const Image& img, const SpriteRowSpan* rows, double u0, double v0
     if (ya > yb) std::swap(ya, yb);
     int x0, x1, y0, y1;
     if (!gfx_pixel_range(xa, xb, s.cx0, s.cx1, x0, x1) || !gfx_pixel_range(ya, yb, s.cy0, s.cy1, y0, y1)) return;
-    const int ulo = std::clamp(int(std::floor(u0)), 0, img.w - 1), uhi = std::clamp(int(std::ceil(u1)) - 1, ulo, img.w - 1);
-    const int vlo = std::clamp(int(std::floor(v0)), 0, img.h - 1), vhi = std::clamp(int(std::ceil(v1)) - 1, vlo, img.h - 1);
+    // u0, v0 >= 0 and u1, v1 are inside the frame here.
+    const int ulo = std::min(gfx_floor(u0), img.w - 1), uhi = std::clamp(gfx_ceil(u1) - 1, ulo, img.w - 1);
+    const int vlo = std::min(gfx_floor(v0), img.h - 1), vhi = std::clamp(gfx_ceil(v1) - 1, vlo, img.h - 1);
 
     const int n = x1 - x0;
     int32_t* map = gfx_scratch_map();
     const double ix = 1.0 / sx, iy = 1.0 / sy;
-    const double ub = u0 + (x0 + 0.5 - X) * ix;
-    for (int i = 0; i < n; ++i) map[i] = std::clamp(int(std::floor(ub + i * ix)), ulo, uhi);
+    const FixedStep cu = fixed_step(u0 + (x0 + 0.5 - X) * ix, ix);
+    for (int i = 0; i < n; ++i) map[i] = std::clamp(cu.index(i), ulo, uhi);
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
     // Where each source column begins among the target columns: cols[c] is the first
     // i whose column is at or right of c (mirrored: left of c), so the target range of
     // source columns [a, b) is found without a search.
-    int32_t* cols = gfx_scratch_cols() - ulo;
+    int32_t* cols = gfx_scratch_cols();  // indexed by c - ulo
     if (sx > 0) {
         int c = ulo;
         for (int i = 0; i < n; ++i)
-            while (c <= map[i]) cols[c++] = i;
-        while (c <= uhi + 1) cols[c++] = n;
+            for (; c <= map[i]; ++c) cols[c - ulo] = i;
+        for (; c <= uhi + 1; ++c) cols[c - ulo] = n;
     } else {
         int c = uhi + 1;
         for (int i = 0; i < n; ++i)
-            while (c > map[i]) cols[c--] = i;
-        while (c >= ulo) cols[c--] = n;
+            for (; c > map[i]; --c) cols[c - ulo] = i;
+        for (; c >= ulo; --c) cols[c - ulo] = n;
     }
     auto target_range = [&](int a, int b, int& r0, int& r1) {
         a = std::clamp(a, ulo, uhi + 1);
         b = std::clamp(b, ulo, uhi + 1);
         if (a >= b) r0 = r1 = 0;
-        else if (sx > 0) { r0 = cols[a]; r1 = cols[b]; }
-        else { r0 = cols[b]; r1 = cols[a]; }
+        else if (sx > 0) { r0 = cols[a - ulo]; r1 = cols[b - ulo]; }
+        else { r0 = cols[b - ulo]; r1 = cols[a - ulo]; }
     };
 
+    // Rows drawn more than once (enlarged) are gathered once into the scratch row;
+    // others are gathered as they are drawn, opaque runs straight into the target.
+    const bool reuse = !contiguous && std::fabs(sy) >= 1.5;
     uint32_t* row = gfx_scratch_row();
     int cached_v = -1, i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-    const double vb = v0 + (y0 + 0.5 - Y) * iy;
+    const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
     for (int y = y0; y < y1; ++y) {
-        const int v = std::clamp(int(std::floor(vb + (y - y0) * iy)), vlo, vhi);
+        const int v = std::clamp(cv.index(y - y0), vlo, vhi);
         const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
         if (v != cached_v) {
             // Only the columns that reach the row's visible pixels are touched; its
@@ -104,20 +121,25 @@ void blit_axis(const Image& img, const SpriteRowSpan* rows, double u0, double v0
             target_range(rows[v].first, rows[v].end, i0, i1);
             j0 = j1 = 0;
             if (plain) target_range(rows[v].solid_first, rows[v].solid_end, j0, j1);
-            if (!contiguous)
+            if (reuse)
                 for (int i = i0; i < i1; ++i) row[i] = srow[map[i]];
             cached_v = v;
         }
         if (i0 >= i1) continue;
-        const uint32_t* src = contiguous ? srow + map[0] : row;
         uint32_t* d = s.row(y) + x0;
-        if (j0 < j1) {
-            gfx_span_pixels(d + i0, src + i0, j0 - i0, p);
-            std::copy(src + j0, src + j1, d + j0);
-            gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
-        } else {
-            gfx_span_pixels(d + i0, src + i0, i1 - i0, p);
+        if (j0 >= j1) j0 = j1 = i1;
+        if (contiguous || reuse) {
+            const uint32_t* src = contiguous ? srow + map[0] : row;
+            if (j0 > i0) gfx_span_pixels(d + i0, src + i0, j0 - i0, p);
+            for (int i = j0; i < j1; ++i) d[i] = src[i];
+            if (i1 > j1) gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
+            continue;
         }
+        for (int i = i0; i < j0; ++i) row[i] = srow[map[i]];
+        for (int i = j1; i < i1; ++i) row[i] = srow[map[i]];
+        for (int i = j0; i < j1; ++i) d[i] = srow[map[i]];
+        if (j0 > i0) gfx_span_pixels(d + i0, row + i0, j0 - i0, p);
+        if (i1 > j1) gfx_span_pixels(d + j1, row + j1, i1 - j1, p);
     }
 }
 
@@ -258,7 +280,7 @@ void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float 
     if (!img) return;
     const GfxPaint p = gfx_paint(alpha, tint);
     const double ox = sprite_origin_x(spr), oy = sprite_origin_y(spr);
-    double r = std::fmod(double(rot), 360.0);
+    double r = rot == 0 ? 0.0 : std::fmod(double(rot), 360.0);
     if (r < 0) r += 360;
     double sx = xs, sy = ys;
     if (r == 180) { sx = -sx; sy = -sy; r = 0; }  // a half turn is a mirror on both axes
@@ -266,7 +288,9 @@ void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float 
         blit_rotated(*img, ox, oy, x, y, sx, sy, r, p);
         return;
     }
-    blit_axis(*img, sprite_frame_rows(spr, frame), 0, 0, img->w, img->h, x - ox * sx, y - oy * sy, sx, sy, p);
+    GfxSurface s;
+    if (gfx_surface(s))
+        blit_axis(s, *img, sprite_frame_rows(spr, frame), 0, 0, img->w, img->h, x - ox * sx, y - oy * sy, sx, sy, p);
 }
 
 void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h, float x, float y, float xs,
@@ -274,7 +298,9 @@ void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h
     if (!finite(left, top, w, h, x, y, xs, ys)) return;
     const Image* img = frame_or_box(spr, frame, x, y);
     if (!img || w <= 0 || h <= 0) return;
-    blit_axis(*img, sprite_frame_rows(spr, frame), left, top, double(left) + w, double(top) + h, x, y, xs, ys,
+    GfxSurface s;
+    if (gfx_surface(s))
+        blit_axis(s, *img, sprite_frame_rows(spr, frame), left, top, double(left) + w, double(top) + h, x, y, xs, ys,
               gfx_paint(alpha, tint));
 }
 
@@ -311,13 +337,15 @@ void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c
     const double width = adv * utf8_count(text);
     const double x0 = x - (halign == 1 ? width / 2 : halign == 2 ? width : 0);
     const GfxPaint p = gfx_paint(alpha, c);
+    GfxSurface s;
+    if (p.alpha == 0 || !gfx_surface(s)) return;
     int k = 0;
     for (size_t i = 0; i < text.size(); ++k) {
         int f = glyph_frame(utf8_next(text, i));
         if (f < 0 || f >= sprite_frames(g_font.spr)) continue;
         const Image* img = sprite_frame(g_font.spr, f);
         if (!image_ok(img)) continue;
-        blit_axis(*img, sprite_frame_rows(g_font.spr, f), 0, 0, img->w, img->h, x0 + k * adv, y, xs, ys, p);
+        blit_axis(s, *img, sprite_frame_rows(g_font.spr, f), 0, 0, img->w, img->h, x0 + k * adv, y, xs, ys, p);
     }
 }
 

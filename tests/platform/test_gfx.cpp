@@ -395,6 +395,17 @@ TEST_F(Gfx, EveryCallStaysInsideClipAndTarget) {
     }
 }
 
+TEST_F(Gfx, TargetResizedBehindItsBackIsDrawnWhole) {
+    // The screen layer is a plain Image: a caller may resize it without gfx_screen_resize.
+    int tile = sprite_add("spr_t2", {paint_image({"AB", "CD"})}, 0, 0);
+    gfx_screen().resize(1500, 4, 0);
+    gfx_set_target(GfxTarget::screen);
+    gfx_rect(0, 0, 1499, 3, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, false);
+    EXPECT_EQ(gfx_screen().at(1499, 0), opaque(0x00FF00));
+    gfx_sprite_tiled(tile, 0, 0, 0);
+    EXPECT_EQ(gfx_screen().at(1499, 1), palette.at('D'));
+}
+
 TEST_F(Gfx, ClipIsKeptPerTarget) {
     gfx_set_clip(0, 0, 1, 1);
     gfx_set_target(GfxTarget::screen);

@@ -1,0 +1,151 @@
+// Music: the score format, the shipped scores, seamless loops, levels that match.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/synth.h"
+#include "core/embed.h"
+#include "fixtures.h"
+
+namespace {
+
+// Renders frames of a player into stereo floats.
+std::vector<float> play(MusicPlayer& p, uint64_t frames, bool loop = true) {
+    std::vector<float> out(size_t(frames) * 2, 0.0f);
+    size_t at = 0;
+    while (at < frames) {
+        int n = int(std::min<uint64_t>(4096, frames - at));
+        int got = synth_render(p, out.data() + at * 2, n, loop);
+        at += size_t(got);
+        if (got < n) {
+            out.resize(at * 2);
+            break;
+        }
+    }
+    return out;
+}
+
+TEST(Scores, BrokenScoresAreRejectedWithTheLine) {
+    const std::string head = "bpm 120\nkey C major\nch lead pulse 5\nch drum drums 0\npat p : 1 - 3 -\npat d : k h s h\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;  // part of the error
+    } cases[] = {
+        {"no song", head, "no song"},
+        {"bad tonic", "key H major\n", "line 1"},
+        {"bad mode", "key C blues\n", "bad key"},
+        {"bad note", head + "pat x : 8 -\nsec a 1 lead=x\nsong a\n", "bad note 8"},
+        {"chord tone in drums", head + "sec a 1 drum=p\nsong a\n", "bad drum"},
+        {"unknown pattern", head + "sec a 1 lead=nope\nsong a\n", "unknown pattern"},
+        {"unknown channel", head + "sec a 1 bass=p\nsong a\n", "line 7: unknown channel"},
+        {"unknown section", head + "sec a 1 lead=p\nsong a b\n", "unknown section b"},
+        {"bad chord", head + "prog v : I X\nsec a 1 lead=p\nsong a\n", "bad chord X"},
+        {"bad setting", "ch lead pulse 5 vol\n", "bad channel setting"},
+        {"tempo out of range", "bpm 2000\n", "bad bpm"},
+        {"unknown directive", "tempo 120\n", "unknown directive"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(synth_parse(c.text, "mus_test", err), -1) << c.what;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST(Scores, NotesLandOnTheirStepsAndPitches) {
+    // 120 bpm: a 16th is 5512.5 frames. A4 held two steps, then the chord's fifth.
+    std::string err;
+    int sc = synth_parse("bpm 120\nkey A minor\nch lead sine 4 a=0.001 d=0.01 s=1 r=0.005\n"
+                         "prog v : i\npat p : 1 - . f\nsec a 1 prog=v lead=p\nsong a\n",
+                         "mus_test", err);
+    ASSERT_GE(sc, 0) << err;
+    MusicPlayerPtr p = synth_player_new(sc);
+    std::vector<float> out = play(*p, 4 * 5513, false);
+    auto cycles_in = [&](size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from + 1; i < to; ++i) n += out[(i - 1) * 2] < 0 && out[i * 2] >= 0;
+        return n;
+    };
+    EXPECT_NEAR(cycles_in(0, 11025), 110, 2);             // 440 Hz for a quarter second
+    EXPECT_LT(std::fabs(out[size_t(11025 + 1000) * 2]), 1e-3);  // rest
+    EXPECT_NEAR(cycles_in(16538, 22050), 82, 2);          // E5, 659 Hz
+}
+
+TEST(Scores, ASongRepeatsExactlyOnceItIsGoing) {
+    // Long release, echo, noise drums: everything that carries state across the loop.
+    std::string err;
+    int sc = synth_parse("bpm 150\nkey D minor\necho 3 0.5\n"
+                         "ch pad saw 4 det=9 a=0.1 r=0.8 lp=1500 echo=0.6\nch drum drums 0\n"
+                         "prog v : i bVI\npat h : C - - - - - - - - - - - - - - -\npat d : k h s o c h s h\n"
+                         "sec a 2 prog=v pad=h drum=d\nsong a | a\n",
+                         "mus_test", err);
+    ASSERT_GE(sc, 0) << err;
+    const ScoreInfo& info = *synth_info(sc);
+    const uint64_t body = info.loop_end - info.loop_start;
+    MusicPlayerPtr p = synth_player_new(sc);
+    play(*p, info.loop_end + body);  // intro and a first pass to settle
+    std::vector<float> second = play(*p, body), third = play(*p, body);
+    double diff = 0, level = 0;
+    for (size_t i = 0; i < second.size(); ++i) {
+        diff = std::max(diff, double(std::fabs(second[i] - third[i])));
+        level = std::max(level, double(std::fabs(second[i])));
+    }
+    EXPECT_GT(level, 0.05);
+    EXPECT_LT(diff, 1e-4) << "a loop exported from the steady state joins without a step";
+}
+
+class Track : public ::testing::TestWithParam<std::string> {};
+
+// Renders three windows of a track's loop (a few seconds' run-in before each): RMS and peak.
+void measure(int sc, double& rms, double& pk) {
+    const ScoreInfo& info = *synth_info(sc);
+    MusicPlayerPtr p = synth_player_new(sc);
+    double sum = 0;
+    size_t n = 0;
+    pk = 0;
+#if defined(__SANITIZE_ADDRESS__)
+    const int windows = 1;  // the sanitizer build is far slower; one window still checks
+#else
+    const int windows = 3;
+#endif
+    for (int w = 0; w < windows; ++w) {
+        uint32_t at = info.loop_start + uint32_t(uint64_t(info.loop_end - info.loop_start) * uint64_t(w * 2 + 1) / 6);
+        synth_seek(*p, at - std::min(at, 44100u * 3));
+        play(*p, std::min<uint64_t>(at, 44100u * 3), info.loop);
+        for (float x : play(*p, 44100 * 8, info.loop)) {
+            sum += double(x) * x;
+            pk = std::max(pk, double(std::fabs(x)));
+            ++n;
+        }
+    }
+    rms = n ? 20 * std::log10(std::sqrt(sum / double(n)) + 1e-12) : -200;
+}
+
+TEST_P(Track, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
+    const std::string name = GetParam();
+    std::string err;
+    std::string_view text = embed_get("music/" + name + ".txt");
+    ASSERT_FALSE(text.empty()) << name;
+    int sc = synth_parse(text, "mus_" + name, err);
+    ASSERT_GE(sc, 0) << err;
+    const ScoreInfo& info = *synth_info(sc);
+    EXPECT_FALSE(info.title.empty());
+    if (name == "goal") {
+        EXPECT_FALSE(info.loop) << "the fanfare plays once";
+        EXPECT_GT(info.loop_end / 44100.0, 5.0);
+    } else {
+        EXPECT_TRUE(info.loop);
+        EXPECT_GE((info.loop_end - info.loop_start) / 44100.0, 60.0) << "a minute of music before it repeats";
+    }
+    double rms = 0, pk = 0;
+    measure(sc, rms, pk);
+    EXPECT_LT(pk, 0.95) << "never near clipping";
+    // Every track is levelled to about -17.5 dB RMS; 1.5 dB either way keeps them within 3 dB.
+    EXPECT_NEAR(rms, -17.5, 1.5) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Track, ::testing::ValuesIn(audio_track_names()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
