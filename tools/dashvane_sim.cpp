@@ -12,12 +12,13 @@
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sprites.h"
+#include "screens/flythrough.h"
 
 namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
-                 "                    [--save-dir DIR]\n"
+                 "                    [--save-dir DIR] [--fly CUP STAGE SPEED]\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
 }
 }  // namespace
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
+    bool fly = false;
+    int fly_cup = 0, fly_stage = 0;
+    double fly_speed = 9000;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -37,6 +41,12 @@ int main(int argc, char** argv) {
         else if (a == "--out") out_dir = next();
         else if (a == "--every") every = std::atol(next().c_str());
         else if (a == "--save-dir") save_dir_arg = next();
+        else if (a == "--fly") {
+            fly = true;
+            fly_cup = std::atoi(next().c_str());
+            fly_stage = std::atoi(next().c_str());
+            fly_speed = std::atof(next().c_str());
+        }
         else if (a == "--at") {
             std::string list = next();
             size_t p = 0;
@@ -64,6 +74,10 @@ int main(int argc, char** argv) {
     }
     if (!game_startup(Backend::headless)) return 1;
     headless_set_script(events);
+    if (fly) {
+        screen_open(flythrough_create(fly_cup, fly_stage, fly_speed));
+        screen_apply_pending();
+    }
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
     if (ec) {

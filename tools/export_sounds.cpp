@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::string mk = dir;
     int failures = 0;
     for (const std::string& n : sfx_effect_names()) {
         std::vector<int16_t> s = sfx_synth(n);

@@ -51,4 +51,6 @@ void art_paint_all() {
     art::paint_signs();
     art::paint_extras();
     art::paint_ui();
+    art::paint_landmarks();
+    art::paint_skylines();
 }

@@ -28,5 +28,7 @@ void paint_buildings();  // buildings.cpp: houses, high-rises, cabins, diner, pe
 void paint_signs();      // signs.cpp: road signs, billboards, neon, moose sign, snow pole
 void paint_extras();     // extras.cpp: the hidden extras
 void paint_ui();         // ui.cpp: logo, trophies, filters, map dot, like button
+void paint_landmarks();  // landmarks.cpp: the city landmarks (towers, halls, churches, castles)
+void paint_skylines();   // skylines.cpp: the far strips of the cities, spr_sky_<feature>
 
 }  // namespace art

@@ -83,6 +83,7 @@ void audio_reset() {
     custom_snd = -1;
     custom_buf = -1;
     custom_is_stream = true;
+    music_custom_rearm();
 }
 
 bool audio_ready() { return built; }

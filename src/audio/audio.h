@@ -63,4 +63,7 @@ void music_custom_free();
 int music_wav_load(const std::string& path);
 int music_custom_advance();
 int music_custom_track();
+// Per race step. After a round in which no file of the folder played it waits for the
+// next scan (or music_custom_rearm) instead of trying them all again every frame.
 void music_custom_tick();
+void music_custom_rearm();

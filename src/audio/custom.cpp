@@ -15,6 +15,11 @@ int custom_buf = -1;
 bool custom_is_stream = true;
 
 namespace {
+// Set when a whole round of the folder failed to play: the per-frame tick then stops
+// retrying (it would re-read every file and log every skip 60 times a second) until the
+// folder is scanned again.
+bool custom_exhausted = false;
+
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
@@ -27,6 +32,7 @@ bool music_custom_active() { return music_choice == 4 && !custom_files.empty(); 
 void music_custom_scan() {
     custom_files.clear();
     custom_idx = -1;
+    custom_exhausted = false;
     if (custom_dir.empty()) return;
     const std::string sep = custom_dir.back() == '/' ? "" : "/";
     for (const char* pat : {"*.ogg", "*.wav", "*.mp3"})
@@ -105,18 +111,22 @@ int music_custom_advance() {
         }
         if (snd >= 0) {
             custom_snd = snd;
+            custom_exhausted = false;
             dev_log("Eigene Musik: spiele " + p);
             return snd;
         }
         dev_log("Eigene Musik: UEBERSPRUNGEN (Format) " + p);
     }
+    custom_exhausted = true;
     return -1;
 }
+
+void music_custom_rearm() { custom_exhausted = false; }
 
 int music_custom_track() { return custom_snd >= 0 ? custom_snd : music_custom_advance(); }
 
 void music_custom_tick() {
-    if (!music_custom_active() || !music_on) return;
+    if (!music_custom_active() || !music_on || custom_exhausted) return;
     if (custom_snd >= 0 && audio_sound_playing(custom_snd)) return;
     int snd = music_custom_advance();
     if (snd < 0) return;

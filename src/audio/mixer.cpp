@@ -133,7 +133,8 @@ void render_voice(Voice& v, float* acc, int n) {
         if (v.cur < target) v.cur = std::min(target, v.cur + ramp);
         else if (v.cur > target) v.cur = std::max(target, v.cur - ramp);
     };
-    auto faded_out = [&]() { return v.cur <= 0 && target <= 0; };
+    // Only a paused or stopping voice rests at zero; one merely turned down plays on.
+    auto faded_out = [&]() { return (v.stopping || v.paused) && v.cur <= 0; };
 
     if (s.kind == Kind::music) {
         static float mbuf[chunk * 2];
@@ -255,7 +256,7 @@ int take_voice(int prio) {
             (rank(v) == rank(voices[size_t(best)]) && v.started < voices[size_t(best)].started))
             best = i;
     }
-    if (best < 0 || rank(voices[size_t(best)]) >= prio) return -1;
+    if (best < 0 || rank(voices[size_t(best)]) > prio) return -1;
     Voice& loser = voices[size_t(best)];
     for (int t = mixer_voices; t < mixer_voices + tails; ++t) {
         Voice& tail = voices[size_t(t)];

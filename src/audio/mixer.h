@@ -11,7 +11,7 @@
 // and every call ignores it. -1 is "none" for both.
 
 constexpr int mixer_voices = 24;      // voices a sound can take
-constexpr int mixer_fade_frames = 1; // ~6 ms gain ramp on start, stop, pause and steal
+constexpr int mixer_fade_frames = 256; // ~6 ms gain ramp on start, stop, pause and steal
 
 void mixer_reset();                    // frees every sound, silences every voice
 void mixer_silence();                  // ends every voice at once, no fade (tests, reset)

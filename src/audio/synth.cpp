@@ -12,7 +12,9 @@
 //                                vol a d s r (seconds) pan duty det (cents) lp (Hz)
 //                                vib (semitones) vibrate (Hz) vibdelay gate (0..1)
 //                                ratio index idecay isus (fm) echo
-//   prog <id> : I vi | IV V7     chords, a bar between bars ('|'); no '|' = one a bar
+//   prog <id> : I vi | IV V7     chords, bars split by '|' (none: a chord a bar); roman
+//                                numerals after b/#, upper case major, lower minor,
+//                                then o + 7 M7 6 9 sus2 sus4
 //   pat <id> : tokens            16th steps: '.' rest, '-' hold; 1..7 scale degrees with
 //                                #/b before and ' (octave up) or , (down) after; chord
 //                                tones r t f s o (root third fifth seventh octave);
@@ -499,8 +501,8 @@ void MusicPlayerFree::operator()(MusicPlayer* p) const { delete p; }
 namespace {
 
 void trigger(MusicPlayer& p, const Event& e) {
-    int slot = -1;
-    float quiet = 2.0f;
+    int slot = 0;
+    float quiet = 1e30f;
     for (int i = 0; i < max_notes; ++i) {
         Note& n = p.notes[size_t(i)];
         if (!n.on) {

@@ -26,6 +26,7 @@
 #include "race/pause.h"
 #include "road/road.h"
 #include "screens/start_screen.h"
+#include "track/build.h"
 #include "track/catalogue.h"
 #include "track/sky.h"
 #include "track/theme.h"
@@ -121,6 +122,7 @@ bool game_startup(Backend b) {
     run.bg_near_off = 0;
     run.eng = -1;
     road_reset();
+    track_build_reset();
     build_water = 0;
     build_goal = 0;
     run.blink_on = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -104,12 +105,12 @@ StageInfo track_build(int stage) {
     build_goal = goal;
     road_add_road(0, track_runout_len, 0, 0, 0);
     for (int k = 1; k <= checkpoint_count; ++k) cp_segs[size_t(k - 1)] = checkpoint_at(goal, k);
+    // Stored before decorating, so no pass sees the previous stage's fork and goal.
+    fork_start = fork;
+    goal_seg = goal;
 
     track_decorate(st, goal);
     track_place_markers(st, fork, goal);
-
-    fork_start = fork;
-    goal_seg = goal;
     return st;
 }
 

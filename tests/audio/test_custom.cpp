@@ -207,6 +207,14 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
     EXPECT_EQ(custom_snd, -1);
     EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 6);
     EXPECT_EQ(music_for_stage(7), sfx_id("mus_stage07"));
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
+    // The race's per-frame tick does not grind through the dead folder every frame.
+    for (int frame = 0; frame < 30; ++frame) music_custom_tick();
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
+    custom_dir = dir.path.string();
+    music_custom_scan();
+    music_custom_tick();
+    EXPECT_GE(custom_snd, 0) << "a new scan tries again";
 }
 
 TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {

@@ -73,15 +73,17 @@ TEST_F(Mixer, NoClickWhenAVoiceStartsStopsPausesOrChangesGain) {
     for (const Case& c : cases) {
         mixer_silence();
         audio_master_gain(1);
-        fx::render(512);
+        std::vector<int16_t> out = fx::render(512);
         int inst = audio_play(level, 3, true);
         ASSERT_GE(inst, 0);
         if (std::string(c.what) == "stolen")
             while (audio_voices_busy() < mixer_voices) audio_play(quiet, 9, true);
-        if (std::string(c.what) != "start") fx::render(2048);
+        if (std::string(c.what) != "start") out = fx::render(2048);
         c.act(inst, quiet);
-        std::vector<int16_t> out = fx::render(2048);
-        EXPECT_LT(fx::max_step(out), 0.02) << c.what;
+        // The last frame before the change counts: a step can come right at the start.
+        std::vector<int16_t> after = fx::render(2048);
+        after.insert(after.begin(), out.end() - 2, out.end());
+        EXPECT_LT(fx::max_step(after), 0.02) << c.what;
     }
     // Paused, the position holds; resumed, it fades back in.
     mixer_silence();
@@ -94,6 +96,7 @@ TEST_F(Mixer, NoClickWhenAVoiceStartsStopsPausesOrChangesGain) {
     EXPECT_TRUE(audio_inst_playing(inst));
     audio_resume(inst);
     std::vector<int16_t> back = fx::render(2048);
+    back.insert(back.begin(), {0, 0});
     EXPECT_LT(fx::max_step(back), 0.02);
     EXPECT_NEAR(fx::peak(back), 0.8, 0.01);
 }
@@ -127,9 +130,12 @@ TEST_F(Mixer, PitchAndSampleRateResample) {
 
 TEST_F(Mixer, OneShotsEndAndLoopsGoOn) {
     int once = audio_play(tone, 5, false);
+    int muted = audio_play(tone, 5, false);
+    audio_set_gain(muted, 0);
     int loop = audio_play(tone, 5, true);
     fx::render(44100 + 600);
     EXPECT_FALSE(audio_inst_playing(once));
+    EXPECT_FALSE(audio_inst_playing(muted)) << "turned down is not paused: it ends on time";
     EXPECT_TRUE(audio_inst_playing(loop));
     EXPECT_TRUE(audio_sound_playing(tone));
     audio_stop_sound(tone);

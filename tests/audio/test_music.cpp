@@ -21,10 +21,11 @@ protected:
     void SetUp() override {
         audio_reset();
         run = RunState{};
+        title = sfx_id("mus_title");
+        coral = sfx_id("mus_coral");
     }
     void TearDown() override { mixer_silence(); }
-    int title = sfx_id("mus_title");
-    int coral = sfx_id("mus_coral");
+    int title = -1, coral = -1;
 };
 
 TEST(AudioText, VolumeBarAndStageTracks) {

@@ -95,6 +95,24 @@ TEST(Scores, ASongRepeatsExactlyOnceItIsGoing) {
     EXPECT_LT(diff, 1e-4) << "a loop exported from the steady state joins without a step";
 }
 
+TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
+    // Sixteen channels of 9th chords on one step: 80 notes for the player's 48 slots.
+    std::string text = "bpm 120\nkey C major\nprog v : I9\npat c : C - - -\n";
+    std::string sec = "sec a 1 prog=v";
+    for (int i = 0; i < 16; ++i) {
+        text += "ch c" + std::to_string(i) + " saw 3 vol=0.01\n";
+        sec += " c" + std::to_string(i) + "=c";
+    }
+    std::string err;
+    int sc = synth_parse(text + sec + "\nsong a\n", "mus_test", err);
+    ASSERT_GE(sc, 0) << err;
+    MusicPlayerPtr p = synth_player_new(sc);
+    std::vector<float> out = play(*p, 44100, false);
+    float pk = 0;
+    for (float x : out) pk = std::max(pk, std::fabs(x));
+    EXPECT_GT(pk, 0.01f);
+}
+
 class Track : public ::testing::TestWithParam<std::string> {};
 
 // Renders three windows of a track's loop (a few seconds' run-in before each): RMS and peak.

@@ -152,12 +152,11 @@ StageInfo build_without_shape(int cup, int stage) {
     return track_build(stage);
 }
 
-TEST_F(Build, StageWithoutShapeGetsARandomRoadFromItsIndex) {
+// The fork, goal, run-out, checkpoints and markers follow the body wherever it ends.
+TEST_F(Build, StageWithoutShapeLaysItsTailAfterTheRandomBody) {
     StageInfo st = build_without_shape(cup_usa, 3);
     ASSERT_FALSE(st.shape.has_value());
-    // The last piece may run past the target, by less than the longest piece (600).
-    EXPECT_GE(fork_start, 3665);
-    EXPECT_LT(fork_start, 3665 + 600);
+    ASSERT_GT(fork_start, 3665) << "this stage's last piece should run past the target";
     EXPECT_EQ(goal_seg, fork_start + 220);
     EXPECT_EQ(int(segs.size()), goal_seg + 260);
     for (int k = 1; k <= 5; ++k)
@@ -165,14 +164,8 @@ TEST_F(Build, StageWithoutShapeGetsARandomRoadFromItsIndex) {
     expect_continuous("random road");
     expect_straight_tail(fork_start, "random road");
     EXPECT_TRUE(has_sprite(goal_seg, "spr_gate", 1, 0, 1.3));
-
-    bool bent = false, hilly = false;
-    for (int i = 90; i < fork_start; ++i) {
-        bent = bent || segs[size_t(i)].curve != 0;
-        hilly = hilly || segs[size_t(i)].p2.wy != 0;
-    }
-    EXPECT_TRUE(bent);
-    EXPECT_TRUE(hilly);
+    EXPECT_EQ(segs[size_t(goal_seg + 24)].apron, 3.4);
+    EXPECT_TRUE(has_sprite(goal_seg + 105, "spr_diner", 0, 2.35, 1));
 }
 
 // Every piece of every stage's random road, decoded from the stage's seed by the draw

@@ -1,0 +1,356 @@
+// The race screen: builds a stage, counts down, runs the clock and the checkpoints, picks
+// the fork branch at the goal, rolls out into the goal panel, or ends the run on time-up.
+#include "race/race.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio.h"
+#include "audio/mixer.h"
+#include "core/util.h"
+#include "driving/player.h"
+#include "driving/player_draw.h"
+#include "driving/vehicle.h"
+#include "input/input.h"
+#include "net/net.h"
+#include "platform/sys.h"
+#include "present/lang.h"
+#include "progress/save.h"
+#include "race/hud.h"
+#include "race/pause.h"
+#include "race/race_hooks.h"
+#include "road/render.h"
+#include "road/road.h"
+#include "screens/start_screen.h"
+#include "track/build.h"
+#include "track/sky.h"
+
+RaceScreen race;
+RaceHooks race_hooks;
+
+namespace {
+
+constexpr Rgb col_title = 0xFFE278;
+constexpr Rgb col_good = 0x78FFA0;
+constexpr Rgb col_reset = 0xFF965A;
+constexpr Rgb col_timeup = 0xFF645A;
+constexpr double full_speed = 12000;
+
+struct RaceScreenCtl : Screen {
+    const char* name() const override { return "race"; }
+    void create() override { race_create(); }
+    void step() override { race_step(); }
+    void draw() override { race_draw(); }
+};
+
+void open_result() {
+    screen_open(race_hooks.result_screen ? race_hooks.result_screen() : start_screen_create());
+}
+
+void open_title() {
+    screen_open(race_hooks.title_screen ? race_hooks.title_screen() : start_screen_create());
+}
+
+void stop_sound(const char* name) { audio_stop_sound(sfx_id(name)); }
+
+void stop_engine() {
+    stop_sound("snd_engine");
+    run.eng = -1;
+}
+
+void siren_off() {
+    run.siren_on = false;
+    stop_sound("snd_siren");
+}
+
+void goal_message() {
+    const RaceScreen& r = race;
+    if (run.mode != 0) {
+        show_msg(L("res_clear"), r.st.name, col_title, 4);
+    } else if (r.next_stage < 0) {
+        const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
+        show_msg(L("res_goal") + goal_letters[size_t(g)], L("msg_goal"), col_title, 4);
+    } else {
+        show_msg(L("res_stage_clear"), L("next_up") + stage_names[size_t(r.next_stage)], col_good, 4);
+    }
+}
+
+void step_countdown(double dt) {
+    RaceScreen& r = race;
+    r.count_t -= dt;
+    const int n = int(std::ceil(r.count_t));
+    if (n < r.last_beep) {
+        r.last_beep = n;
+        if (n > 0)
+            sfx_play("snd_beep", 5);
+        else
+            sfx_play("snd_go", 6);
+    }
+    if (r.count_t <= -race_control_after) {
+        r.state = RaceState::driving;
+        show_msg(r.st.name, L("hud_stage") + std::to_string(r.st.level + 1), col_title, 2.2);
+    }
+}
+
+void reach_goal() {
+    RaceScreen& r = race;
+    r.state = RaceState::rollout;
+    const int pick = race_fork_pick(pl.x);
+    r.fork_side = pick >= 0 ? pick : rng_int(1);
+    r.next_stage = stage_next(r.stage, r.fork_side);
+    r.end_t = race_rollout_limit;
+    // The clock may have run out in this very step; that never costs points.
+    r.time_bonus = int(std::floor(std::max(0.0, std::floor(r.time_left)) * 300 * stage_score_mult()));
+    pl.score += r.time_bonus;
+    r.stage_avg = speed_kmh(pl.pos / std::max(0.1, run.run_time - r.run_t0));
+    run.run_dist += pl.pos;
+    stop_sound("snd_skid");
+    sfx_play("snd_checkpoint", 7);
+    if (race_hooks.award_note_goal) race_hooks.award_note_goal();
+    goal_message();
+}
+
+void time_up(bool goal_this_step) {
+    RaceScreen& r = race;
+    r.time_left = 0;
+    r.state = RaceState::time_up;
+    // A goal in the same step already counted the stage's distance.
+    if (!goal_this_step) run.run_dist += pl.pos;
+    r.end_t = race_timeup_len;
+    stop_sound("snd_skid");
+    if (run.music_snd >= 0) audio_stop_sound(run.music_snd);
+    siren_off();
+    sfx_play("snd_timeup", 8);
+    show_msg(L("msg_timeup"), "", col_timeup, 4);
+}
+
+void step_driving(double dt) {
+    RaceScreen& r = race;
+    r.reset_cd = std::max(0.0, r.reset_cd - dt);
+    if (k_reset_pressed && r.reset_cd <= 0) {
+        r.reset_cd = race_reset_wait;
+        r.time_left = std::max(0.0, r.time_left - race_reset_cost);
+        player_recover();
+        sfx_play("snd_reset", 8);
+        show_msg(L("msg_reset"), "-10" + L("msg_cp_bonus"), col_reset, 1.8);
+    }
+
+    player_update(dt, true);
+    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
+    if (run.mode == 3 && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
+    if (race_hooks.award_note_speed) race_hooks.award_note_speed(dt);
+
+    r.time_left -= dt;
+    run.run_time += dt;
+
+    if (r.cp_next < checkpoint_count && pl.pos >= cp_segs[size_t(r.cp_next)] * road_seg_len) {
+        r.cp_next += 1;
+        const int slice = stage_time_slice();
+        r.time_left += slice;
+        pl.score += std::round(5000 * stage_score_mult());
+        if (pl.turbo <= 0) pl.turbo_chg = std::min(1.0, pl.turbo_chg + 0.1);
+        sfx_play("snd_checkpoint", 7);
+        show_msg(L("msg_checkpoint"), "+" + std::to_string(slice) + L("msg_cp_bonus"), col_good, 1.6);
+    }
+
+    const bool goal = pl.pos >= goal_seg * road_seg_len;
+    if (goal) reach_goal();
+    if (r.time_left <= 0) time_up(goal);
+}
+
+void step_rollout(double dt) {
+    RaceScreen& r = race;
+    player_outro(dt);
+    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
+    if (!r.stopped) {
+        r.end_t -= dt;
+        if (pl.speed <= 0 || r.end_t <= 0) {
+            r.stopped = true;
+            r.panel_t = race_panel_len;
+            r.msg_t = 0;
+            sfx_play("snd_checkpoint", 7);
+        }
+    } else {
+        r.panel_t -= dt;
+        if (r.panel_t <= 0 || (r.panel_t < race_panel_skip && k_start_pressed)) race_advance();
+    }
+}
+
+void step_time_up(double dt) {
+    RaceScreen& r = race;
+    player_update(dt, false);
+    pl.speed = approach(pl.speed, 0, race_timeup_brake * dt);
+    r.end_t -= dt;
+    if (r.end_t <= 0) {
+        run.run_score = pl.score;
+        run.ending = -1;
+        run.result_ok = false;
+        stop_engine();
+        open_result();
+    }
+}
+
+}  // namespace
+
+// The hooks belong to the subsystems that installed them and stay.
+void race_init() { race = RaceScreen{}; }
+
+std::unique_ptr<Screen> race_screen_create() { return std::make_unique<RaceScreenCtl>(); }
+
+void show_msg(const std::string& text, const std::string& sub, Rgb colour, double seconds) {
+    race.msg = text;
+    race.msg_sub = sub;
+    race.msg_col = colour;
+    race.msg_t = seconds;
+}
+
+int race_fork_pick(double x) {
+    if (x < -race_fork_third) return 0;
+    if (x > race_fork_third) return 1;
+    return -1;
+}
+
+bool race_run_ends_here() { return run.mode != 0 || race.next_stage < 0; }
+
+void race_create() {
+    RaceScreen r;
+    r.stage = run.cur_stage;
+    r.st = track_build(r.stage);
+    r.th = theme_set(r.st.theme, r.st.water, r.st.feature);
+
+    const double kept_score = run.run_score;
+    player_reset();
+    pl.score = kept_score;
+
+    if (race_hooks.traffic_init) race_hooks.traffic_init(r.st.traffic);
+    if (race_hooks.award_note_stage) race_hooks.award_note_stage(r.stage);
+
+    r.time_left = run.run_time_left;
+    r.run_t0 = run.run_time;
+    race = std::move(r);
+
+    run.paused = false;
+    pause_sel = 0;
+    sky_event_reset();
+    run.bg_far_off = 0;
+    run.bg_near_off = 0;
+
+    run.music_snd = music_for_stage(race.stage);
+    if (run.music_snd >= 0 && !audio_sound_playing(run.music_snd)) music_switch(run.music_snd);
+
+    // An engine still running from the previous stage simply continues.
+    const int engine = sfx_id("snd_engine");
+    if (sfx_on && !audio_sound_playing(engine)) {
+        run.eng = sfx_play(engine, 2, true);
+        audio_set_gain(run.eng, 0.3 * sfx_gain());
+    }
+    run.popups.clear();
+}
+
+void race_step() {
+    const double dt = race_dt;
+    RaceScreen& r = race;
+    if (run.paused) {
+        if (race_hooks.pause_step) race_hooks.pause_step();
+        return;
+    }
+    hud_popups_update(dt);
+    music_custom_tick();
+
+    const bool may_pause = r.state == RaceState::countdown || r.state == RaceState::driving;
+    if (k_back_pressed && run.mode != 2 && may_pause) {
+        if (race_hooks.pause_begin) race_hooks.pause_begin();
+        return;
+    }
+
+    r.msg_t = std::max(0.0, r.msg_t - dt);
+    switch (r.state) {
+    case RaceState::countdown: step_countdown(dt); break;
+    case RaceState::driving: step_driving(dt); break;
+    case RaceState::rollout: step_rollout(dt); break;
+    case RaceState::time_up: step_time_up(dt); break;
+    }
+
+    if (race_hooks.sky_event_update) race_hooks.sky_event_update(dt, r.st);
+    if (race_hooks.award_toast_update) race_hooks.award_toast_update(dt);
+
+    const Segment& seg = road_find_segment(pl.pos);
+    const double v = pl.speed / full_speed;
+    run.bg_far_off += seg.curve * v * 0.55;
+    run.bg_near_off += seg.curve * v * 1.15;
+
+    if (run.eng >= 0 && audio_inst_playing(run.eng)) {
+        double pitch = 0.55 + v * 1.55;
+        if (pl.gear == 0) pitch += 0.35 * (1 - v);
+        audio_set_pitch(run.eng, pitch);
+        audio_set_gain(run.eng, (0.28 + v * 0.32) * sfx_gain());
+    }
+
+    // Only the roll-out, the time-up phase or a LAN duel get here with the back button.
+    if (k_back_pressed) {
+        audio_stop_all();
+        run.eng = -1;
+        open_title();
+    }
+}
+
+void race_advance() {
+    RaceScreen& r = race;
+    run.run_score = pl.score;
+    siren_off();
+
+    if (run.mode == 2) {
+        run.ending = -1;
+        run.result_ok = true;
+        stat_duels += 1;
+        if (race_hooks.net_finish) race_hooks.net_finish(run.run_time * 1000, pl.score);
+        if (net_result == 1) stat_wins += 1;
+        save_store();
+        stop_engine();
+        open_result();
+        return;
+    }
+
+    // A chase that reaches the goal here (the patrol car crossed it first) ends like a
+    // single stage: the pyramid's next stage has no chase set up.
+    if (race_run_ends_here()) {
+        run.ending = run.mode == 0 ? r.stage - stage_level_start(level_count - 1) : -1;
+        run.result_ok = true;
+        if (run.mode == 0) {
+            stat_races += 1;
+            save_store();
+            const size_t c = size_t(std::max(0, run.cup));
+            if (c < cup_done.size() && !cup_done[c]) {
+                cup_done[c] = true;
+                run.new_veh = vehicle_unlocked_by(run.cup);
+                save_store();
+            }
+        }
+        stop_engine();
+        open_result();
+        return;
+    }
+
+    run.cur_stage = r.next_stage;
+    run.run_time_left = r.time_left + stage_time_start();
+    run.path.push_back(r.next_stage);
+    screen_open(race_screen_create());
+}
+
+void race_draw() {
+    const std::span<RenderCar> cars =
+        race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
+    road_render(race.th, pl.pos, pl.x, cars);
+    player_draw();
+    if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw();
+    hud_popups_draw();
+    hud_draw();
+    if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
+    if (race.stopped) hud_goal_panel();
+    if (pl.turbo > 9.65) {
+        gfx_set_alpha(float(std::min(1.0, (pl.turbo - 9.65) * 1.1)));
+        gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0xFFFFFF);
+        gfx_set_alpha(1);
+    }
+    if (run.paused && race_hooks.pause_draw) race_hooks.pause_draw();
+}

@@ -1,0 +1,39 @@
+// Calls the race screen makes into subsystems that arrive later (traffic, chase, awards,
+// pause menu, sky events, LAN). Each subsystem installs its function here when it starts;
+// a hook left null is skipped, so today the race runs without them.
+#pragma once
+#include <memory>
+#include <span>
+
+#include "core/game.h"
+#include "road/render.h"
+#include "track/catalogue.h"
+
+struct RaceHooks {
+    // Traffic: fills the pool for a new stage, moves it one step (live: the player's car
+    // takes part), and hands its cars to the road renderer.
+    void (*traffic_init)(int count) = nullptr;
+    void (*traffic_update)(double dt, bool live) = nullptr;
+    std::span<RenderCar> (*traffic_cars)() = nullptr;
+    // Chase: the bot's step in the driving state, the helicopter over the runner.
+    void (*chase_bot_update)(double dt) = nullptr;
+    void (*chase_heli_draw)() = nullptr;
+    // Awards: stage start, every driving step, the goal line, and the award toast.
+    void (*award_note_stage)(int stage) = nullptr;
+    void (*award_note_speed)(double dt) = nullptr;
+    void (*award_note_goal)() = nullptr;
+    void (*award_toast_update)(double dt) = nullptr;
+    void (*award_toast_draw)() = nullptr;
+    // Pause menu: opens on the back button, then takes every step and draws over the race.
+    void (*pause_begin)() = nullptr;
+    void (*pause_step)() = nullptr;
+    void (*pause_draw)() = nullptr;
+    // Sky events: one step of the sleigh and the fireworks.
+    void (*sky_event_update)(double dt, const StageInfo& st) = nullptr;
+    // LAN: this machine's race is over (race time in milliseconds, score).
+    void (*net_finish)(double ms, double score) = nullptr;
+    // Screens the race leaves to; null opens the provisional start screen.
+    std::unique_ptr<Screen> (*result_screen)() = nullptr;
+    std::unique_ptr<Screen> (*title_screen)() = nullptr;
+};
+extern RaceHooks race_hooks;

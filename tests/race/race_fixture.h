@@ -1,0 +1,76 @@
+// A started headless game with a race screen open, stepped with chosen input flags.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "audio/audio.h"
+#include "audio/mixer.h"
+#include "core/frame.h"
+#include "core/game.h"
+#include "driving/player.h"
+#include "input/input.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "race/race.h"
+#include "race/race_hooks.h"
+#include "track/build.h"
+#include "track/catalogue.h"
+
+// Input of one step; every flag not named is released.
+struct Keys {
+    bool gas = false, brake = false, reset = false, start = false, back = false;
+};
+
+class RaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        save_dir_override(::testing::TempDir() + "dv_race/");
+        ASSERT_TRUE(game_startup(Backend::headless));
+        race_hooks = RaceHooks{};
+    }
+    void TearDown() override {
+        race_hooks = RaceHooks{};
+        game_shutdown();
+    }
+
+    // Opens the race screen on stage of the current cup as a fresh run of mode.
+    void open_race(int mode = 0, int stage = 0, int difficulty = 1) {
+        run.mode = mode;
+        run.difficulty = difficulty;
+        run.cur_stage = stage;
+        run.path = {stage};
+        run.run_score = 0;
+        run.run_time = 0;
+        run.run_dist = 0;
+        run.run_time_left = stage_time_start();
+        screen_open(race_screen_create());
+        screen_apply_pending();
+    }
+
+    // One step of the current screen with these flags, then any pending screen change.
+    static void step(Keys k = {}) {
+        k_left = k_right = k_drift = false;
+        k_horn_pressed = false;
+        k_up = k_down = k_left_pressed = k_right_pressed = false;
+        k_gas = k.gas;
+        k_brake = k.brake;
+        k_reset_pressed = k.reset;
+        k_start_pressed = k.start;
+        k_back_pressed = k.back;
+        if (Screen* s = screen_current()) s->step();
+        screen_apply_pending();
+    }
+
+    // Runs the countdown out, so the next step drives.
+    static void skip_countdown() {
+        for (int i = 0; i < 400 && race.state == RaceState::countdown; ++i) step();
+    }
+
+    // Puts the car `before` world units short of the goal line, rolling at speed.
+    static void near_goal(double before, double speed = 6000) {
+        pl.pos = goal_seg * 200.0 - before;
+        pl.speed = speed;
+        race.cp_next = checkpoint_count;
+    }
+
+    static bool sound_started(const char* name) { return audio_sound_playing(sfx_id(name)); }
+};
