@@ -573,8 +573,6 @@ void look(const std::string& dir) {
         {"USA CORAL BEACH", 3850, 0.5, "goal_apron"},
     };
     for (const Shot& s : shots) look_at_stage(dir, s.stage, s.seg, s.x, s.name);
-    for (int seg = 2500; seg <= 2680; seg += 15)
-        look_at_stage(dir, "NORDICS OERESUND", seg, 0, "dip_" + std::to_string(seg));
     look_at_crest(dir);
 }
 

@@ -2,6 +2,7 @@
 // so they can be listened to, measured and reviewed outside the game.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     int failures = 0;
     for (const std::string& n : sfx_effect_names()) {
         std::vector<int16_t> s = sfx_synth(n);

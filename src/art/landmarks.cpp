@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "art/bake.h"
 #include "art/painters.h"
@@ -73,6 +74,36 @@ void hip_roof(Model& m, V3 base, float half_x, float half_z, float h, float ridg
 // A square pyramid spire over a base of half side half, its edges along the axes.
 void pyramid(Model& m, V3 base, float half, float h, int mat) {
     model_frustum(m, base, half * 1.4142f, 0, h, 4, mat);
+}
+
+// A hill or rock of stacked frusta with rectangular section: each ring gives half width,
+// half depth and height; the left side falls a little lower, so no hill is a table.
+struct Ring { float hx, hz, y; };
+void ledges(Model& m, std::initializer_list<Ring> rings, int mat) {
+    const Ring* prev = nullptr;
+    for (const Ring& r : rings) {
+        if (prev) {
+            const Ring& a = *prev;
+            model_hex(m, {V3{-a.hx, a.y * 0.9f, -a.hz}, V3{a.hx, a.y, -a.hz}, V3{a.hx, a.y, a.hz}, V3{-a.hx, a.y * 0.9f, a.hz},
+                          V3{-r.hx, r.y * 0.9f, -r.hz}, V3{r.hx, r.y, -r.hz}, V3{r.hx, r.y, r.hz}, V3{-r.hx, r.y * 0.9f, r.hz}},
+                      mat);
+        }
+        prev = &r;
+    }
+}
+
+// A half-cylinder lying along z on top of a wall: the rounded top of a gable or finger.
+void vault(Model& m, V3 b, float half_x, float half_z, int mat) {
+    constexpr int n = 8;
+    for (int i = 0; i < n; ++i) {
+        float a0 = pi * i / n, a1 = pi * (i + 1) / n;
+        V3 p0{b.x + std::cos(a0) * half_x, b.y + std::sin(a0) * half_x, 0};
+        V3 p1{b.x + std::cos(a1) * half_x, b.y + std::sin(a1) * half_x, 0};
+        V3 c{b.x, b.y, 0};
+        auto at = [&](V3 p, float z) { return V3{p.x, p.y, b.z + z}; };
+        model_hex(m, {at(c, -half_z), at(p0, -half_z), at(p1, -half_z), at(p1, -half_z),
+                      at(c, half_z), at(p0, half_z), at(p1, half_z), at(p1, half_z)}, mat);
+    }
 }
 
 // Gable roof running along z (the kit's gable runs along x).
@@ -191,9 +222,13 @@ Image elbphi() {
                       V3{xa, ha, -hd + 4}, V3{xb, hb2, -hd + 4}, V3{xb, hb2, hd - 4}, V3{xa, ha, hd - 4}},
                   roof);
     }
-    // Floor bands and the curved loggia cuts of the glass front.
-    for (float y = hb + 34; y < 290; y += 26)
-        model_box(m, {0, y, -hd - 0.6f}, {hw - 2, 1.2f, 0.8f}, plaza);
+    // Floor bands, stopping short of the roof, and the curved loggia cuts of the glass front.
+    for (int i = 0; i < slices; ++i) {
+        float xa = -hw + 2 * hw * i / slices, xb = -hw + 2 * hw * (i + 1) / slices;
+        float top = std::min(roof_h(xa), roof_h(xb)) - 16;
+        for (float y = hb + 34; y < top; y += 26)
+            model_box(m, {(xa + xb) / 2, y, -hd - 0.6f}, {(xb - xa) / 2, 1.2f, 0.8f}, plaza);
+    }
     Rand r(7);
     for (int i = 0; i < 14; ++i) {
         float x = -hw + 20 + r.f(2 * hw - 40), y = hb + 30 + r.f(100);
@@ -270,11 +305,11 @@ Image hannover() {
     }
     // Central tower: square body, arched drum, tall dome, lantern.
     model_box(m, {0, 110, -10}, {56, 110, hd + 10}, stone);
-    window_grid(m, -40, 40, 40, 200, -hd - 10, 3, 3, 12, 30, [&](int, int) { return dark; });
+    window_grid(m, -40, 40, 40, 200, -hd - 20, 3, 3, 12, 30, [&](int, int) { return dark; });
     model_frustum(m, {0, 220, -10}, 52, 52, 44, 16, stone);
-    for (int k = 0; k < 8; ++k) {
-        float a = pi * (0.55f + k / 7.0f * 0.9f);
-        model_box(m, {std::cos(a) * 52.5f, 244, -10 - std::sin(a) * 52.5f}, {3.5f, 12, 3.5f}, dark, -a * 180 / pi + 90);
+    for (int k = 0; k < 7; ++k) {
+        float a = pi * (0.1f + k / 6.0f * 0.8f);
+        model_box(m, {std::cos(a) * 51, 244, -10 - std::sin(a) * 51}, {3.5f, 12, 3.5f}, dark);
     }
     model_sphere(m, {0, 268, -10}, {50, 96, 50}, cu, 16);
     model_frustum(m, {0, 356, -10}, 12, 12, 30, 8, stone);
@@ -357,12 +392,14 @@ Image darmstadt() {
     model_box(m, {0, 150, -hd - 0.8f}, {8, 60, 1}, dark);
     model_box(m, {hw + 0.8f, 230, 0}, {1, 6, hd - 6}, dark);
     model_box(m, {-hw + 12, 230, -hd - 0.8f}, {10, 6, 1}, dark);
-    model_frustum(m, {0, 262, -hd - 2}, 12, 12, 2, 12, g);
+    model_box(m, {0, 262, -hd - 1}, {11, 11, 1}, g);
+    model_box(m, {0, 266, -hd - 2.2f}, {1.2f, 5, 0.4f}, dark);
+    model_box(m, {3, 262, -hd - 2.2f}, {4, 1.2f, 0.4f}, dark);
     const float fh[5] = {30, 52, 70, 52, 30};
     for (int i = 0; i < 5; ++i) {
         float fw = 2 * hw / 5, cx = -hw + fw * (i + 0.5f);
         model_box(m, {cx, h + fh[i] / 2, 0}, {fw / 2 - 1.5f, fh[i] / 2, hd}, brick);
-        model_sphere(m, {cx, h + fh[i], 0}, {fw / 2 - 1.5f, fw / 2, hd}, cu, 12);
+        vault(m, {cx, h + fh[i], 0}, fw / 2 - 1.5f, hd, cu);
     }
     // The chapel: white walls, blue roof, a big onion and four small ones.
     const float cx = 150, cz = -40;
@@ -380,19 +417,18 @@ Image darmstadt() {
 // spire, the square tower, the great hall and a timber-framed house.
 Image nuernberg() {
     Model m;
-    int rock = model_mat(m, 0xb0704e);
-    int sand = model_mat(m, 0xc89070);
+    int rock = model_mat(m, 0x9a5a40);
+    int sand = model_mat(m, 0xd8a880);
     int tile = model_mat(m, 0x9a4030);
     int dark = model_mat(m, glass_dark);
     int plaster = model_mat(m, 0xece2cc);
     int beam = model_mat(m, 0x5a3a28);
     int green = model_mat(m, 0x4a7a3a);
-    // The rock: stepped ledges with scrub on them.
-    model_hex(m, {V3{-230, 0, -90}, V3{230, 0, -90}, V3{230, 0, 90}, V3{-230, 0, 90},
-                  V3{-200, 50, -70}, V3{210, 60, -70}, V3{210, 60, 70}, V3{-200, 50, 70}}, rock);
-    model_hex(m, {V3{-200, 50, -70}, V3{210, 60, -70}, V3{210, 60, 70}, V3{-200, 50, 70},
-                  V3{-180, 80, -60}, V3{190, 84, -60}, V3{190, 84, 60}, V3{-180, 80, 60}}, rock);
-    for (int i = 0; i < 9; ++i) model_sphere(m, {-210 + i * 52.0f, 52.0f + (i % 2) * 6, -78}, {16, 9, 8}, green, 8);
+    // The rock: steep stepped ledges with scrub on them.
+    ledges(m, {{240, 74, 0}, {232, 68, 30}, {220, 64, 56}, {206, 60, 80}}, rock);
+    int ledge = model_mat(m, 0x7a4434);
+    for (int i = 0; i < 6; ++i) model_box(m, {-180 + i * 70.0f, 28.0f + (i % 3) * 16, -74}, {26, 5, 6}, ledge);
+    for (int i = 0; i < 7; ++i) model_sphere(m, {-204 + i * 66.0f, 12.0f + (i % 2) * 40, -80}, {16, 11, 8}, green, 8);
     // Curtain wall along the rock.
     model_box(m, {0, 112, -30}, {180, 30, 8}, sand);
     for (int i = 0; i < 18; ++i) model_box(m, {-170 + i * 20.0f, 146, -30}, {5, 5, 8}, sand);
@@ -447,8 +483,8 @@ Image muenchen() {
 // dragon heads on the gables and a spire on top.
 Image stavechurch() {
     Model m;
-    int wood = model_mat(m, 0x6a4a30);
-    int tar = model_mat(m, ramp_of(0x1a120e, 0x2e221a, 0x4a3828, 0x6a5238));
+    int wood = model_mat(m, 0x9a6638);
+    int tar = model_mat(m, ramp_of(0x141012, 0x221c1c, 0x342a26, 0x4a3c32));
     int dark = model_mat(m, 0x1a1410);
     int gold_mat = model_mat(m, gold);
     // Arcade around the foot with its low roof.
@@ -482,17 +518,16 @@ Image stavechurch() {
 Image fortress() {
     Model m;
     int hill = model_mat(m, 0x5a7a44);
+    int trees = model_mat(m, 0x3a6a34);
     int rock = model_mat(m, 0x8a8678);
     int white = model_mat(m, 0xeee8da);
     int roof = model_mat(m, 0x8a4e3a);
     int grey = model_mat(m, 0x6a6e78);
     int dark = model_mat(m, glass_dark);
-    model_hex(m, {V3{-260, 0, -110}, V3{260, 0, -110}, V3{260, 0, 110}, V3{-260, 0, 110},
-                  V3{-190, 90, -70}, V3{200, 110, -70}, V3{200, 110, 70}, V3{-190, 90, 70}}, hill);
-    model_hex(m, {V3{-190, 90, -70}, V3{200, 110, -70}, V3{200, 110, 70}, V3{-190, 90, 70},
-                  V3{-170, 120, -56}, V3{180, 124, -56}, V3{180, 124, 56}, V3{-170, 120, 56}}, rock);
-    for (int i = 0; i < 10; ++i)
-        model_sphere(m, {-230 + i * 50.0f, 28.0f + (i % 3) * 8, -104}, {20, 14, 10}, hill, 8);
+    ledges(m, {{270, 100, 0}, {246, 88, 56}, {214, 76, 98}}, hill);
+    ledges(m, {{214, 76, 98}, {198, 66, 124}}, rock);
+    for (int i = 0; i < 9; ++i)
+        model_sphere(m, {-230 + i * 57.0f, 24.0f + (i % 3) * 24, -100 + (i % 3) * 6.0f}, {22, 16, 12}, trees, 8);
     // The ring wall with its bastions.
     model_box(m, {0, 150, -20}, {180, 30, 40}, white);
     for (int i = 0; i < 20; ++i) model_box(m, {-170 + i * 18.0f, 184, -60}, {5, 4, 2}, white);

@@ -1,6 +1,7 @@
 // Road renderer, the frame: projection and clip bookkeeping near to far, then tunnels,
 // scenery, the rival and traffic far to near.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/game.h"
@@ -109,13 +110,12 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
     const double slope = (base.p2.wy - base.p1.wy) / road_seg_len;
     const double horizon = 112 - std::clamp(slope * 90, -26.0, 26.0);
 
-    road_draw_background(th, run.bg_far_off, run.bg_near_off, horizon);
-    road_hook_sky_draw();
-
-    // Road, near to far. Each segment may only cover rows above the nearest road drawn so
-    // far (maxy), so road behind a crest costs only its projection.
+    // Projection and clips, near to far. A segment is drawn only where it rises above the
+    // nearest road so far (maxy), so road behind a crest costs only its projection.
     const int first = count > 0 ? base.index : 0;
     const int in_view = std::clamp(count - first, 0, road_draw_dist);
+    std::array<int, road_draw_dist> shown;  // the segments to draw, near to far
+    int shown_n = 0;
     double maxy = frame_h, xx = 0, dx = -(base.curve * pct);
     double tclip = -16000, txl = -16000, txr = 16000;
     for (int n = 0; n < in_view; ++n) {
@@ -123,7 +123,6 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         seg.fog = fog_lut[size_t(n)];
         road_project(seg.p1, cam_x - xx, cam_y, cam_pos);
         road_project(seg.p2, cam_x - xx - dx, cam_y, cam_pos);
-        ++stats.projected;
         // The lateral drift grows by the accumulated curvature: a steady curve draws a
         // parabola, and starting from the base segment's share keeps it steady in motion.
         xx += dx;
@@ -139,10 +138,24 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
             txr = std::min(txr, seg.p2.sx + seg.p2.sw * road_tunnel_wall);
         }
         if (seg.p2.sy >= maxy) continue;
-        k.rows(int(maxy));
-        road_draw_segment(seg, th);
-        ++stats.drawn;
+        shown[size_t(shown_n++)] = first + n;
         maxy = seg.p2.sy;
+    }
+    stats.projected = in_view;
+    stats.drawn = shown_n;
+
+    // Every row from maxy down to the near edge of the nearest drawn segment is covered by
+    // full-width grass, so there the backdrops would only be painted over.
+    const bool covered = shown_n > 0 && segs[size_t(shown[0])].p1.sy >= frame_h;
+    k.rows(covered ? int(maxy) : frame_h);
+    road_draw_background(th, run.bg_far_off, run.bg_near_off, horizon);
+    k.rows(frame_h);
+    road_hook_sky_draw();
+
+    for (int i = 0; i < shown_n; ++i) {
+        const Segment& seg = segs[size_t(shown[size_t(i)])];
+        k.rows(int(seg.clip));
+        road_draw_segment(seg, th);
     }
     k.rows(frame_h);
 

@@ -427,9 +427,11 @@ TEST_F(Render, HorizonFollowsTheSlopeUnderTheCamera) {
         road_add_segment(0, c.rise);
         road_add_road(0, 50, 0, 0, 0);
         record(th, 100, 0);
-        ASSERT_GE(calls.size(), 7u);
-        const Call& ground = calls[6];  // six sky bands, then the ground
-        ASSERT_EQ(ground.kind, Kind::rect);
+        std::vector<const Call*> rects;
+        for (const Call& x : calls)
+            if (x.kind == Kind::rect) rects.push_back(&x);
+        ASSERT_GE(rects.size(), 7u);
+        const Call& ground = *rects[6];  // six sky bands, then the ground
         EXPECT_DOUBLE_EQ(ground.v[1], c.horizon) << c.rise;
         EXPECT_EQ(ground.c, road_merge(c_grass, th.fog, 0.85));
     }
