@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "art/bake.h"
 #include "art/painters.h"
@@ -89,6 +90,18 @@ void ledges(Model& m, std::initializer_list<Ring> rings, int mat) {
                       mat);
         }
         prev = &r;
+    }
+}
+
+// Boulders and ledges sticking out of the front of a rock or hill, so its face is not flat.
+void outcrops(Model& m, int n, float half_w, float height, float front, std::initializer_list<int> mats, uint32_t seed) {
+    Rand r(seed);
+    std::vector<int> ms(mats);
+    for (int i = 0; i < n; ++i) {
+        float y = 6 + r.f(height - 12);
+        float x = -half_w + 20 + r.f(2 * half_w - 40);
+        V3 half{10 + r.f(22), 4 + r.f(8), 6 + r.f(4)};
+        model_box(m, {x, y, -front + 2}, half, ms[size_t(i) % ms.size()], r.f(30) - 15);
     }
 }
 
@@ -427,8 +440,9 @@ Image nuernberg() {
     // The rock: steep stepped ledges with scrub on them.
     ledges(m, {{240, 74, 0}, {232, 68, 30}, {220, 64, 56}, {206, 60, 80}}, rock);
     int ledge = model_mat(m, 0x7a4434);
-    for (int i = 0; i < 6; ++i) model_box(m, {-180 + i * 70.0f, 28.0f + (i % 3) * 16, -74}, {26, 5, 6}, ledge);
-    for (int i = 0; i < 7; ++i) model_sphere(m, {-204 + i * 66.0f, 12.0f + (i % 2) * 40, -80}, {16, 11, 8}, green, 8);
+    int pale = model_mat(m, 0xb8785a);
+    outcrops(m, 22, 240, 80, 74, {ledge, pale, rock}, 17);
+    for (int i = 0; i < 7; ++i) model_sphere(m, {-204 + i * 66.0f, 12.0f + (i % 2) * 40, -82}, {16, 11, 8}, green, 8);
     // Curtain wall along the rock.
     model_box(m, {0, 112, -30}, {180, 30, 8}, sand);
     for (int i = 0; i < 18; ++i) model_box(m, {-170 + i * 20.0f, 146, -30}, {5, 5, 8}, sand);
@@ -526,8 +540,12 @@ Image fortress() {
     int dark = model_mat(m, glass_dark);
     ledges(m, {{270, 100, 0}, {246, 88, 56}, {214, 76, 98}}, hill);
     ledges(m, {{214, 76, 98}, {198, 66, 124}}, rock);
-    for (int i = 0; i < 9; ++i)
-        model_sphere(m, {-230 + i * 57.0f, 24.0f + (i % 3) * 24, -100 + (i % 3) * 6.0f}, {22, 16, 12}, trees, 8);
+    outcrops(m, 8, 220, 100, 92, {rock, rock}, 23);
+    Rand r(29);
+    for (int i = 0; i < 18; ++i) {
+        float y = 14 + r.f(70), z = -100 + y * 0.2f - 8;
+        model_sphere(m, {-250 + r.f(500) * (1 - y / 300), y, z}, {14 + r.f(10), 12 + r.f(6), 10}, i % 3 ? trees : hill, 8);
+    }
     // The ring wall with its bastions.
     model_box(m, {0, 150, -20}, {180, 30, 40}, white);
     for (int i = 0; i < 20; ++i) model_box(m, {-170 + i * 18.0f, 184, -60}, {5, 4, 2}, white);

@@ -189,7 +189,7 @@ void blocks(Sky& s, float base, float var, float depth, uint32_t seed, float lit
         float h = base + r.f(var);
         Ramp b = rp;
         b.c[2] = mix(rp.c[2], rp.c[1], r.f(0.5f));
-        block(s, x, x + w - 1, 0, h, b);
+        block(s, x, x + w, 0, h, b);
         if (r.f() < 0.25f) tower(s, x + w * 0.5f, 0.5f, h, h + 4 + r.f(5), b, 0);
         if (lit > 0) windows(s, x + 1, x + w - 2, 0, h - 2, 3, 4, lit, r.next(), false);
         x += w;
@@ -237,7 +237,7 @@ void gables(Sky& s, float x0, float x1, float h0, float hmin, float hvar, std::i
         if (x + w > x1) w = x1 - x;
         float h = h0 + hmin + r.f(hvar);
         Ramp rp = far_ramp(s, wl[size_t(n++) % wl.size()]);
-        block(s, x, x + w - 1, h0, h, rp);
+        block(s, x, x + w, h0, h, rp);
         float cx = x + (w - 1) / 2, gh = w * 0.7f;
         int k = kind < 0 ? r.i(2) : kind;
         if (k == 0) {
@@ -371,7 +371,7 @@ void lattice(Sky& s, float cx, float h0, float h1, W hw, float t_arch, std::init
         }
         Rgb c = dx < 0 ? rp.c[2] : rp.c[1];
         if (deck) c = rp.c[3];
-        else if (std::fabs(dx) < w - 1.2f && (px + row) % 2 == 0) c = rp.c[0];
+        else if (std::fabs(dx) < w - 1.2f && ((px + row) % 4 == 0 || (px - row + 400) % 4 == 0)) c = rp.c[0];
         else if (std::fabs(dx) >= w - 1.2f && dx < 0) c = rp.c[3];
         set(s, px, row, c);
     });
@@ -454,9 +454,9 @@ void berlin(Sky& s) {
     if (s.look.night)
         for (float x = 151; x <= 169; x += 2) lamp(s, x, 86, window_warm);
     cone(s, 160, 1.8f, 1.4f, 97, 104, con);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         cyl(s, 160, 1, 104 + i * 3.0f, 107 + i * 3.0f, i % 2 ? far_ramp(s, 0xeeeeea) : far_ramp(s, 0xd0342e));
-    if (s.look.night) lamp(s, 160, 119, lamp_red);
+    if (s.look.night) lamp(s, 160, 116, lamp_red);
     // The Brandenburg Gate with its quadriga.
     Ramp sand = far_ramp(s, 0xd8ccb0);
     block(s, 318, 366, 36, 44, sand, 1);
@@ -589,9 +589,9 @@ void duesseldorf(Sky& s) {
     lathe(s, 150, 82, 94, [](float h) { float t = (h - 82) / 12; return t < 0.5f ? 2 + t * 16 : 10 - (t - 0.5f) * 8; }, pod);
     if (s.look.night)
         for (float x = 142; x <= 158; x += 2) lamp(s, x, 89, window_warm);
-    cone(s, 150, 1.4f, 0.5f, 94, 118, far_ramp(s, 0xeeeeea));
+    cone(s, 150, 1.4f, 0.5f, 94, 115, far_ramp(s, 0xeeeeea));
     for (float h = 8; h < 80; h += 4.5f) lamp(s, 150, h, s.look.night ? Rgb(0xffe080) : con.c[1]);
-    if (s.look.night) lamp(s, 150, 119, lamp_red);
+    if (s.look.night) lamp(s, 150, 116, lamp_red);
     // The crooked houses by the harbour: white, brick and silver.
     const Rgb cols[3] = {0xf0ece4, 0xa04a3a, 0xb8c0cc};
     for (int k = 0; k < 3; ++k) {
@@ -617,23 +617,26 @@ void darmstadt(Sky& s) {
     hills(s, 40, {8, 5, 0, 0}, {2, 5, 0, 0}, mix(0x3a6a44, s.look.haze, 0.3f));
     tree_line(s, 26, 12, mix(0x2e6a38, s.look.haze, 0.3f), false, 41);
     blocks(s, 12, 12, 0.6f, 171, 0);
-    // The wedding tower and its five fingers.
+    // The artists' hill with the wedding tower and its five fingers.
+    Ramp hill = far_ramp(s, 0x3a6a3a);
+    poly_h(s, {{110, 0}, {150, 30}, {180, 38}, {270, 38}, {300, 24}, {330, 0}}, hill.c[1]);
+    const float b = 36;
     Ramp brick = far_ramp(s, 0x8a4436), cu = far_ramp(s, 0x5aa088);
-    tower(s, 200, 11, 0, 76, brick, 3);
-    block(s, 198, 202, 30, 58, far_ramp(s, 0x2a3040), 0);
+    tower(s, 200, 11, b - 10, b + 62, brick, 3);
+    block(s, 198, 202, b + 16, b + 44, far_ramp(s, 0x2a3040), 0);
     const float fh[5] = {4, 8, 11, 8, 4};
     for (int i = 0; i < 5; ++i) {
         float x0 = 189 + i * 4.4f;
-        block(s, x0 + 0.2f, x0 + 4, 76, 76 + fh[i], brick, 1);
-        dome(s, x0 + 2.1f, 2.1f, 76 + fh[i], 2.2f, cu);
+        block(s, x0 + 0.2f, x0 + 4, b + 62, b + 62 + fh[i], brick, 1);
+        dome(s, x0 + 2.1f, 2.1f, b + 62 + fh[i], 2.2f, cu);
     }
-    // The Russian chapel's golden onions.
+    // The Russian chapel's golden onions beside it.
     Ramp white = far_ramp(s, 0xece6da), g = far_ramp(s, 0xe8c040), blue = far_ramp(s, 0x4a6aa8);
-    block(s, 228, 252, 0, 26, white, 2);
-    spire(s, 240, 13, 26, 32, blue);
-    tower(s, 240, 4, 30, 38, white, 1);
-    onion(s, 240, 4.5f, 38, g);
-    for (float x : {230.0f, 250.0f}) onion(s, x, 2.5f, 28, g);
+    block(s, 230, 254, b - 6, b + 16, white, 2);
+    spire(s, 242, 13, b + 16, b + 22, blue);
+    tower(s, 242, 4, b + 20, b + 28, white, 1);
+    onion(s, 242, 4.5f, b + 28, g);
+    for (float x : {232.0f, 252.0f}) onion(s, x, 2.5f, b + 18, g);
     // The tall Ludwig column on its square and the palace.
     Ramp sand = far_ramp(s, 0xc8b8a0);
     block(s, 410, 426, 0, 14, sand, 1);
@@ -843,10 +846,10 @@ void aarhus(Sky& s) {
     poly_h(s, {{160, 32}, {200, 32}, {196, 44}, {164, 44}}, cu.c[1]);
     // The art museum's cube with the rainbow walkway on its roof.
     Ramp mus = far_ramp(s, 0xb0503a);
-    block(s, 290, 350, 0, 46, mus, 3);
+    block(s, 290, 350, 0, 60, mus, 3);
     const Rgb rainbow[6] = {0xe84a3a, 0xf0943a, 0xf0d84a, 0x4ab85a, 0x3a7ae8, 0x8a4ad8};
-    each_px(s, 286, 354, 44, 62, [&](int px, int row, float x, float h) {
-        float ex = (x - 320) / 32, ey = (h - 52) / 5;
+    each_px(s, 286, 354, 58, 76, [&](int px, int row, float x, float h) {
+        float ex = (x - 320) / 32, ey = (h - 66) / 5;
         float d = ex * ex + ey * ey;
         if (d > 1 || d < 0.62f) return;
         int k = std::clamp(int((std::atan2(ey, ex) + pi) / (2 * pi) * 6), 0, 5);
@@ -854,7 +857,7 @@ void aarhus(Sky& s) {
     });
     // The iceberg flats on the harbour front, and the cranes.
     Ramp ice = far_ramp(s, 0xf4f6f8), blue = far_ramp(s, 0x6a9ac8);
-    const float peaks[6][2] = {{440, 44}, {468, 30}, {490, 52}, {514, 36}, {536, 48}, {556, 26}};
+    const float peaks[6][2] = {{440, 60}, {468, 46}, {490, 70}, {514, 52}, {536, 64}, {556, 44}};
     for (int i = 0; i < 6; ++i) {
         float x = peaks[i][0], h = peaks[i][1];
         poly_h(s, {{x - 16, 0}, {x - 10, h - 8}, {x, h}, {x + 16, h - 12}, {x + 16, 0}}, ice.c[2]);
@@ -940,36 +943,42 @@ void stockholm(Sky& s) {
 
 void stavanger(Sky& s) {
     hills(s, 70, {20, 10, 4, 0}, {3, 7, 14, 0}, mix(0x4a5e6e, s.look.haze, 0.2f), true, 84);
-    // The Pulpit Rock: a sheer flat-topped block over the fjord.
-    Ramp rock = far_ramp(s, 0x6a6a66, 0.1f);
-    poly_h(s, {{120, 0}, {140, 56}, {150, 76}, {232, 78}, {236, 70}, {230, 40}, {250, 0}}, rock.c[2]);
-    poly_h(s, {{232, 78}, {236, 70}, {230, 40}, {250, 0}, {226, 0}, {222, 60}}, rock.c[1]);
-    poly_h(s, {{150, 76}, {232, 78}, {230, 74}, {152, 73}}, rock.c[3]);
+    // The Pulpit Rock: a square-cut plateau jutting from the mountainside, sheer below.
+    Ramp rock = far_ramp(s, 0x5a5c5e, 0.05f);
+    poly_h(s, {{60, 0}, {100, 60}, {130, 96}, {150, 88}, {160, 82}, {236, 82}, {240, 76}, {234, 60}, {238, 36}, {250, 0}},
+           rock.c[2]);
+    poly_h(s, {{236, 82}, {240, 76}, {234, 60}, {238, 36}, {250, 0}, {222, 0}, {226, 40}, {222, 70}}, rock.c[1]);
+    poly_h(s, {{160, 82}, {236, 82}, {234, 79}, {162, 79}}, rock.c[3]);
+    for (float h = 66; h > 10; h -= 9) line_h(s, 226, h, 238, h - 2, 0.7f, rock.c[0]);
     water(s, 14);
-    // White wooden houses and the cathedral by the harbour.
-    gables(s, 290, 420, 8, 12, 8, {0xf4f2ec, 0xece4d4, 0xd8503a}, 0, 251);
-    Ramp st = far_ramp(s, 0x9a9488);
-    block(s, 432, 470, 8, 34, st, 2);
-    spire(s, 451, 19, 34, 44, far_ramp(s, 0x4a5058));
-    for (float x : {436.0f, 466.0f}) { tower(s, x, 4, 8, 48, st, 1); spire(s, x, 4, 48, 58, far_ramp(s, 0x4a5058)); }
+    // The three swords planted in the rock by the fjord.
+    Ramp sword = far_ramp(s, 0x6a6e76);
+    for (int k = 0; k < 3; ++k) {
+        float x = 360 + k * 16.0f, top = 84 + (k == 1 ? 10 : 0);
+        block(s, x - 1.5f, x + 1.5f, 10, top - 16, sword, 1);
+        poly_h(s, {{x - 1.5f, 10}, {x, 4}, {x + 1.5f, 10}}, sword.c[2]);
+        block(s, x - 6, x + 6, top - 16, top - 13, sword, 1);
+        block(s, x - 1, x + 1, top - 13, top - 2, sword, 0);
+        ball(s, x, top - 1, 2, sword);
+    }
     // An oil platform out at sea: legs, deck, derrick and the flare boom.
     Ramp steel = far_ramp(s, 0x7a7e88), yel = far_ramp(s, 0xe8b42a);
-    for (float x : {560.0f, 584.0f, 608.0f}) block(s, x - 2, x + 2, 0, 30, steel, 1);
-    block(s, 548, 620, 30, 38, yel, 2);
-    block(s, 556, 584, 38, 46, steel, 1);
-    lattice(s, 600, 38, 76, [](float t) { return 5.0f * (1 - t) + 0.8f; }, 0.0f, {}, steel);
-    line_h(s, 548, 36, 520, 60, 1.2f, steel.c[1]);
-    ball(s, 519, 62, 2.5f, ramp_of(0xf09a3a));
+    for (float x : {560.0f, 584.0f, 608.0f}) block(s, x - 2.5f, x + 2.5f, 0, 48, steel, 1);
+    block(s, 548, 620, 48, 56, yel, 2);
+    block(s, 556, 584, 56, 64, steel, 1);
+    lattice(s, 600, 56, 100, [](float t) { return 5.0f * (1 - t) + 0.8f; }, 0.0f, {}, steel);
+    line_h(s, 548, 54, 518, 80, 1.2f, steel.c[1]);
+    ball(s, 517, 82, 2.5f, ramp_of(0xf09a3a));
 }
 
 void oslo(Sky& s) {
     hills(s, 48, {10, 6, 3, 0}, {2, 5, 9, 0}, s.look.hills);
     // The ski jump on the ridge: its tower, the in-run sweeping down.
     Ramp jump = far_ramp(s, 0xd8dce4);
-    line_h(s, 116, 58, 116, 108, 3, jump.c[2]);
-    cable(s, 118, 106, 60, 52, -6, jump.c[3]);
-    cable(s, 118, 104, 62, 50, -6, jump.c[2]);
-    for (float x = 70; x < 116; x += 10) line_h(s, x, 56 + (x - 60) * 0.9f, x, 44, 0.8f, jump.c[1]);
+    for (float x = 70; x < 116; x += 8) line_h(s, x, 52 + (x - 62) * 1.0f, x, 44, 1.2f, jump.c[1]);
+    block(s, 112, 120, 56, 110, jump, 2);
+    for (int k = 0; k < 4; ++k) cable(s, 116, 108 - k, 56, 50 - k, -7, k == 0 ? jump.c[3] : jump.c[2]);
+    block(s, 110, 122, 108, 112, jump, 1);
     if (s.look.night) lamp(s, 116, 109, lamp_red);
     blocks(s, 12, 14, 0.3f, 261, 0.3f);
     // The opera house: white planes sliding into the water, the glass stage tower.
@@ -996,16 +1005,17 @@ void trondheim(Sky& s) {
     tree_line(s, 22, 10, mix(0x2a4a3a, s.look.haze, 0.3f), false, 271);
     // The cathedral: Gothic west front, long copper roof, central tower and spire.
     Ramp stone = far_ramp(s, 0x8a9088), cu = far_ramp(s, 0x5aa088);
-    block(s, 180, 320, 0, 36, stone, 2);
-    poly_h(s, {{180, 36}, {320, 36}, {314, 48}, {186, 48}}, cu.c[1]);
-    block(s, 168, 210, 0, 56, stone, 2);
-    for (float x : {172.0f, 206.0f}) { tower(s, x, 4, 0, 66, stone, 1); spire(s, x, 4, 66, 76, cu); }
-    each_px(s, 182, 196, 20, 44, [&](int px, int row, float x, float h) {
-        float d = std::hypot(x - 189, h - 34);
-        if (d < 7 && (int(d) == 6 || int(x) == 189 || int(h) == 34)) set(s, px, row, stone.c[0]);
+    const float b = 18;
+    block(s, 180, 320, 0, b + 36, stone, 2);
+    poly_h(s, {{180, b + 36}, {320, b + 36}, {314, b + 48}, {186, b + 48}}, cu.c[1]);
+    block(s, 168, 210, 0, b + 56, stone, 2);
+    for (float x : {172.0f, 206.0f}) { tower(s, x, 4, 0, b + 66, stone, 1); spire(s, x, 4, b + 66, b + 78, cu); }
+    each_px(s, 182, 196, b + 20, b + 44, [&](int px, int row, float x, float h) {
+        float d = std::hypot(x - 189, h - b - 34);
+        if (d < 7 && (int(d) == 6 || int(x) == 189 || int(h) == int(b) + 34)) set(s, px, row, stone.c[0]);
     });
-    tower(s, 260, 9, 36, 66, stone, 2);
-    spire(s, 260, 9, 66, 106, cu);
+    tower(s, 260, 9, b + 36, b + 62, stone, 2);
+    spire(s, 260, 9, b + 62, 116, cu);
     // The old wharf houses on stilts by the river, and the television tower.
     water(s, 12);
     gables(s, 360, 460, 12, 14, 10, {0xd8503a, 0xe8b040, 0xf4f2ec, 0x4a6a8a}, 0, 272);
@@ -1018,13 +1028,13 @@ void turku(Sky& s) {
     tree_line(s, 24, 14, mix(0x1e4a36, s.look.haze, 0.3f), false, 281);
     // The castle at the river mouth: white walls under tall steep roofs.
     Ramp white = far_ramp(s, 0xe8e4d8), roof = far_ramp(s, 0x5a5a60);
-    block(s, 90, 220, 0, 36, white, 2);
-    poly_h(s, {{90, 36}, {220, 36}, {212, 52}, {98, 52}}, roof.c[1]);
+    block(s, 90, 220, 0, 52, white, 2);
+    poly_h(s, {{90, 52}, {220, 52}, {212, 70}, {98, 70}}, roof.c[1]);
     for (float x : {110.0f, 170.0f}) {
-        tower(s, x, 12, 0, 54, white, 2);
-        spire(s, x, 13, 54, 74, roof);
+        tower(s, x, 12, 0, 70, white, 2);
+        spire(s, x, 13, 70, 94, roof);
     }
-    windows(s, 92, 218, 6, 30, 8, 9, 0.6f, 282);
+    windows(s, 92, 218, 30, 50, 8, 9, 0.6f, 282);
     // The cathedral's brick tower and tall dark spire.
     Ramp brick = far_ramp(s, 0x9a5040);
     block(s, 350, 420, 0, 34, brick, 2);
@@ -1061,22 +1071,24 @@ void reykjavik(Sky& s) {
     block(s, 176, 184, 70, 76, far_ramp(s, 0x3a4048), 0);
     // The concert hall's glass cells and the pearl on its hot water tanks.
     Ramp harpa = far_ramp(s, 0x6a9ab8);
-    poly_h(s, {{290, 12}, {300, 44}, {350, 38}, {370, 12}}, harpa.c[2]);
-    poly_h(s, {{350, 38}, {370, 12}, {352, 12}}, harpa.c[1]);
-    for (float x = 296; x < 366; x += 6) line_h(s, x, 14, x + 3, 40, 0.6f, harpa.c[3]);
+    poly_h(s, {{290, 12}, {300, 58}, {350, 52}, {370, 12}}, harpa.c[2]);
+    poly_h(s, {{350, 52}, {370, 12}, {352, 12}}, harpa.c[1]);
+    for (float x = 296; x < 366; x += 6) line_h(s, x, 14, x + 3, 52, 0.6f, harpa.c[3]);
     Ramp hill = far_ramp(s, 0x6a7060), tank = far_ramp(s, 0xb8bcc0), dm = far_ramp(s, 0xa8c8e0);
-    poly_h(s, {{440, 0}, {460, 36}, {540, 36}, {560, 0}}, hill.c[1]);
-    for (int k = 0; k < 6; ++k) cyl(s, 470 + k * 12.0f, 5, 36, 52, tank);
-    dome(s, 500, 24, 52, 16, dm);
+    poly_h(s, {{420, 0}, {456, 44}, {544, 44}, {580, 0}}, hill.c[1]);
+    for (int k = 0; k < 6; ++k) cyl(s, 470 + k * 12.0f, 5, 44, 62, tank);
+    dome(s, 500, 26, 62, 18, dm);
 }
 
 void bergen(Sky& s) {
     hills(s, 80, {18, 8, 4, 0}, {3, 7, 13, 0}, mix(0x3a5a46, s.look.haze, 0.15f), false, 92);
     // The funicular's line up the mountain.
-    line_h(s, 80, 30, 200, 96, 0.8f, far_ramp(s, 0x6a6a6a).c[0]);
+    Ramp rail = far_ramp(s, 0x5a5a5a);
+    line_h(s, 380, 40, 500, 100, 1.2f, rail.c[0]);
+    block(s, 452, 460, 74, 79, far_ramp(s, 0xd83a2a), 1);
     water(s, 10);
     // The wharf: a row of steep wooden gables in red, ochre and white.
-    gables(s, 60, 380, 10, 26, 10, {0xc8402a, 0xe8b040, 0xf4f2ec, 0xd87a3a, 0xa8302a, 0xe8d8a8}, 0, 301);
+    gables(s, 60, 380, 10, 36, 10, {0xc8402a, 0xe8b040, 0xf4f2ec, 0xd87a3a, 0xa8302a, 0xe8d8a8}, 0, 301);
     // Haakon's hall with its stepped gable and the Rosenkrantz tower.
     Ramp stone = far_ramp(s, 0xa8a090), roof = far_ramp(s, 0x4a4a52);
     block(s, 420, 480, 10, 50, stone, 2);
@@ -1312,8 +1324,8 @@ void paris(Sky& s) {
     // The iron tower, lit gold at night.
     Ramp iron = s.look.night ? ramp_of(0x6a4a2a, 0xa8783a, 0xe0a848, 0xffe0a0) : far_ramp(s, 0x8a6a4a);
     lattice(s, 180, 0, 116, [](float t) {
-        return 1.0f + 30 * std::pow(1 - t, 2.6f) + (t < 0.2f ? 2.0f : 0.0f);
-    }, 0.2f, {0.2f, 0.44f, 0.82f}, iron);
+        return 0.8f + 25 * std::pow(1 - t, 2.4f) + (t < 0.2f ? 1.5f : 0.0f);
+    }, 0.2f, {0.2f, 0.42f, 0.84f}, iron);
     if (s.look.night) lamp(s, 180, 118, 0xfff0c0);
     blocks(s, 6, 8, 0.1f, 373, 0.35f);
 }
@@ -1452,19 +1464,29 @@ void rom(Sky& s) {
 
 void gibraltar(Sky& s) {
     water(s, 18);
-    // The Rock: a long ridge rising from the south to its sheer north face.
-    Ramp rock = far_ramp(s, 0xa8a498), scrub = far_ramp(s, 0x5a7a4a);
-    poly_h(s, {{80, 10}, {140, 40}, {220, 66}, {300, 88}, {360, 104}, {392, 110}, {404, 104}, {418, 60}, {430, 10}}, rock.c[2]);
-    poly_h(s, {{392, 110}, {404, 104}, {418, 60}, {430, 10}, {396, 10}, {400, 80}}, rock.c[1]);
-    poly_h(s, {{140, 40}, {220, 66}, {300, 88}, {360, 104}, {392, 110}, {330, 92}, {230, 62}, {150, 36}}, rock.c[3]);
-    Rand r(421);
-    for (int i = 0; i < 40; ++i) {
-        float x = 90 + r.f(300);
-        float top = std::min(10 + (x - 80) * 0.5f, 100.0f);
-        float h = 10 + r.f(std::max(4.0f, top - 20));
-        lamp(s, x, h, scrub.c[1]);
-        lamp(s, x + 1, h, scrub.c[2]);
-    }
+    // The Rock: a long ridge rising from the southern point to its sheer north face,
+    // pale limestone with green scrub on the lower western slopes.
+    Ramp rock = far_ramp(s, 0xb8b4a8), scrub = far_ramp(s, 0x4a6a3a);
+    auto top = [](float x) {
+        float h;
+        if (x < 150) h = 12 + (x - 70) * 0.35f;
+        else if (x < 220) h = 40 + (x - 150) * 0.63f;
+        else if (x < 400) h = 84 + 14 * std::sin((x - 220) / 180 * pi * 0.5f) + 6 * std::sin((x - 220) * 0.05f);
+        else h = 108 - std::pow((x - 400) / 22, 1.6f) * 94;
+        return h + (x < 400 ? 2.0f * std::sin(x * 0.13f) + 0.8f * std::sin(x * 0.41f) : 0);
+    };
+    each_px(s, 70, 424, 0, 112, [&](int px, int row, float x, float h) {
+        if (x < 70 || x > 423) return;
+        float t = top(x);
+        if (h > t || h < 0) return;
+        float slope = top(x + 1) - top(x - 1);
+        float light = 0.6f + std::clamp(slope * 0.12f, -0.3f, 0.25f) - (t - h) / 140;
+        if (x > 402) light = 0.15f;
+        Rgb c = rock.c[tone(light, px, row)];
+        float green = (60 - h) / 40 + 0.25f * std::sin(x * 0.31f) * std::sin(h * 0.5f) - (t - h < 6 ? 1 : 0);
+        if (x < 400 && green > bayer4(px, row) + 0.3f) c = scrub.c[green > 0.9f ? 1 : 2];
+        set(s, px, row, c);
+    });
     // The town at its foot, the lighthouse on the southern point, a ship in the strait.
     gables(s, 120, 400, 10, 6, 6, {0xf0ece0, 0xe8d8b8, 0xd8c8a0}, 0, 422);
     Ramp lh = far_ramp(s, 0xf0f0ea), red = far_ramp(s, 0xd0342e);

@@ -2,10 +2,13 @@
 // the gameplay widths are derived from, with lamp overlays matching their vehicles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "art/art.h"
 #include "platform/sprites.h"
+#include "track/theme.h"
 
 namespace {
 
@@ -40,7 +43,24 @@ constexpr Need needed[] = {
     {"spr_sleigh", 1}, {"spr_firework", 6},
     {"spr_logo", 1}, {"spr_like", 1}, {"spr_dot", 1}, {"spr_trophy", 9}, {"spr_scanline", 1},
     {"spr_vignette", 1}, {"spr_lcdgrid", 1},
+    {"spr_elbphi", 1}, {"spr_bremen", 1}, {"spr_fernseh", 1}, {"spr_rheinturm", 1}, {"spr_hannover", 1},
+    {"spr_dresden", 1}, {"spr_frankfurt", 1}, {"spr_darmstadt", 1}, {"spr_nuernberg", 1}, {"spr_muenchen", 1},
+    {"spr_stuttgart", 1}, {"spr_stavechurch", 1}, {"spr_fortress", 1}, {"spr_giralda", 1},
 };
+
+constexpr const char* landmarks[] = {
+    "spr_elbphi", "spr_bremen", "spr_fernseh", "spr_rheinturm", "spr_hannover", "spr_dresden", "spr_frankfurt",
+    "spr_darmstadt", "spr_nuernberg", "spr_muenchen", "spr_stuttgart", "spr_stavechurch", "spr_fortress", "spr_giralda",
+};
+
+constexpr const char* skyline_cities[] = {
+    "hamburg",   "bremen",    "berlin",   "hannover",   "dresden", "frankfurt", "duesseldorf",
+    "darmstadt", "nuernberg", "muenchen", "stuttgart",  "oeresund", "kopenhagen", "malmoe",
+    "aarhus",    "goeteborg", "stockholm", "stavanger", "oslo",    "trondheim", "turku",
+    "reykjavik", "bergen",    "oulu",     "tampere",    "helsinki", "amsterdam", "bruessel",
+    "prag",      "paris",     "wien",     "mailand",    "barcelona", "rom",      "gibraltar"};
+
+bool solid(const Image& img, int x, int y) { return (img.at(x, y) >> 24) >= 128; }
 
 constexpr const char* themes[] = {"coast", "desert", "forest", "city", "snow", "lake", "autumn", "fjord", "alpen"};
 
@@ -126,6 +146,58 @@ TEST_F(ArtTest, RepaintingGivesTheSameArt) {
     std::vector<uint32_t> before = sprite_frame(id, 3)->px;
     art_paint_all();
     EXPECT_EQ(sprite_frame(sprite_find("spr_lambo"), 3)->px, before);
+}
+
+// Landmarks stand on their bottom centre beside the houses and high-rises, so their
+// drawing must reach the ground row and be at the same scale: taller than a house, but not so
+// tall that a baking slip would fill the screen.
+TEST_F(ArtTest, LandmarksStandOnTheGroundAtTheScaleOfTheHouses) {
+    int house = sprite_find("spr_house");
+    ASSERT_GE(house, 0);
+    const int hh = sprite_height(house);
+    for (const char* n : landmarks) {
+        int id = sprite_find(n);
+        ASSERT_GE(id, 0) << n;
+        EXPECT_EQ(sprite_origin_x(id), sprite_width(id) / 2) << n;
+        EXPECT_EQ(sprite_origin_y(id), sprite_height(id)) << n;
+        EXPECT_GT(sprite_height(id), hh * 6 / 5) << n;
+        EXPECT_LT(sprite_height(id), hh * 3) << n;
+        const Image* img = sprite_frame(id, 0);
+        ASSERT_TRUE(img);
+        bool ground = false;
+        for (int x = 0; x < img->w; ++x) ground |= solid(*img, x, img->h - 1);
+        EXPECT_TRUE(ground) << n;
+    }
+}
+
+// Every skyline the themes hand out replaces the far strip, so it has that strip's size
+// and origin, shows sky above its silhouette, leaves no hole below it, rises somewhere
+// well above the town blocks, and is a picture of its own city, not a copy of another.
+TEST_F(ArtTest, SkylinesFitTheFarStripAndDifferFromEachOther) {
+    std::vector<const Image*> seen;
+    for (const char* city : skyline_cities) {
+        int id = city_skyline(city);
+        ASSERT_GE(id, 0) << city;
+        ASSERT_TRUE(sprite_has_art(id)) << city;
+        EXPECT_EQ(sprite_width(id), 640) << city;
+        EXPECT_EQ(sprite_height(id), 120) << city;
+        EXPECT_EQ(sprite_origin_x(id), 0) << city;
+        EXPECT_EQ(sprite_origin_y(id), 0) << city;
+        const Image* img = sprite_frame(id, 0);
+        ASSERT_TRUE(img && img->w == 640 && img->h == 120);
+        int top_solid = 0, bottom_gaps = 0, highest = 0;
+        for (int x = 0; x < img->w; ++x) {
+            top_solid += solid(*img, x, 0);
+            bottom_gaps += !solid(*img, x, img->h - 1);
+            for (int y = 0; y < img->h; ++y)
+                if (solid(*img, x, y)) { highest = std::max(highest, img->h - y); break; }
+        }
+        EXPECT_EQ(top_solid, 0) << city;
+        EXPECT_EQ(bottom_gaps, 0) << city;
+        EXPECT_GE(highest, 80) << city;
+        for (const Image* other : seen) EXPECT_NE(other->px, img->px) << city;
+        seen.push_back(img);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
         ASSERT_TRUE(game_startup(Backend::headless));
+        // The race screen alone: no traffic, awards or pause menu step with it.
         race_hooks = RaceHooks{};
     }
     void TearDown() override {
