@@ -13,12 +13,14 @@
 #include "platform/headless.h"
 #include "platform/sprites.h"
 #include "screens/flythrough.h"
+#include "support/autopilot.h"
 
 namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
-                 "                    [--save-dir DIR] [--fly CUP STAGE SPEED]\n"
+                 "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
+                 "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
 }
 }  // namespace
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
-    bool fly = false;
+    bool fly = false, pilot = false;
+    int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
     for (int i = 1; i < argc; ++i) {
@@ -41,7 +44,10 @@ int main(int argc, char** argv) {
         else if (a == "--out") out_dir = next();
         else if (a == "--every") every = std::atol(next().c_str());
         else if (a == "--save-dir") save_dir_arg = next();
-        else if (a == "--fly") {
+        else if (a == "--autopilot") {
+            pilot = true;
+            pilot_side = std::atoi(next().c_str());
+        } else if (a == "--fly") {
             fly = true;
             fly_cup = std::atoi(next().c_str());
             fly_stage = std::atoi(next().c_str());
@@ -74,6 +80,11 @@ int main(int argc, char** argv) {
     }
     if (!game_startup(Backend::headless)) return 1;
     headless_set_script(events);
+    if (pilot) {
+        AutopilotConfig cfg;
+        cfg.fork_side = pilot_side < 0 ? -1 : (pilot_side > 0 ? 1 : 0);
+        autopilot_on(cfg);
+    }
     if (fly) {
         screen_open(flythrough_create(fly_cup, fly_stage, fly_speed));
         screen_apply_pending();

@@ -24,6 +24,7 @@
 #include "progress/profile.h"
 #include "progress/save.h"
 #include "race/pause.h"
+#include "race/race.h"
 #include "road/road.h"
 #include "screens/start_screen.h"
 #include "track/build.h"
@@ -73,6 +74,7 @@ bool game_startup(Backend b) {
     // 16. - 17.
     run.paused = false;
     pause_init();
+    race_init();
     run.popups.clear();
     // 18. The player's own music folder starts empty.
     custom_dir.clear();

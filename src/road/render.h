@@ -83,6 +83,8 @@ void road_render_init();
 // scenery, the rival and the traffic cars. Called every frame by the race, title and race
 // setup screens before anything else is drawn. Writes the segments' projection and
 // clips, rival_sx/rival_sy/rival_scale and each drawn car's sx/sy; allocates nothing.
+// Expects opaque drawing (global alpha 1, normal blend) into the frame; leaves the clip
+// reset and circles at 16 segments.
 void road_render(const Theme& th, double cam_pos, double player_x,
                  std::span<RenderCar> cars = {});
 // Sky bands, ground, sun and the two scrolling backdrop strips.
@@ -93,5 +95,5 @@ void road_draw_segment(const Segment& seg, const Theme& th);
 // its façade and speed signs.
 void road_draw_tunnel(const Segment& seg, const Theme& th);
 
-// a + (b - a) x k per channel.
+// a + (b - a) x k per channel, rounded; k is held to 0..1.
 Rgb road_merge(Rgb a, Rgb b, double k);

@@ -65,11 +65,12 @@ void road_render_set_sink(const RenderSink* sink) { g_sink = sink; }
 const RenderSink& road_render_sink() { return g_sink ? *g_sink : render_sink_direct; }
 
 Rgb road_merge(Rgb a, Rgb b, double k) {
+    if (!(k > 0)) k = 0;  // NaN too: a channel must never leave 0..255
+    if (k > 1) k = 1;
     Rgb out = 0;
     for (int sh = 0; sh <= 16; sh += 8) {
-        double ca = double((a >> sh) & 255), cb = double((b >> sh) & 255);
-        long v = std::lround(ca + (cb - ca) * k);
-        out |= Rgb(std::clamp(v, 0L, 255L)) << sh;
+        const double ca = double((a >> sh) & 255), cb = double((b >> sh) & 255);
+        out |= Rgb(ca + (cb - ca) * k + 0.5) << sh;  // rounded; stays within 0..255
     }
     return out;
 }

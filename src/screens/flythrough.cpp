@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
+#include "race/race.h"
 #include "road/render.h"
 #include "road/road.h"
 #include "track/build.h"
@@ -17,6 +18,22 @@
 #include "track/theme.h"
 
 namespace {
+
+// Confirm starts a cup run of the shown cup from its first stage.
+void start_cup_run() {
+    run.mode = 0;
+    run.cur_stage = 0;
+    run.path = {0};
+    run.run_score = 0;
+    run.run_time = 0;
+    run.crashes = 0;
+    run.run_dist = 0;
+    run.run_time_left = stage_time_start();
+    run.new_veh = -1;
+    run.ending = -1;
+    run.result_ok = false;
+    screen_open(race_screen_create());
+}
 
 struct FlyScreen : Screen {
     int stage = 0;
@@ -45,6 +62,10 @@ struct FlyScreen : Screen {
     void step() override {
         ++frames;
         if (k_back_pressed) sys_quit();
+        if (k_start_pressed) {
+            start_cup_run();
+            return;
+        }
         if (k_left_pressed || k_right_pressed) {
             stage = (stage + (k_right_pressed ? 1 : stage_count - 1)) % stage_count;
             build();
@@ -77,7 +98,7 @@ struct FlyScreen : Screen {
         draw_px_shadow(4, 12, info.name, 1, 0xFFFFFF);
         draw_px_shadow(316, 3, std::to_string(int(fps + 0.5)) + " FPS", 1, 0xFFFFFF, 2);
         draw_px_shadow(316, 12, std::to_string(int(pos / 200)) + "/" + std::to_string(goal_seg), 1, 0xC0C0C0, 2);
-        draw_px_shadow(160, 214, "LEFT RIGHT: STAGE   UP DOWN: CUP   ESC: QUIT", 1, 0xE0E0E0, 1);
+        draw_px_shadow(160, 214, "ENTER: RACE  LEFT RIGHT: STAGE  UP DOWN: CUP", 1, 0xE0E0E0, 1);
     }
 };
 }  // namespace

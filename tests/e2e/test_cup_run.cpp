@@ -1,0 +1,60 @@
+// A cup run from the first screen: confirm, countdown, the stage driven by the autopilot,
+// the goal panel and on into the branch it chose, through the whole frame loop.
+#include <gtest/gtest.h>
+#include "core/frame.h"
+#include "core/game.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "race/race.h"
+#include "support/autopilot.h"
+#include "track/catalogue.h"
+
+namespace {
+struct CupRunCase { int cup; int side; };
+class CupRun : public ::testing::TestWithParam<CupRunCase> {
+protected:
+    void TearDown() override {
+        autopilot_off();
+        game_shutdown();
+    }
+};
+}  // namespace
+
+TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
+    save_dir_override(::testing::TempDir() + "dv_cuprun/");
+    ASSERT_TRUE(game_startup(Backend::headless));
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    // Down moves the fly-through to the next cup; Enter starts a run there.
+    std::string script;
+    for (int i = 0; i < GetParam().cup; ++i) script += std::to_string(2 + 3 * i) + " tap DOWN\n";
+    script += "20 tap ENTER\n";
+    ASSERT_TRUE(headless_parse_script(script, ev, err)) << err;
+    headless_set_script(ev);
+    AutopilotConfig cfg;
+    cfg.fork_side = GetParam().side;
+    autopilot_on(cfg);
+
+    bool raced = false;
+    double min_clock = 1e9;
+    int cps = 0;
+    for (int f = 0; f < 8000 && run.path.size() < 2; ++f) {
+        ASSERT_TRUE(game_run_frames(1));
+        if (std::string(screen_current_name()) == "race") {
+            raced = true;
+            if (race.state == RaceState::driving) min_clock = std::min(min_clock, race.time_left);
+            cps = std::max(cps, race.cp_next);
+        }
+    }
+    ASSERT_TRUE(raced);
+    EXPECT_EQ(run.cup, GetParam().cup);
+    EXPECT_EQ(cps, 5);
+    EXPECT_GT(min_clock, 0.0);
+    const int want = stage_next(0, GetParam().side > 0 ? 1 : 0);
+    ASSERT_EQ(run.path, (std::vector<int>{0, want}));
+    EXPECT_EQ(race.stage, want);
+    EXPECT_STREQ(screen_current_name(), "race");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cups, CupRun,
+                         ::testing::Values(CupRunCase{0, 1}, CupRunCase{1, -1}, CupRunCase{2, 1}, CupRunCase{3, -1}));
