@@ -25,6 +25,7 @@
 #include "progress/save.h"
 #include "race/pause.h"
 #include "race/race.h"
+#include "road/render.h"
 #include "road/road.h"
 #include "screens/start_screen.h"
 #include "track/build.h"
@@ -59,6 +60,7 @@ bool game_startup(Backend b) {
     lang_defs_rebuild();
     // 7.
     fog_init();
+    road_render_init();
     // 8.
     track_init();
     // 9.

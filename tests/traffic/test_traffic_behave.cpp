@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "platform/sprites.h"
 #include "road/render.h"
 #include "track/catalogue.h"
 #include "track/theme.h"
@@ -66,9 +67,9 @@ TEST_F(TrafficTest, SpeedAndFollowing) {
         for (const Other& o : c.others) place(20000 + o.dz, o.lane, o.spd);
         steps(1, false);
         EXPECT_NEAR(own.spd, c.exp_spd, 1e-9) << c.what;
-        if (c.exp_gap != inf) EXPECT_NEAR(cars[1].z - own.z, c.exp_gap, 1e-9) << c.what;
+        if (c.exp_gap != inf) { EXPECT_NEAR(cars[1].z - own.z, c.exp_gap, 1e-9) << c.what; }
         EXPECT_EQ(own.blink_dir, c.exp_blink) << c.what;
-        if (c.exp_blink != 0) EXPECT_EQ(own.pending_lane, own.lane + c.exp_blink) << c.what;
+        if (c.exp_blink != 0) { EXPECT_EQ(own.pending_lane, own.lane + c.exp_blink) << c.what; }
     }
 }
 
@@ -179,7 +180,7 @@ TEST_F(TrafficTest, HornDodge) {
         for (size_t i = 0; i < cars.size(); ++i) {
             const bool asked = int(i) == c.exp_car;
             EXPECT_EQ(cars[i].blink_t > 0, asked) << c.what << " car " << i;
-            if (asked) EXPECT_EQ(cars[i].pending_lane, c.exp_lane) << c.what;
+            if (asked) { EXPECT_EQ(cars[i].pending_lane, c.exp_lane) << c.what; }
         }
     }
     // A car already signalling is not asked again.
@@ -289,7 +290,7 @@ TEST_F(TrafficTest, RiskyTakeover) {
             EXPECT_EQ(run.popups[0].text, "+120");
             EXPECT_EQ(run.popups[0].x, 160);
         }
-        if (c.spin == 0) EXPECT_EQ(pl.spin, 0) << c.what << ": no crash on a clean pass";
+        if (c.spin == 0) { EXPECT_EQ(pl.spin, 0) << c.what << ": no crash on a clean pass"; }
     }
 }
 

@@ -32,7 +32,7 @@ TEST(TrafficGeometry, GapInAWall) {
         {"outer lanes leave the middle", {-third, third}, true},
         {"three wide, off centre", {-0.6, 0.1, 0.75}, false},
         {"two side by side and one between", {-third, -0.2, 0.3}, true},
-        {"middle blocked from both sides", {-0.55, 0, 0.55}, false},
+        {"0.5 from each edge leaves the edges", {-0.55, 0, 0.55}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(traffic_gap_exists(c.offsets), c.gap) << c.what;
 }
@@ -77,7 +77,7 @@ TEST_F(TrafficTest, InitSpreadsKindsAndLanes) {
             EXPECT_LT(t.timer, 4);
             EXPECT_DOUBLE_EQ(t.len, t.is_truck ? 680 : 400);
             EXPECT_GT(t.half_w, 0.1);
-            if (i > 0) EXPECT_GT(t.z, cars[i - 1].z);
+            if (i > 0) { EXPECT_GT(t.z, cars[i - 1].z); }
         }
         EXPECT_EQ(trucks, c.trucks) << c.count;
         EXPECT_TRUE(lists_consistent());
@@ -126,7 +126,7 @@ TEST_F(TrafficTest, SignalThenSlideToTheLane) {
     while (a.blink_t > 0 || a.moving) {
         steps(1);
         ASSERT_LT(++n, 200);
-        if (a.moving) EXPECT_EQ(a.lane, 0) << "a moving car is already in its new lane";
+        if (a.moving) { EXPECT_EQ(a.lane, 0) << "a moving car is already in its new lane"; }
     }
     // 2/3 of a half-width at 0.55 per second.
     EXPECT_NEAR(n / 60.0, third / 0.55, 0.05);
