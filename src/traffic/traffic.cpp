@@ -162,6 +162,9 @@ void traffic_respawn(TrafficCar& car) {
                 break;
             car.z += respawn_step;
         }
+        // Never on top of another car: past the eighth try the car keeps moving on in
+        // its last lane until the spot is free (or the clear line retires it).
+        while (car.z <= limit && !traffic_spot_free(car.z, car.off, car.id)) car.z += respawn_step;
         car.z = std::clamp(car.z, 0.0, road_z_limit());
         car.active = car.z <= limit;
         car.target_off = car.off;

@@ -86,10 +86,13 @@ void step_car(TrafficCar& car, double dt) {
 
     const AheadGroup group = traffic_ahead_group(car.z + 1080, 5.4, car.id);
     double cap = car.spd_want;
-    if (car.slow_t > 0)
-        cap *= 0.35;
-    else if (group.lanes >= 2)
-        cap = std::min(cap, group.slowest * 0.9);
+    if (group.lanes >= 2) cap = std::min(cap, group.slowest * 0.9);
+    // A forced slow-down counts from what the car would drive otherwise: in a jam the group
+    // cap is already below 35 % of the wish, and a limit from the wish alone would let the
+    // car speed up into the wall it is meant to leave.
+    const bool slowed = car.slow_t > 0;
+    if (slowed) cap *= 0.35;
+    const double ease = slowed ? brake_rate : accel_rate;
 
     const CarAhead lead = traffic_car_ahead(car);
     if (lead.idx >= 0) {
@@ -100,11 +103,11 @@ void step_car(TrafficCar& car, double dt) {
             const double k = lead.gap <= follow_close ? 0.85 : 0.96;
             car.spd = approach(car.spd, std::min(cap, front.spd * k), brake_rate * dt);
         } else {
-            car.spd = approach(car.spd, cap, accel_rate * dt);
+            car.spd = approach(car.spd, cap, ease * dt);
         }
     } else {
         const double want = yielding ? car.spd_want * 0.85 : car.spd_want;
-        car.spd = approach(car.spd, std::min(cap, want), accel_rate * dt);
+        car.spd = approach(car.spd, std::min(cap, want), ease * dt);
         if (at_rest(car)) {
             car.timer -= dt;
             if (from_cam > 0 && from_cam < make_way_reach && std::abs(car.off - pl.x) < make_way_line) {
