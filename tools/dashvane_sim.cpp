@@ -8,6 +8,7 @@
 #include <vector>
 #include "core/frame.h"
 #include "core/game.h"
+#include "driving/player.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
@@ -98,9 +99,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> screens{screen_current_name()};
     auto t0 = std::chrono::steady_clock::now();
     long ran = 0, written = 0;
+    int crashes = run.crashes;
     for (long f = 0; f < frames; ++f) {
         if (!game_run_frames(1)) break;
         ++ran;
+        if (run.crashes != crashes) {
+            crashes = run.crashes;
+            std::printf("crash at frame %ld\n", f);
+        }
         if (screens.back() != screen_current_name()) screens.push_back(screen_current_name());
         if ((every > 0 && f % every == 0) || at.count(f)) {
             char name[64];
@@ -113,7 +119,10 @@ int main(int argc, char** argv) {
     std::printf("frames written: %ld to %s\n", written, out_dir.c_str());
     std::printf("screens visited:");
     for (const std::string& s : screens) std::printf(" %s", s.c_str());
-    std::printf("\ntime per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
+    std::printf("\ncup %d, stages driven:", run.cup);
+    for (int st : run.path) std::printf(" %d", st);
+    std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
+    std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
     game_shutdown();
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "track/sky.h"
 #include "track/theme.h"
 #include "traffic/chase.h"
+#include "traffic/traffic.h"
 
 bool game_startup(Backend b) {
     if (!platform_init(b)) return false;
@@ -77,6 +78,7 @@ bool game_startup(Backend b) {
     run.paused = false;
     pause_init();
     race_init();
+    traffic_install_hooks();
     run.popups.clear();
     // 18. The player's own music folder starts empty.
     custom_dir.clear();

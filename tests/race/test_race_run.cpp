@@ -51,7 +51,8 @@ TEST_P(RaceRun, AutopilotDrivesStageZeroIntoTheChosenBranch) {
     open_race(0, 0, 1);
     const int side = cup % 2 == 0 ? -1 : 1;
     const StageRun r = drive_stage(0, side);
-    ASSERT_TRUE(r.finished) << "cup " << cup << " min clock " << r.min_clock;
+    ASSERT_TRUE(r.finished) << "cup " << cup << " min clock " << r.min_clock << ", " << run.crashes
+                            << " crashes";
     EXPECT_EQ(r.driving_from, 228);
     EXPECT_EQ(r.checkpoints_at_goal, checkpoint_count);
     EXPECT_GT(r.min_clock, 0.0);

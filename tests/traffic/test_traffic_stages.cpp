@@ -1,6 +1,6 @@
 // Whole built stages at every difficulty, driven flat out by a driver that weaves through
 // the pool: after every step no two cars overlap, cars at rest sit on their lane, and a
-// wall without a gap near the player breaks up within 1.5 s.
+// wall without a gap near the player breaks up within 2 s.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
