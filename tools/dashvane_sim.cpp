@@ -13,7 +13,9 @@
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sprites.h"
+#include "race/race.h"
 #include "screens/flythrough.h"
+#include "track/catalogue.h"
 #include "support/autopilot.h"
 
 namespace {
@@ -21,6 +23,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
+                 "                    [--race CUP STAGE DIFFICULTY]\n"
+                 "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
 }
@@ -30,7 +34,8 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
-    bool fly = false, pilot = false;
+    bool fly = false, pilot = false, race_direct = false;
+    int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
@@ -48,6 +53,11 @@ int main(int argc, char** argv) {
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
+        } else if (a == "--race") {
+            race_direct = true;
+            race_cup = std::atoi(next().c_str());
+            race_stage = std::atoi(next().c_str());
+            race_diff = std::atoi(next().c_str());
         } else if (a == "--fly") {
             fly = true;
             fly_cup = std::atoi(next().c_str());
@@ -88,6 +98,20 @@ int main(int argc, char** argv) {
     }
     if (fly) {
         screen_open(flythrough_create(fly_cup, fly_stage, fly_speed));
+        screen_apply_pending();
+    }
+    if (race_direct) {
+        if (race_cup < 0 || race_cup >= cup_count() || race_stage < 0 || race_stage >= stage_count ||
+            race_diff < 0 || race_diff > 2) {
+            usage();
+            return 2;
+        }
+        track_use_cup(race_cup);
+        run.difficulty = race_diff;
+        run.mode = 1;
+        run.cur_stage = race_stage;
+        run.path = {race_stage};
+        screen_open(race_screen_create());
         screen_apply_pending();
     }
     std::error_code ec;
