@@ -12,6 +12,7 @@
 #include "race/hud.h"
 #include "race_fixture.h"
 #include "road/road.h"
+#include "traffic/traffic.h"
 
 namespace {
 constexpr double dt = 1.0 / 60;
@@ -323,4 +324,32 @@ TEST_F(RaceTest, ScorePopupsAgeOnlyInUnpausedSteps) {
     step();
     step();
     EXPECT_TRUE(run.popups.empty());
+}
+
+TEST_F(RaceTest, TrafficFillsTheStageDrivesInTheRollOutAndStandsAtTimeUp) {
+    traffic_install_hooks();
+    // Past the clear line every car has retired, so one is put back just ahead of the car.
+    auto car_ahead = [] {
+        TrafficCar& c = cars.at(0);
+        c.active = true;
+        c.fade = 1;
+        c.z = pl.pos + 3000;
+        c.spd = 3000;
+        return &c;
+    };
+    for (bool time_up : {false, true}) {
+        open_race(0, 0, 2);
+        EXPECT_EQ(int(cars.size()), race.st.traffic);
+        ASSERT_GT(race.st.traffic, 0);
+        skip_countdown();
+        near_goal(50);
+        if (time_up) race.time_left = dt / 2;
+        step(Keys{.gas = true});
+        ASSERT_EQ(race.state, time_up ? RaceState::time_up : RaceState::rollout);
+        const TrafficCar* c = car_ahead();
+        const double z0 = c->z;
+        for (int i = 0; i < 10; ++i) step();
+        if (time_up) EXPECT_EQ(c->z, z0) << "traffic stands still at time-up";
+        else EXPECT_GT(c->z, z0) << "traffic drives on in the roll-out";
+    }
 }
