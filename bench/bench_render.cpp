@@ -351,8 +351,8 @@ void sdl_glyphs(const char* s, double x, double y, Rgb colour, float alpha) {
     }
 }
 
-void sdl_replay() {
-    SDL_RenderSetClipRect(g_sdl.r, nullptr);
+// Plays g_calls through SDL keeping the clip state between calls.
+void sdl_replay_calls() {
     for (const Call& c : g_calls) {
         switch (c.kind) {
             case CallKind::quad:
@@ -376,6 +376,12 @@ void sdl_replay() {
                 break;
         }
     }
+    SDL_RenderFlush(g_sdl.r);
+}
+
+void sdl_replay() {
+    SDL_RenderSetClipRect(g_sdl.r, nullptr);
+    sdl_replay_calls();
     SDL_RenderSetClipRect(g_sdl.r, nullptr);
     SDL_RenderFlush(g_sdl.r);
 }
@@ -500,6 +506,87 @@ private:
     std::map<std::string, double> times_;
 };
 
+
+// ---- where the time goes -----------------------------------------------------------------
+
+// Replays every view's recorded calls through our rasterizer and through SDL, timing each
+// call, and prints the microseconds per frame of each kind of call on both sides.
+void breakdown() {
+    setup_world();
+    if (!setup_sdl()) {
+        std::fprintf(stderr, "no SDL renderer: %s\n", SDL_GetError());
+        return;
+    }
+    constexpr int kinds = int(CallKind::rows) + 1;
+    const char* names[kinds] = {"quad", "wall", "band", "rect", "circle", "scaled", "sprite", "text", "rows"};
+    double ours[kinds] = {}, sdl[kinds] = {};
+    long count[kinds] = {};
+    std::map<int, double> by_sprite;  // our time of scaled sprites by sprite
+    const RenderSink& k = render_sink_direct;
+    auto secs = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const View& v : g_views) {
+            setup_view(v);
+            record_view(v);
+            make_textures();
+            k.rows(frame_h);
+            for (const Call& c : g_calls) {
+                const auto t0 = Clock::now();
+                switch (c.kind) {
+                    case CallKind::quad: {
+                        const double x1 = (c.v[0] + c.v[2]) / 2, w1 = (c.v[2] - c.v[0]) / 2;
+                        const double x2 = (c.v[4] + c.v[6]) / 2, w2 = (c.v[6] - c.v[4]) / 2;
+                        k.quad(c.c, x1, c.v[1], w1, x2, c.v[5], w2);
+                        break;
+                    }
+                    case CallKind::wall: k.wall(c.c, c.v[0], c.v[1], c.v[3], c.v[4], c.v[5], c.v[7]); break;
+                    case CallKind::band: k.band(c.c, c.v[1], c.v[0], c.v[2], c.v[5], c.v[4], c.v[6]); break;
+                    case CallKind::rect: k.rect(c.c, c.v[0], c.v[1], c.v[2], c.v[3]); break;
+                    case CallKind::circle: k.circle(c.c, c.v[0], c.v[1], c.v[2]); break;
+                    case CallKind::scaled:
+                        k.scaled(c.spr, c.frm, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7],
+                                 c.v[8], c.v[9]);
+                        break;
+                    case CallKind::sprite: k.sprite(c.spr, c.frm, c.v[0], c.v[1], c.v[2]); break;
+                    case CallKind::text: k.text(c.v[0], c.v[1], c.text, c.c, c.shadow); break;
+                    case CallKind::rows: k.rows(int(c.v[0])); break;
+                }
+                const double dt = secs(t0, Clock::now());
+                ours[int(c.kind)] += dt;
+                ++count[int(c.kind)];
+                if (c.kind == CallKind::scaled) by_sprite[c.spr] += dt;
+            }
+            k.rows(frame_h);
+            for (const Call& c : g_calls) {
+                // One call at a time through the replay, so each is timed alone.
+                std::vector<Call> one{c};
+                std::swap(one, g_calls);
+                const auto t0 = Clock::now();
+                sdl_replay_calls();
+                sdl[int(c.kind)] += secs(t0, Clock::now());
+                std::swap(one, g_calls);
+            }
+        }
+    }
+    const double frames = 3.0 * double(g_views.size());
+    double to = 0, ts = 0;
+    std::printf("%-8s %10s %12s %12s %7s\n", "call", "per frame", "ours us", "SDL us", "ratio");
+    for (int i = 0; i < kinds; ++i) {
+        to += ours[i] / frames * 1e6;
+        ts += sdl[i] / frames * 1e6;
+        std::printf("%-8s %10.1f %12.2f %12.2f %7.1f\n", names[i], double(count[i]) / frames, ours[i] / frames * 1e6,
+                    sdl[i] / frames * 1e6, ours[i] > 0 ? sdl[i] / ours[i] : 0.0);
+    }
+    std::printf("%-8s %10s %12.2f %12.2f %7.1f  (timer overhead included)\n", "all", "", to, ts, to > 0 ? ts / to : 0.0);
+    std::vector<std::pair<double, int>> top;
+    for (const auto& [spr, t] : by_sprite) top.push_back({t, spr});
+    std::sort(top.rbegin(), top.rend());
+    std::printf("scaled sprites, our us per frame:");
+    for (size_t i = 0; i < top.size() && i < 8; ++i)
+        std::printf(" %s %.2f", sprite_name(top[i].second).c_str(), top[i].first / frames * 1e6);
+    std::printf("\n");
+}
+
 // ---- frames to look at -----------------------------------------------------------------
 
 int find_stage(const std::string& name) {
@@ -581,15 +668,22 @@ void look(const std::string& dir) {
 int main(int argc, char** argv) {
     std::string png_dir;
     int kept = 1;
+    bool want_breakdown = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0)
             png_dir = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--breakdown") == 0)
+            want_breakdown = true;
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
     if (!png_dir.empty()) {
         look(png_dir);
+        return 0;
+    }
+    if (want_breakdown) {
+        breakdown();
         return 0;
     }
     benchmark::Initialize(&argc, argv);

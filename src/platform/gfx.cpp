@@ -68,6 +68,18 @@ void scan_convex(const Vec2* v, int n, const GfxSurface& s, SpanFn&& span) {
     }
     int y0, y1;
     if (ne < 2 || !gfx_pixel_range(ymin, ymax, s.cy0, s.cy1, y0, y1)) return;
+    if (ne == 2 && edges[0].y0 == edges[1].y0 && edges[0].y1 == edges[1].y1) {
+        // A trapezoid with level top and bottom (every road piece): both edges cover
+        // every row, so the edge search drops out; same formulas, same pixels.
+        const Edge &e0 = edges[0], &e1 = edges[1];
+        for (int y = y0; y < y1; ++y) {
+            const double yc = y + 0.5;
+            const double xa = e0.x0 + (yc - e0.y0) * e0.dxdy, xb = e1.x0 + (yc - e1.y0) * e1.dxdy;
+            int a, b;
+            if (gfx_pixel_range(std::min(xa, xb), std::max(xa, xb), s.cx0, s.cx1, a, b)) span(y, a, b);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5, xl = 0, xr = 0;
         int hits = 0;
@@ -87,6 +99,11 @@ void scan_convex(const Vec2* v, int n, const GfxSurface& s, SpanFn&& span) {
 void fill_convex_solid(const Vec2* v, int n, Rgb c, const GfxPaint& p) {
     GfxSurface s;
     if (p.alpha == 0 || !gfx_surface(s)) return;
+    if (gfx_paint_opaque(p)) {
+        const uint32_t px = 0xFF000000u | (c & 0xFFFFFF);
+        scan_convex(v, n, s, [&](int y, int a, int b) { gfx_fill_px(s.row(y) + a, b - a, px); });
+        return;
+    }
     scan_convex(v, n, s, [&](int y, int a, int b) { gfx_span_solid(s.row(y) + a, b - a, c, p); });
 }
 
@@ -289,7 +306,8 @@ void gfx_rect(float x1, float y1, float x2, float y2, Rgb c1, Rgb c2, Rgb c3, Rg
         int ca = cl(a, s.cx0, s.cx1), cb = cl(b + 1, s.cx0, s.cx1);
         if (ca >= cb) return;
         if (flat) {
-            gfx_span_solid(s.row(y) + ca, cb - ca, c1, p);
+            if (gfx_paint_opaque(p)) gfx_fill_px(s.row(y) + ca, cb - ca, 0xFF000000u | (c1 & 0xFFFFFF));
+            else gfx_span_solid(s.row(y) + ca, cb - ca, c1, p);
             return;
         }
         float ty = py1 > py0 ? float(y - py0) / float(py1 - py0) : 0.0f;

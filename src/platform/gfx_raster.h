@@ -1,6 +1,9 @@
 // Rasterizer internals shared by the gfx_*.cpp files: the current target, the paint of
 // one draw call, the span kernels that do all pixel writes, and scratch rows.
 #pragma once
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +75,25 @@ inline bool gfx_pixel_range(double a, double b, int lo, int hi, int& first, int&
     return first < end;
 }
 
+// An opaque run written in place: the common case of every solid shape, kept inline so
+// a short row costs a few stores and no call.
+inline void gfx_fill_px(uint32_t* d, int n, uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_set1_epi32(int(v));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), x);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), x);
+    for (; i < n; ++i) d[i] = v;
+#else
+    for (int i = 0; i < n; ++i) d[i] = v;
+#endif
+}
+// Whether a paint writes its colour unchanged (opaque, normal blending, opaque target).
+inline bool gfx_paint_opaque(const GfxPaint& p) { return p.alpha == 255 && !p.add && !p.dst_alpha; }
+
 // Sprite drawing helpers (gfx_sprite.cpp) used by the font and the shapes.
 void gfx_font_reset();
 void gfx_missing_box(float x, float y);
@@ -81,5 +103,12 @@ bool sprite_note_missing(int id);
 // Per source row of a frame: the first and one past the last pixel with alpha > 0
 // (first == end for a fully transparent row), and the longest run of fully opaque
 // pixels inside it, which plain draws copy without blending. Null without the frame.
-struct SpriteRowSpan { uint16_t first, end, solid_first, solid_end; };
+// A stretch of one sprite row worth drawing: copy (every pixel opaque) or blend (the rest,
+// clear pixels included). Clear stretches of a few pixels or more are left out.
+struct SpriteRun { uint16_t x0, x1; bool copy; };
+struct SpriteRowSpan {
+    uint16_t first, end, solid_first, solid_end;
+    uint16_t nruns;
+    const SpriteRun* runs;  // nruns stretches, left to right
+};
 const SpriteRowSpan* sprite_frame_rows(int id, int frame);

@@ -158,11 +158,17 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
         __m128i sa = _mm_and_si128(sv, amask);
         // Fully transparent runs cost one test per four pixels.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
-        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sv);
-            return;
-        }
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        if (plain) {
+            // Pixel art is mostly fully opaque or fully clear: such groups are a select.
+            const __m128i solid = _mm_cmpeq_epi32(sa, amask);
+            const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+            if (_mm_movemask_epi8(_mm_or_si128(solid, clear)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                                 _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, dv)));
+                return;
+            }
+        }
         __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
         if (tinted) {
             slo = div255_16(_mm_mullo_epi16(slo, tint16));

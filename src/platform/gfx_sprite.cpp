@@ -128,6 +128,19 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
         if (i0 >= i1) continue;
         uint32_t* d = s.row(y) + x0;
         if (j0 >= j1) j0 = j1 = i1;
+        if (contiguous && plain) {
+            // One source pixel per target pixel: copy the opaque stretches, blend the rest,
+            // skip the clear ones.
+            const SpriteRowSpan& rs = rows[v];
+            const int base = map[0];
+            for (int r = 0; r < rs.nruns; ++r) {
+                const int a = std::max(int(rs.runs[r].x0) - base, i0), b = std::min(int(rs.runs[r].x1) - base, i1);
+                if (a >= b) continue;
+                if (rs.runs[r].copy) std::copy_n(srow + base + a, b - a, d + a);
+                else gfx_span_pixels(d + a, srow + base + a, b - a, p);
+            }
+            continue;
+        }
         if (contiguous || reuse) {
             const uint32_t* src = contiguous ? srow + map[0] : row;
             if (j0 > i0) gfx_span_pixels(d + i0, src + i0, j0 - i0, p);

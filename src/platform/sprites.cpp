@@ -12,6 +12,7 @@ struct SpriteRec {
     std::string name;
     std::vector<Image> frames;                      // all of one size; empty without art
     std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
+    std::vector<std::vector<SpriteRun>> runs;       // per frame: what the rows point into
     int ox = 0, oy = 0;                             // origin, pixels from the top-left
     bool missing_logged = false;
 };
@@ -32,8 +33,54 @@ int frame_index(const SpriteRec& s, int frame) {
     return f < 0 ? f + n : f;
 }
 
-std::vector<SpriteRowSpan> row_spans(const Image& img) {
+// Clear gaps shorter than this stay inside a blend run; opaque stretches shorter than
+// copy_min are blended with their neighbours: short runs cost more than they save.
+constexpr int gap_min = 4, copy_min = 8;
+
+void row_runs(const uint32_t* r, int f, int e, std::vector<SpriteRun>& out) {
+    auto alpha = [&](int x) { return r[x] >> 24; };
+    int x = f;
+    while (x < e) {
+        if (alpha(x) == 0) {
+            int g = x;
+            while (g < e && alpha(g) == 0) ++g;
+            // A short gap joins the blend run before it (there is one: x > f here).
+            if (g - x < gap_min && !out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(g);
+            x = g;
+            continue;
+        }
+        int y = x;
+        while (y < e && alpha(y) == 255) ++y;
+        if (y - x >= copy_min) {
+            out.push_back({uint16_t(x), uint16_t(y), true});
+            x = y;
+            continue;
+        }
+        // A blend run: up to the next long opaque stretch or long gap.
+        int z = x;
+        while (z < e) {
+            if (alpha(z) == 0) {
+                int g = z;
+                while (g < e && alpha(g) == 0) ++g;
+                if (g - z >= gap_min || g == e) break;
+                z = g;
+                continue;
+            }
+            int o = z;
+            while (o < e && alpha(o) == 255) ++o;
+            if (o - z >= copy_min) break;
+            z = o > z ? o : z + 1;
+        }
+        if (!out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(z);
+        else out.push_back({uint16_t(x), uint16_t(z), false});
+        x = z;
+    }
+}
+
+std::vector<SpriteRowSpan> row_spans(const Image& img, std::vector<SpriteRun>& runs) {
     std::vector<SpriteRowSpan> rows(size_t(img.h));
+    std::vector<size_t> first_run(size_t(img.h));
+    runs.clear();
     for (int y = 0; y < img.h; ++y) {
         const uint32_t* r = img.px.data() + size_t(y) * size_t(img.w);
         int f = 0, e = img.w;
@@ -48,8 +95,14 @@ std::vector<SpriteRowSpan> row_spans(const Image& img) {
             if (x1 - x > best1 - best0) { best0 = x; best1 = x1; }
             x = x1;
         }
-        rows[size_t(y)] = {uint16_t(f), uint16_t(e), uint16_t(best0), uint16_t(best1)};
+        first_run[size_t(y)] = runs.size();
+        const size_t before = runs.size();
+        row_runs(r, f, e, runs);
+        rows[size_t(y)] = {uint16_t(f), uint16_t(e), uint16_t(best0), uint16_t(best1),
+                           uint16_t(std::min<size_t>(runs.size() - before, 65535)), nullptr};
     }
+    // Pointers only once the run list has stopped growing.
+    for (int y = 0; y < img.h; ++y) rows[size_t(y)].runs = runs.data() + first_run[size_t(y)];
     return rows;
 }
 
@@ -72,7 +125,7 @@ int sprite_get(std::string_view name) {
     auto it = g_ids.find(name);
     if (it != g_ids.end()) return it->second;
     int id = int(g_sprites.size());
-    g_sprites.push_back(SpriteRec{std::string(name), {}, {}, 0, 0, false});
+    g_sprites.push_back(SpriteRec{std::string(name), {}, {}, {}, 0, 0, false});
     g_ids.emplace(std::string(name), id);
     return id;
 }
@@ -92,7 +145,8 @@ int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy)
     }
     gfx_scratch_reserve_source(frames[0].w);
     s.rows.clear();
-    for (const Image& f : frames) s.rows.push_back(row_spans(f));
+    s.runs.assign(frames.size(), {});
+    for (size_t i = 0; i < frames.size(); ++i) s.rows.push_back(row_spans(frames[i], s.runs[i]));
     s.frames = std::move(frames);
     s.ox = ox;
     s.oy = oy;

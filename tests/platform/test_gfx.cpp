@@ -282,6 +282,36 @@ TEST_F(Gfx, TransparentPixelsLeaveTarget) {
     }
 }
 
+TEST_F(Gfx, UnscaledRowsMatchTheMirroredGeneralPath) {
+    // One row of every stretch kind: long and short opaque runs, short and long gaps,
+    // a half-transparent pixel, a trailing run. Drawn unscaled it takes the run path; the
+    // mirror image drawn mirrored takes the general one, and both must agree pixel for pixel.
+    Image img = paint_image({"AAAAAAAAAA..BBB......CDDDDDDDDD...EEEEEE", "A.A.A.A.A.BBBBBBBBBBBBB....CCCCCCCCC...D"});
+    img.at(21, 0) = 0x800000FF;
+    img.at(5, 1) = 0x40FFFFFF;
+    Image mirrored = img;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) mirrored.at(x, y) = img.at(img.w - 1 - x, y);
+    const int plain = sprite_add("spr_runs", {img}, 0, 0), flipped = sprite_add("spr_runs_m", {mirrored}, 0, 0);
+    struct Case { float x, u0, w; };
+    for (const Case c : {Case{10, 0, 40}, Case{-5, 0, 40}, Case{-13, 0, 40}, Case{300, 0, 40}, Case{20, 7, 25}}) {
+        auto draw = [&](bool mirror) {
+            gfx_clear(0x000000);
+            for (int x = 0; x < 320; ++x) gfx_rect(float(x), 0, float(x), 9, x % 3 ? 0x808080 : 0x204060);
+            if (mirror) {
+                gfx_sprite_part(flipped, 0, float(img.w) - c.u0 - c.w, 0, c.w, 2, c.x + c.w, 3, -1, 1);
+            } else {
+                gfx_sprite_part(plain, 0, c.u0, 0, c.w, 2, c.x, 3, 1, 1);
+            }
+            return gfx_frame();
+        };
+        const Image fast = draw(false), general = draw(true);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 320; ++x)
+                ASSERT_EQ(fast.at(x, y), general.at(x, y)) << "drawn at " << c.x << " from " << c.u0 << ": " << x << "," << y;
+    }
+}
+
 TEST_F(Gfx, PartIsCutNotSquashed) {
     // Rows of one colour each, so a squashed draw would show the wrong rows.
     int id = sprite_add("spr_rows", {paint_image({"AAAA", "BBBB", "CCCC", "DDDD"})}, 0, 0);
