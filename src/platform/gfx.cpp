@@ -20,6 +20,7 @@ struct GfxState {
 Image g_frame, g_screen;
 GfxState g_gfx;
 
+
 constexpr int max_circle_segments = 256;
 
 Image& target_image() { return g_gfx.target == GfxTarget::frame ? g_frame : g_screen; }
@@ -222,6 +223,7 @@ void draw_ellipse(double cx, double cy, double rx, double ry, Rgb c, bool outlin
 
 void gfx_init() {
     g_gfx = GfxState{};
+    g_paint_state = GfxPaintState{};
     g_frame.resize(frame_w, frame_h, 0xFF000000u);
     g_screen.resize(frame_w, frame_h, 0);
     gfx_scratch_reserve(frame_w);
@@ -239,11 +241,20 @@ void gfx_screen_resize(int w, int h) {
     gfx_scratch_reserve(w);
 }
 
-void gfx_set_target(GfxTarget t) { g_gfx.target = t; }
+void gfx_set_target(GfxTarget t) {
+    g_gfx.target = t;
+    g_paint_state.screen = t == GfxTarget::screen;
+}
 GfxTarget gfx_target() { return g_gfx.target; }
-void gfx_set_alpha(float a) { g_gfx.alpha = std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 0.0f; }
+void gfx_set_alpha(float a) {
+    g_gfx.alpha = std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 0.0f;
+    g_paint_state.alpha = g_gfx.alpha;
+}
 float gfx_alpha() { return g_gfx.alpha; }
-void gfx_set_blend(GfxBlend b) { g_gfx.blend = b; }
+void gfx_set_blend(GfxBlend b) {
+    g_gfx.blend = b;
+    g_paint_state.add = b == GfxBlend::add;
+}
 GfxBlend gfx_blend() { return g_gfx.blend; }
 void gfx_set_circle_segments(int n) { g_gfx.circle_segments = std::clamp(n, 3, max_circle_segments); }
 void gfx_set_clip(int x, int y, int w, int h) { target_clip() = {x, y, std::max(w, 0), std::max(h, 0)}; }
@@ -266,15 +277,8 @@ bool gfx_surface(GfxSurface& s) {
     return s.cx0 < s.cx1 && s.cy0 < s.cy1;
 }
 
-GfxPaint gfx_paint(float call_alpha, Rgb tint) {
-    GfxPaint p;
-    float a = std::isfinite(call_alpha) ? std::clamp(call_alpha, 0.0f, 1.0f) : 0.0f;
-    p.alpha = uint32_t(a * g_gfx.alpha * 255.0f + 0.5f);
-    p.tint = tint & 0xFFFFFF;
-    p.add = g_gfx.blend == GfxBlend::add;
-    p.dst_alpha = g_gfx.target == GfxTarget::screen;
-    return p;
-}
+
+GfxPaintState g_paint_state;
 
 // ---- shapes ------------------------------------------------------------------------
 

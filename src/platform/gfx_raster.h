@@ -29,7 +29,23 @@ struct GfxSurface {
 // False when nothing can be drawn (empty clip, no target yet).
 bool gfx_surface(GfxSurface& s);
 // Call alpha (0..1, times the global alpha) and tint resolved for the current state.
-GfxPaint gfx_paint(float call_alpha, Rgb tint = 0xFFFFFF);
+// The drawing state a paint is made from, kept by the gfx_set_* calls. gfx_paint runs
+// once per draw call, so it is inline: built in registers, not through the stack.
+struct GfxPaintState {
+    float alpha = 1;
+    bool add = false;
+    bool screen = false;
+};
+extern GfxPaintState g_paint_state;
+inline GfxPaint gfx_paint(float call_alpha, Rgb tint = 0xFFFFFF) {
+    GfxPaint p;
+    const float a = std::isfinite(call_alpha) ? std::clamp(call_alpha, 0.0f, 1.0f) : 0.0f;
+    p.alpha = uint32_t(a * g_paint_state.alpha * 255.0f + 0.5f);
+    p.tint = tint & 0xFFFFFF;
+    p.add = g_paint_state.add;
+    p.dst_alpha = g_paint_state.screen;
+    return p;
+}
 
 inline uint32_t gfx_div255(uint32_t x) {  // x / 255 rounded, exact for x <= 255 * 255
     x += 128;

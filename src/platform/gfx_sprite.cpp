@@ -53,6 +53,19 @@ inline FixedStep fixed_step(double start, double step) {
     return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
 }
 
+// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap.
+inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
+    int i = a;
+    for (; i + 4 <= b; i += 4) {
+        const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
+        out[i] = p0;
+        out[i + 1] = p1;
+        out[i + 2] = p2;
+        out[i + 3] = p3;
+    }
+    for (; i < b; ++i) out[i] = src[map[i]];
+}
+
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
@@ -122,7 +135,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
             j0 = j1 = 0;
             if (plain) target_range(rows[v].solid_first, rows[v].solid_end, j0, j1);
             if (reuse)
-                for (int i = i0; i < i1; ++i) row[i] = srow[map[i]];
+                gather(row, srow, map, i0, i1);
             cached_v = v;
         }
         if (i0 >= i1) continue;
@@ -148,9 +161,9 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
             if (i1 > j1) gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
             continue;
         }
-        for (int i = i0; i < j0; ++i) row[i] = srow[map[i]];
-        for (int i = j1; i < i1; ++i) row[i] = srow[map[i]];
-        for (int i = j0; i < j1; ++i) d[i] = srow[map[i]];
+        gather(row, srow, map, i0, j0);
+        gather(row, srow, map, j1, i1);
+        gather(d, srow, map, j0, j1);
         if (j0 > i0) gfx_span_pixels(d + i0, row + i0, j0 - i0, p);
         if (i1 > j1) gfx_span_pixels(d + j1, row + j1, i1 - j1, p);
     }
