@@ -522,6 +522,7 @@ void breakdown() {
     double ours[kinds] = {}, sdl[kinds] = {};
     long count[kinds] = {};
     std::map<int, double> by_sprite;  // our time of scaled sprites by sprite
+    double scaled_px = 0;             // pixels those cover on the frame
     const RenderSink& k = render_sink_direct;
     auto secs = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
     for (int pass = 0; pass < 3; ++pass) {
@@ -554,7 +555,14 @@ void breakdown() {
                 const double dt = secs(t0, Clock::now());
                 ours[int(c.kind)] += dt;
                 ++count[int(c.kind)];
-                if (c.kind == CallKind::scaled) by_sprite[c.spr] += dt;
+                if (c.kind == CallKind::scaled) {
+                    by_sprite[c.spr] += dt;
+                    ScaledRect sr;
+                    if (draw_scaled_rect(sprite_width(c.spr), sprite_height(c.spr), c.v[0], c.v[1], c.v[2], c.v[3],
+                                         c.v[4], c.v[5], c.v[6], c.v[7], c.v[8], c.v[9], sr))
+                        scaled_px += std::max(0.0, std::min(sr.dst_x + sr.src_w * c.v[0], double(frame_w)) - std::max(sr.dst_x, 0.0)) *
+                                     std::max(0.0, std::min(sr.dst_y + sr.src_h * c.v[0], double(frame_h)) - std::max(sr.dst_y, 0.0));
+                }
             }
             k.rows(frame_h);
             for (const Call& c : g_calls) {
@@ -581,6 +589,7 @@ void breakdown() {
     std::vector<std::pair<double, int>> top;
     for (const auto& [spr, t] : by_sprite) top.push_back({t, spr});
     std::sort(top.rbegin(), top.rend());
+    std::printf("scaled sprites cover %.0f pixels per frame\n", scaled_px / frames);
     std::printf("scaled sprites, our us per frame:");
     for (size_t i = 0; i < top.size() && i < 8; ++i)
         std::printf(" %s %.2f", sprite_name(top[i].second).c_str(), top[i].first / frames * 1e6);

@@ -65,7 +65,7 @@ void scan_convex(const Vec2* v, int n, const GfxSurface& s, SpanFn&& span) {
     for (int i = 0; i < n; ++i) {
         ymin = std::min(ymin, v[i].y);
         ymax = std::max(ymax, v[i].y);
-        if (make_edge(v[i], v[(i + 1) % n], edges[size_t(ne)])) ++ne;
+        if (make_edge(v[i], v[i + 1 == n ? 0 : i + 1], edges[size_t(ne)])) ++ne;
     }
     int y0, y1;
     if (ne < 2 || !gfx_pixel_range(ymin, ymax, s.cy0, s.cy1, y0, y1)) return;
@@ -406,6 +406,36 @@ bool convex_quad(const Vec2 q[4]) {
         sign = sg;
     }
     return true;
+}
+
+void gfx_trapezoid(float y1, float xa1, float xb1, float y2, float xa2, float xb2, Rgb c) {
+    if (!finite(y1, xa1, xb1, y2, xa2, xb2)) return;
+    // Crossed sides make two triangles, not one piece: the strip handles those.
+    if ((xa1 > xb1) != (xa2 > xb2)) {
+        const StripVertex v[4] = {{xa1, y1, c}, {xb1, y1, c}, {xa2, y2, c}, {xb2, y2, c}};
+        gfx_tri_strip(v);
+        return;
+    }
+    if (y1 == y2) return;
+    GfxSurface s;
+    const GfxPaint p = gfx_paint(1);
+    if (p.alpha == 0 || !gfx_surface(s)) return;
+    // The two sides as edges from their upper ends, exactly as the polygon fill makes them.
+    Edge l, r;
+    make_edge({xa1, y1}, {xa2, y2}, l);
+    make_edge({xb1, y1}, {xb2, y2}, r);
+    int ry0, ry1;
+    if (!gfx_pixel_range(std::min(y1, y2), std::max(y1, y2), s.cy0, s.cy1, ry0, ry1)) return;
+    const bool opaque = gfx_paint_opaque(p);
+    const uint32_t px = 0xFF000000u | (c & 0xFFFFFF);
+    for (int y = ry0; y < ry1; ++y) {
+        const double yc = y + 0.5;
+        const double xa = l.x0 + (yc - l.y0) * l.dxdy, xb = r.x0 + (yc - r.y0) * r.dxdy;
+        int a, b;
+        if (!gfx_pixel_range(std::min(xa, xb), std::max(xa, xb), s.cx0, s.cx1, a, b)) continue;
+        if (opaque) gfx_fill_px(s.row(y) + a, b - a, px);
+        else gfx_span_solid(s.row(y) + a, b - a, c, p);
+    }
 }
 
 void gfx_tri_strip(std::span<const StripVertex> v) {

@@ -53,6 +53,9 @@ void gfx_line(float x1, float y1, float x2, float y2, Rgb c, float width = 1);
 struct StripVertex { float x, y; Rgb c; float a = 1; };
 // Triangles (v0,v1,v2), (v1,v2,v3), ... with colour and alpha interpolated per vertex.
 void gfx_tri_strip(std::span<const StripVertex> v);
+// One flat-coloured piece with level top and bottom: row y1 from xa1 to xb1, row y2 from
+// xa2 to xb2. The same pixels as the strip of those four corners, without its set-up.
+void gfx_trapezoid(float y1, float xa1, float xb1, float y2, float xa2, float xb2, Rgb c);
 
 // Sprites by id (see sprites.h). (x, y) is where the sprite's origin lands; xs/ys scale
 // (negative mirrors), rot in degrees counter-clockwise about the origin, tint multiplies.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include "platform/gfx.h"
 
 // What one draw call puts down, resolved from its arguments and the drawing state.
@@ -94,6 +95,15 @@ inline bool gfx_pixel_range(double a, double b, int lo, int hi, int& first, int&
 // An opaque run written in place: the common case of every solid shape, kept inline so
 // a short row costs a few stores and no call.
 inline void gfx_fill_px(uint32_t* d, int n, uint32_t v) {
+#if defined(__linux__)
+    // Long runs go to the C library's wide fill, which picks the widest stores the CPU
+    // has (the build itself targets plain x86-64).
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (n >= 32) {
+        std::wmemset(reinterpret_cast<wchar_t*>(d), wchar_t(v), size_t(n));
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i x = _mm_set1_epi32(int(v));
     int i = 0;

@@ -125,6 +125,32 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     uint32_t* row = gfx_scratch_row();
     int cached_v = -1, i0 = 0, i1 = 0, j0 = 0, j1 = 0;
     const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
+    // Scaled, plain: the row's stretches each find their target columns; opaque ones are
+    // gathered straight into the target (or copied from the gathered row when the source
+    // row repeats), the rest blended, clear ones skipped.
+    const bool by_runs = plain && !contiguous;
+    const bool repeat = std::fabs(sy) > 1;
+    for (int y = y0; by_runs && y < y1; ++y) {
+        const int v = std::clamp(cv.index(y - y0), vlo, vhi);
+        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        const bool fresh = v != cached_v;
+        cached_v = v;
+        const SpriteRowSpan& rs = rows[v];
+        uint32_t* d = s.row(y) + x0;
+        for (int r = 0; r < rs.nruns; ++r) {
+            int a, b;
+            target_range(rs.runs[r].x0, rs.runs[r].x1, a, b);
+            if (a >= b) continue;
+            if (rs.runs[r].copy && !repeat) {
+                gather(d, srow, map, a, b);
+                continue;
+            }
+            if (fresh || !repeat) gather(row, srow, map, a, b);
+            if (rs.runs[r].copy) std::copy_n(row + a, b - a, d + a);
+            else gfx_span_pixels(d + a, row + a, b - a, p);
+        }
+    }
+    if (by_runs) return;
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
         const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);

@@ -121,7 +121,14 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
     for (int n = 0; n < in_view; ++n) {
         Segment& seg = segs[size_t(first + n)];
         seg.fog = fog_lut[size_t(n)];
-        road_project(seg.p1, cam_x - xx, cam_y, cam_pos);
+        // Where a segment starts at the point the last one ended, that point has been
+        // projected already, with the same camera offset.
+        const SegmentPoint* prev = n > 0 ? &segs[size_t(first + n - 1)].p2 : nullptr;
+        if (prev && prev->wx == seg.p1.wx && prev->wy == seg.p1.wy && prev->wz == seg.p1.wz) {
+            seg.p1 = *prev;
+        } else {
+            road_project(seg.p1, cam_x - xx, cam_y, cam_pos);
+        }
         road_project(seg.p2, cam_x - xx - dx, cam_y, cam_pos);
         // The lateral drift grows by the accumulated curvature: a steady curve draws a
         // parabola, and starting from the base segment's share keeps it steady in motion.

@@ -159,7 +159,7 @@ void road_project(SegmentPoint& p, double cam_x, double cam_y, double cam_z) {
 }
 
 void draw_quad(Rgb colour, double x1, double y1, double w1, double x2, double y2, double w2) {
-    strip4(colour, x1 - w1, y1, x1 + w1, y1, x2 - w2, y2, x2 + w2, y2);
+    gfx_trapezoid(float(y1), float(x1 - w1), float(x1 + w1), float(y2), float(x2 - w2), float(x2 + w2), colour);
 }
 
 void draw_wall(Rgb colour, double x1, double y1a, double y1b, double x2, double y2a, double y2b) {
@@ -167,7 +167,7 @@ void draw_wall(Rgb colour, double x1, double y1a, double y1b, double x2, double 
 }
 
 void draw_band(Rgb colour, double y1, double xa1, double xb1, double y2, double xa2, double xb2) {
-    strip4(colour, xa1, y1, xb1, y1, xa2, y2, xb2, y2);
+    gfx_trapezoid(float(y1), float(xa1), float(xb1), float(y2), float(xa2), float(xb2), colour);
 }
 
 bool draw_scaled_rect(int sw, int sh, double scale, double x, double y, double ax, double ay,

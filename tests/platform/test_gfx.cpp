@@ -122,6 +122,35 @@ TEST_F(Gfx, VerticallyStackedPolygonsLeaveNoGapRow) {
     }
 }
 
+TEST_F(Gfx, TrapezoidCoversTheStripsPixels) {
+    struct Case { const char* what; float y1, xa1, xb1, y2, xa2, xb2; };
+    const Case cases[] = {
+        {"road piece", 120.5f, 40.25f, 280.75f, 100.2f, 120.1f, 200.6f},
+        {"upside down", 60, 150, 170, 90.7f, 10.3f, 300.2f},
+        {"point at the top", 80, 160.4f, 160.4f, 130, 100, 220},
+        {"sides crossed", 50, 100, 200, 90, 210, 90},
+        {"reaching past the frame", 230, -400.5f, 900.2f, 150.5f, -20, 340},
+        {"thinner than a pixel", 111.2f, 10, 300, 111.9f, 12, 298},
+        {"one row high lane line", 112, 158.6f, 159.4f, 113, 158.4f, 159.7f},
+    };
+    for (const Case& c : cases) {
+        gfx_clear(0x000000);
+        const StripVertex v[4] = {{c.xa1, c.y1, 0x30A050}, {c.xb1, c.y1, 0x30A050},
+                                  {c.xa2, c.y2, 0x30A050}, {c.xb2, c.y2, 0x30A050}};
+        gfx_tri_strip(v);
+        const Image strip = gfx_frame();
+        gfx_clear(0x000000);
+        gfx_trapezoid(c.y1, c.xa1, c.xb1, c.y2, c.xa2, c.xb2, 0x30A050);
+        int differ = 0, covered = 0;
+        for (int y = 0; y < frame_h; ++y)
+            for (int x = 0; x < frame_w; ++x) {
+                differ += gfx_frame().at(x, y) != strip.at(x, y);
+                covered += strip.at(x, y) != 0xFF000000u;
+            }
+        EXPECT_EQ(differ, 0) << c.what << " (" << covered << " pixels covered)";
+    }
+}
+
 TEST_F(Gfx, RectEdgesAreInclusive) {
     struct Case { float x1, y1, x2, y2; int px0, py0, px1, py1; };
     const Case cases[] = {
