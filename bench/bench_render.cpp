@@ -511,6 +511,31 @@ private:
 
 // Replays every view's recorded calls through our rasterizer and through SDL, timing each
 // call, and prints the microseconds per frame of each kind of call on both sides.
+// Plays g_calls through our own rasterizer, as the renderer would have drawn them.
+void replay_direct() {
+    const RenderSink& k = render_sink_direct;
+    k.rows(frame_h);
+    for (const Call& c : g_calls) {
+        switch (c.kind) {
+            case CallKind::quad:
+                k.quad(c.c, (c.v[0] + c.v[2]) / 2, c.v[1], (c.v[2] - c.v[0]) / 2, (c.v[4] + c.v[6]) / 2, c.v[5],
+                       (c.v[6] - c.v[4]) / 2);
+                break;
+            case CallKind::wall: k.wall(c.c, c.v[0], c.v[1], c.v[3], c.v[4], c.v[5], c.v[7]); break;
+            case CallKind::band: k.band(c.c, c.v[1], c.v[0], c.v[2], c.v[5], c.v[4], c.v[6]); break;
+            case CallKind::rect: k.rect(c.c, c.v[0], c.v[1], c.v[2], c.v[3]); break;
+            case CallKind::circle: k.circle(c.c, c.v[0], c.v[1], c.v[2]); break;
+            case CallKind::scaled:
+                k.scaled(c.spr, c.frm, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7], c.v[8], c.v[9]);
+                break;
+            case CallKind::sprite: k.sprite(c.spr, c.frm, c.v[0], c.v[1], c.v[2]); break;
+            case CallKind::text: k.text(c.v[0], c.v[1], c.text, c.c, c.shadow); break;
+            case CallKind::rows: k.rows(int(c.v[0])); break;
+        }
+    }
+    k.rows(frame_h);
+}
+
 void breakdown() {
     setup_world();
     if (!setup_sdl()) {
@@ -576,6 +601,22 @@ void breakdown() {
             }
         }
     }
+    // The whole frame as road_render draws it, and the recorded calls replayed in one go:
+    // the difference is the renderer's own work (projection, clips, ordering).
+    double whole = 0, replay = 0;
+    for (const View& v : g_views) {
+        setup_view(v);
+        record_view(v);
+        auto t0 = Clock::now();
+        render_view(v);
+        whole += secs(t0, Clock::now());
+        t0 = Clock::now();
+        replay_direct();
+        replay += secs(t0, Clock::now());
+    }
+    std::printf("whole frame %.2f us, its calls replayed %.2f us, renderer's own work %.2f us\n",
+                whole / double(g_views.size()) * 1e6, replay / double(g_views.size()) * 1e6,
+                (whole - replay) / double(g_views.size()) * 1e6);
     const double frames = 3.0 * double(g_views.size());
     double to = 0, ts = 0;
     std::printf("%-8s %10s %12s %12s %7s\n", "call", "per frame", "ours us", "SDL us", "ratio");

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 #include "platform/gfx_raster.h"
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "platform/sprites.h"
 
 namespace {
@@ -53,8 +56,30 @@ inline FixedStep fixed_step(double start, double step) {
     return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
 }
 
-// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap.
+// out[i] = src[map[i]] for i in [a, b). With AVX2 (checked once at run time; the build
+// targets plain x86-64) eight pixels are fetched by one gather and stored together;
+// otherwise four at a time, so the loads overlap.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void gather_avx2(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
+    int i = a;
+    for (; i + 8 <= b; i += 8) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i));
+        const __m256i px = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+    }
+    for (; i < b; ++i) out[i] = src[map[i]];
+}
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#else
+constexpr bool has_avx2 = false;
+void gather_avx2(uint32_t*, const uint32_t*, const int32_t*, int, int) {}
+#endif
+
 inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
+    if (has_avx2 && b - a >= 8) {
+        gather_avx2(out, src, map, a, b);
+        return;
+    }
     int i = a;
     for (; i + 4 <= b; i += 4) {
         const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
@@ -100,7 +125,10 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     // i whose column is at or right of c (mirrored: left of c), so the target range of
     // source columns [a, b) is found without a search.
     int32_t* cols = gfx_scratch_cols();  // indexed by c - ulo
-    if (sx > 0) {
+    const int base = map[0];
+    if (contiguous) {
+        // Column c lands on c - base: nothing to look up.
+    } else if (sx > 0) {
         int c = ulo;
         for (int i = 0; i < n; ++i)
             for (; c <= map[i]; ++c) cols[c - ulo] = i;
@@ -115,6 +143,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
         a = std::clamp(a, ulo, uhi + 1);
         b = std::clamp(b, ulo, uhi + 1);
         if (a >= b) r0 = r1 = 0;
+        else if (contiguous) { r0 = std::clamp(a - base, 0, n); r1 = std::clamp(b - base, 0, n); }
         else if (sx > 0) { r0 = cols[a - ulo]; r1 = cols[b - ulo]; }
         else { r0 = cols[b - ulo]; r1 = cols[a - ulo]; }
     };
@@ -171,7 +200,6 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
             // One source pixel per target pixel: copy the opaque stretches, blend the rest,
             // skip the clear ones.
             const SpriteRowSpan& rs = rows[v];
-            const int base = map[0];
             for (int r = 0; r < rs.nruns; ++r) {
                 const int a = std::max(int(rs.runs[r].x0) - base, i0), b = std::min(int(rs.runs[r].x1) - base, i1);
                 if (a >= b) continue;

@@ -116,10 +116,28 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
     const int in_view = std::clamp(count - first, 0, road_draw_dist);
     std::array<int, road_draw_dist> shown;  // the segments to draw, near to far
     int shown_n = 0;
+    // The segments in view with a tunnel, and with anything standing on them, near to
+    // far, so the passes after the road visit only those.
+    std::array<int, road_draw_dist> tunnels, busy;
+    int tunnels_n = 0, busy_n = 0;
+    rival_sx = -1;
+    int rival_seg = -1;
+    double rz = 0;
+    if (rival.active && count > 0) {
+        rz = rival.pos + road_rival_ahead;
+        rival_seg = road_find_segment(rz).index;
+    }
+
     double maxy = frame_h, xx = 0, dx = -(base.curve * pct);
     double tclip = -16000, txl = -16000, txr = 16000;
     for (int n = 0; n < in_view; ++n) {
         Segment& seg = segs[size_t(first + n)];
+        // The walk runs far ahead of what the last frame touched after a jump (a new stage
+        // or a reset): ask for the segments a few steps on before they are needed.
+        if (n + 6 < in_view) {
+            const char* ahead = reinterpret_cast<const char*>(&segs[size_t(first + n + 6)]);
+            for (size_t off = 0; off < sizeof(Segment); off += 64) __builtin_prefetch(ahead + off, 1);
+        }
         seg.fog = fog_lut[size_t(n)];
         // Where a segment starts at the point the last one ended, that point has been
         // projected already, with the same camera offset.
@@ -144,6 +162,8 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
             txl = std::max(txl, seg.p2.sx - seg.p2.sw * road_tunnel_wall);
             txr = std::min(txr, seg.p2.sx + seg.p2.sw * road_tunnel_wall);
         }
+        if (seg.tunnel > 0) tunnels[size_t(tunnels_n++)] = n;
+        if (!seg.sprites.empty() || !seg.cars.empty() || seg.index == rival_seg) busy[size_t(busy_n++)] = n;
         if (seg.p2.sy >= maxy) continue;
         shown[size_t(shown_n++)] = first + n;
         maxy = seg.p2.sy;
@@ -168,9 +188,9 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
 
     // Tunnels, far to near, over the road.
     bool farthest = true;
-    for (int n = in_view - 1; n >= 0; --n) {
+    for (int ti = tunnels_n - 1; ti >= 0; --ti) {
+        const int n = tunnels[size_t(ti)];
         const Segment& seg = segs[size_t(first + n)];
-        if (seg.tunnel == 0) continue;
         if (farthest) {
             farthest = false;
             const int next = first + n + 1;
@@ -187,18 +207,10 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         ++stats.tunnels;
     }
 
-    rival_sx = -1;
-    int rival_seg = -1;
-    double rz = 0;
-    if (rival.active && count > 0) {
-        rz = rival.pos + road_rival_ahead;
-        rival_seg = road_find_segment(rz).index;
-    }
-
     // Scenery, the rival and traffic, far to near, each cut by its segment's clips.
     const int blinker = sprite_get("spr_blinker");
-    for (int n = in_view - 1; n >= 0; --n) {
-        const Segment& seg = segs[size_t(first + n)];
+    for (int bi = busy_n - 1; bi >= 0; --bi) {
+        const Segment& seg = segs[size_t(first + busy[size_t(bi)])];
         draw_scenery(k, seg, t);
         if (seg.index == rival_seg) draw_rival(k, seg, rz, t);
         for (int ci : seg.cars) {

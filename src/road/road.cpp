@@ -44,7 +44,12 @@ const std::array<int, medium_names.size()>& medium() {
 // Whole screen pixels, so neighbouring segments meet without gaps. Edges far off screen are
 // held to a range an int can take.
 int round_px(double v) {
-    return int(std::clamp(std::floor(v + 0.5), -1073741824.0, 1073741824.0));
+    // Clamped first, then floored by conversion: the build has no rounding instruction
+    // and this runs three times per projected point.
+    const double c = std::clamp(v + 0.5, -1073741824.0, 1073741824.0);
+    if (!(c == c)) return -1073741824;  // NaN: far off screen rather than undefined
+    const int t = int(c);
+    return t - (c < double(t));
 }
 
 void strip4(Rgb c, double x0, double y0, double x1, double y1, double x2, double y2,
