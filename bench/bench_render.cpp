@@ -732,6 +732,21 @@ int main(int argc, char** argv) {
         look(png_dir);
         return 0;
     }
+    if (getenv("DV_SPR")) {
+        setup_world();
+        const int spr = sprite_get(getenv("DV_SPR"));
+        const double sc = atof(getenv("DV_SCALE"));
+        const int N = getenv("DV_N") ? atoi(getenv("DV_N")) : 20000;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < N; ++i)
+                render_sink_direct.scaled(spr, 3, sc, 160, 200, -0.5, -1, 224, 1, -16000, -16000, 16000);
+            double us = std::chrono::duration<double>(Clock::now() - t0).count() / N * 1e6;
+            std::printf("%s w %d h %d scale %.2f: %.3f us per draw, %.3f ns/px\n", getenv("DV_SPR"), sprite_width(spr), sprite_height(spr), sc, us,
+                        us * 1000 / (sprite_width(spr) * sc * sprite_height(spr) * sc));
+        }
+        return 0;
+    }
     if (want_breakdown) {
         breakdown();
         return 0;

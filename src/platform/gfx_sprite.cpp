@@ -7,9 +7,6 @@
 #include <utility>
 #include <vector>
 #include "platform/gfx_raster.h"
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include "platform/sprites.h"
 
 namespace {
@@ -56,30 +53,9 @@ inline FixedStep fixed_step(double start, double step) {
     return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
 }
 
-// out[i] = src[map[i]] for i in [a, b). With AVX2 (checked once at run time; the build
-// targets plain x86-64) eight pixels are fetched by one gather and stored together;
-// otherwise four at a time, so the loads overlap.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] void gather_avx2(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
-    int i = a;
-    for (; i + 8 <= b; i += 8) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i));
-        const __m256i px = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-    }
-    for (; i < b; ++i) out[i] = src[map[i]];
-}
-const bool has_avx2 = __builtin_cpu_supports("avx2");
-#else
-constexpr bool has_avx2 = false;
-void gather_avx2(uint32_t*, const uint32_t*, const int32_t*, int, int) {}
-#endif
-
+// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
+// gather was tried: slower than this on the machines we run.)
 inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
-    if (has_avx2 && b - a >= 8) {
-        gather_avx2(out, src, map, a, b);
-        return;
-    }
     int i = a;
     for (; i + 4 <= b; i += 4) {
         const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
@@ -157,7 +133,9 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     // Scaled, plain: the row's stretches each find their target columns; opaque ones are
     // gathered straight into the target (or copied from the gathered row when the source
     // row repeats), the rest blended, clear ones skipped.
-    const bool by_runs = plain && !contiguous;
+    // Worth it on wide draws only: for a small one the per-stretch work costs more than
+    // the pixels it saves.
+    const bool by_runs = plain && !contiguous && n >= 48;
     const bool repeat = std::fabs(sy) > 1;
     for (int y = y0; by_runs && y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
