@@ -63,7 +63,11 @@ struct View {
     double x = 0;    // camera lateral position, half-widths
 };
 
-constexpr int views_per_stage = 24;
+// Frames as the game draws them: at spots spread along each stage, short runs of
+// consecutive frames with the camera moving 200 units (one segment) per frame, flat out.
+// DV_BENCH_JUMPS=1 makes every frame a jump to a new spot instead (nothing in the caches
+// from the frame before), the worst case after a stage start.
+constexpr int spots_per_stage = 6, frames_per_spot = 4;
 constexpr int bench_cars = 10;
 
 std::vector<Stage> g_stages;
@@ -145,8 +149,12 @@ void setup_world() {
             const int i = int(g_stages.size());
             g_stages.push_back(std::move(stage));
             const double end = (goal_seg + 40) * road_seg_len;
-            for (int k = 0; k < views_per_stage; ++k)
-                g_views.push_back({i, end * (k + 0.5) / views_per_stage, std::sin(k * 1.7) * 0.6});
+            const bool jumps = std::getenv("DV_BENCH_JUMPS") != nullptr;
+            const int spots = jumps ? spots_per_stage * frames_per_spot : spots_per_stage;
+            const int run = jumps ? 1 : frames_per_spot;
+            for (int k = 0; k < spots; ++k)
+                for (int f = 0; f < run; ++f)
+                    g_views.push_back({i, end * (k + 0.5) / spots + f * road_seg_len, std::sin(k * 1.7) * 0.6});
         }
     }
 }
@@ -730,21 +738,6 @@ int main(int argc, char** argv) {
     argc = kept;
     if (!png_dir.empty()) {
         look(png_dir);
-        return 0;
-    }
-    if (getenv("DV_SPR")) {
-        setup_world();
-        const int spr = sprite_get(getenv("DV_SPR"));
-        const double sc = atof(getenv("DV_SCALE"));
-        const int N = getenv("DV_N") ? atoi(getenv("DV_N")) : 20000;
-        for (int pass = 0; pass < 2; ++pass) {
-            auto t0 = Clock::now();
-            for (int i = 0; i < N; ++i)
-                render_sink_direct.scaled(spr, 3, sc, 160, 200, -0.5, -1, 224, 1, -16000, -16000, 16000);
-            double us = std::chrono::duration<double>(Clock::now() - t0).count() / N * 1e6;
-            std::printf("%s w %d h %d scale %.2f: %.3f us per draw, %.3f ns/px\n", getenv("DV_SPR"), sprite_width(spr), sprite_height(spr), sc, us,
-                        us * 1000 / (sprite_width(spr) * sc * sprite_height(spr) * sc));
-        }
         return 0;
     }
     if (want_breakdown) {

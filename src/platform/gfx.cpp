@@ -81,13 +81,30 @@ void scan_convex(const Vec2* v, int n, const GfxSurface& s, SpanFn&& span) {
         }
         return;
     }
+    // Edges by their upper end; a row sweeps in the ones it has reached and drops the
+    // ones it has passed, so each row looks only at the edges that cover it (two, for a
+    // convex shape) instead of at all of them.
+    std::array<int, max_circle_segments + 4> order, active;
+    for (int i = 0; i < ne; ++i) {
+        int k = i;
+        for (; k > 0 && edges[size_t(order[size_t(k - 1)])].y0 > edges[size_t(i)].y0; --k) order[size_t(k)] = order[size_t(k - 1)];
+        order[size_t(k)] = i;
+    }
+    int next = 0, na = 0;
     for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5, xl = 0, xr = 0;
+        const double yc = y + 0.5;
+        while (next < ne && edges[size_t(order[size_t(next)])].y0 <= yc) active[size_t(na++)] = order[size_t(next++)];
+        double xl = 0, xr = 0;
         int hits = 0;
-        for (int i = 0; i < ne; ++i) {
-            const Edge& e = edges[size_t(i)];
-            if (yc < e.y0 || yc >= e.y1) continue;
-            double x = e.x0 + (yc - e.y0) * e.dxdy;
+        for (int k = 0; k < na;) {
+            const Edge& e = edges[size_t(active[size_t(k)])];
+            if (yc >= e.y1) {  // passed for good: rows only go down
+                active[size_t(k)] = active[size_t(--na)];
+                continue;
+            }
+            ++k;
+            if (yc < e.y0) continue;
+            const double x = e.x0 + (yc - e.y0) * e.dxdy;
             if (hits == 0) xl = xr = x;
             else { xl = std::min(xl, x); xr = std::max(xr, x); }
             ++hits;
@@ -264,7 +281,11 @@ bool gfx_surface(GfxSurface& s) {
     Image& img = target_image();
     if (img.w <= 0 || img.h <= 0 || img.px.size() != size_t(img.w) * size_t(img.h)) return false;
     // The targets are plain Images anyone may resize: the scratch rows follow.
-    gfx_scratch_reserve(img.w);
+    static int reserved_w = 0;
+    if (img.w > reserved_w) {
+        gfx_scratch_reserve(img.w);
+        reserved_w = img.w;
+    }
     const Clip& c = target_clip();
     s.px = img.px.data();
     s.w = img.w;

@@ -65,6 +65,8 @@ inline uint32_t gfx_tint_rgb(uint32_t c, uint32_t tint) {
 // the paint's alpha, tinted. Both write n pixels from d on.
 void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p);
 void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p);
+// The same with pixel i taken from s[map[i]] (map: the target's source columns).
+void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p);
 
 // Scratch rows for gathered or interpolated pixels, grown to the widest target once;
 // the gfx_scratch_* pointers stay valid until the next gfx_scratch_reserve.

@@ -48,18 +48,6 @@ inline uint32_t over_opaque(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
 inline __m128i div255_16(__m128i x) {  // (x + 128) * 257 >> 16 is x / 255 rounded for x <= 65025
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
-// Runs a four-pixel step on the last n < 4 pixels through a padded copy, so short spans
-// (glyph rows, sprite edges) take the vector path too. Padding source pixels are clear.
-template <class Step>
-inline void tail4(uint32_t* d, const uint32_t* s, int n, Step&& step) {
-    alignas(16) uint32_t td[4] = {0, 0, 0, 0}, ts[4] = {0, 0, 0, 0};
-    for (int k = 0; k < n; ++k) {
-        td[k] = d[k];
-        if (s) ts[k] = s[k];
-    }
-    step(td, ts);
-    for (int k = 0; k < n; ++k) d[k] = td[k];
-}
 inline __m128i alpha_lanes(__m128i px16) {  // broadcast each pixel's alpha over its 4 lanes
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
@@ -112,7 +100,6 @@ void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(_mm_adds_epu8(v, c), amask));
         };
         for (; i + 4 <= n; i += 4) step(d + i, nullptr);
-        if (i < n) tail4(d + i, nullptr, n - i, step);
     } else {
         const __m128i sa = _mm_mullo_epi16(s16, _mm_set1_epi16(short(a)));
         const __m128i inv = _mm_set1_epi16(short(255 - a));
@@ -123,23 +110,26 @@ void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
         };
         for (; i + 4 <= n; i += 4) step(d + i, nullptr);
-        if (i < n) tail4(d + i, nullptr, n - i, step);
     }
-    return;
+    // The tail pixel by pixel, as in gfx_span_pixels.
 #endif
     for (; i < n; ++i) d[i] = over_opaque(d[i], rgb, a, p.add);
 }
 
-void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
+namespace {
+// The sprite-pixel kernel, for any way of fetching source pixels: src(i) is pixel i and
+// src4(i) pixels i .. i + 3 as one vector, built without a trip through memory.
+template <class Src, class Src4>
+void span_pixels(uint32_t* d, int n, const GfxPaint& p, Src&& src, [[maybe_unused]] Src4&& src4) {
     const uint32_t ca = p.alpha;
     if (n <= 0 || ca == 0) return;
     const bool tinted = (p.tint & 0xFFFFFF) != 0xFFFFFF;
     if (p.dst_alpha) {
         for (int i = 0; i < n; ++i) {
-            uint32_t a = s[i] >> 24;
+            uint32_t a = src(i) >> 24;
             if (ca != 255) a = gfx_div255(a * ca);
             if (a == 0) continue;
-            uint32_t rgb = gfx_tint_rgb(s[i], p.tint);
+            uint32_t rgb = gfx_tint_rgb(src(i), p.tint);
             d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_alpha(d[i], rgb, a, p.add);
         }
         return;
@@ -153,8 +143,8 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
     const __m128i ca16 = _mm_set1_epi16(short(ca));
     const short tr = short((p.tint >> 16) & 255), tg = short((p.tint >> 8) & 255), tb = short(p.tint & 255);
     const __m128i tint16 = _mm_set_epi16(255, tr, tg, tb, 255, tr, tg, tb);
-    auto step = [&](uint32_t* dp, const uint32_t* sp) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+    auto step = [&](uint32_t* dp, int at) {
+        __m128i sv = src4(at);
         __m128i sa = _mm_and_si128(sv, amask);
         // Fully transparent runs cost one test per four pixels.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
@@ -192,15 +182,39 @@ void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(out, amask));
     };
-    for (; i + 4 <= n; i += 4) step(d + i, s + i);
-    if (i < n) tail4(d + i, s + i, n - i, step);
-    return;
+    for (; i + 4 <= n; i += 4) step(d + i, i);
+    // The last one to three pixels one by one, with the same arithmetic: packing them
+    // through memory into a vector stalls on the store-to-load hand-over, and short spans
+    // (sprite edges, small sprites) are common.
 #endif
     for (; i < n; ++i) {
-        uint32_t a = s[i] >> 24;
+        uint32_t a = src(i) >> 24;
         if (ca != 255) a = gfx_div255(a * ca);
         if (a == 0) continue;
-        uint32_t rgb = tinted ? gfx_tint_rgb(s[i], p.tint) : (s[i] & 0xFFFFFF);
+        uint32_t rgb = tinted ? gfx_tint_rgb(src(i), p.tint) : (src(i) & 0xFFFFFF);
         d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_opaque(d[i], rgb, a, p.add);
     }
+}
+}  // namespace
+
+void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
+    span_pixels(d, n, p, [s](int i) { return s[i]; },
+#if defined(__SSE2__)
+                [s](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
+#else
+                [](int) { return 0; }
+#endif
+    );
+}
+
+void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p) {
+    span_pixels(d, n, p, [s, map](int i) { return s[map[i]]; },
+#if defined(__SSE2__)
+                [s, map](int i) {
+                    return _mm_set_epi32(int(s[map[i + 3]]), int(s[map[i + 2]]), int(s[map[i + 1]]), int(s[map[i]]));
+                }
+#else
+                [](int) { return 0; }
+#endif
+    );
 }

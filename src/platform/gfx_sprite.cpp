@@ -152,7 +152,11 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
                 gather(d, srow, map, a, b);
                 continue;
             }
-            if (fresh || !repeat) gather(row, srow, map, a, b);
+            if (!repeat) {  // a blend stretch drawn once: fetched straight into the kernel
+                gfx_span_pixels_gather(d + a, srow, map + a, b - a, p);
+                continue;
+            }
+            if (fresh) gather(row, srow, map, a, b);
             if (rs.runs[r].copy) std::copy_n(row + a, b - a, d + a);
             else gfx_span_pixels(d + a, row + a, b - a, p);
         }
@@ -193,11 +197,9 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
             if (i1 > j1) gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
             continue;
         }
-        gather(row, srow, map, i0, j0);
-        gather(row, srow, map, j1, i1);
         gather(d, srow, map, j0, j1);
-        if (j0 > i0) gfx_span_pixels(d + i0, row + i0, j0 - i0, p);
-        if (i1 > j1) gfx_span_pixels(d + j1, row + j1, i1 - j1, p);
+        if (j0 > i0) gfx_span_pixels_gather(d + i0, srow, map + i0, j0 - i0, p);
+        if (i1 > j1) gfx_span_pixels_gather(d + j1, srow, map + j1, i1 - j1, p);
     }
 }
 

@@ -130,12 +130,16 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
 
     double maxy = frame_h, xx = 0, dx = -(base.curve * pct);
     double tclip = -16000, txl = -16000, txr = 16000;
+    for (int n = 0; n < std::min(in_view, 12); ++n) {
+        const char* seg = reinterpret_cast<const char*>(&segs[size_t(first + n)]);
+        for (size_t off = 0; off < sizeof(Segment); off += 64) __builtin_prefetch(seg + off, 1);
+    }
     for (int n = 0; n < in_view; ++n) {
         Segment& seg = segs[size_t(first + n)];
         // The walk runs far ahead of what the last frame touched after a jump (a new stage
         // or a reset): ask for the segments a few steps on before they are needed.
-        if (n + 6 < in_view) {
-            const char* ahead = reinterpret_cast<const char*>(&segs[size_t(first + n + 6)]);
+        if (n + 12 < in_view) {
+            const char* ahead = reinterpret_cast<const char*>(&segs[size_t(first + n + 12)]);
             for (size_t off = 0; off < sizeof(Segment); off += 64) __builtin_prefetch(ahead + off, 1);
         }
         seg.fog = fog_lut[size_t(n)];
