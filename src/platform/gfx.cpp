@@ -433,7 +433,8 @@ bool convex_quad(const Vec2 q[4]) {
 // targets plain x86-64): the same pixel range as gfx_pixel_range, with a rounding
 // instruction instead of the conversion round trip. Every row costs a few instructions.
 #if defined(__x86_64__) && defined(__GNUC__)
-const bool has_sse41 = __builtin_cpu_supports("sse4.1");
+// Set while static objects are built, so the CPU model must be read first.
+const bool has_sse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
 [[gnu::target("sse4.1")]] void trapezoid_rows_sse41(const GfxSurface& s, const Edge& l, const Edge& r, int ry0,
                                                      int ry1, uint32_t px) {
     const double lo = s.cx0, hi = s.cx1;

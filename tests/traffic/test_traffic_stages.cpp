@@ -102,7 +102,9 @@ TEST_F(TrafficTest, InvariantsOverWholeStages) {
                             << ": the wall around car " << i << " stays closed";
                     }
                 }
-                if (r.steps % 120 == 0) ASSERT_TRUE(lists_consistent()) << "step " << r.steps;
+                if (r.steps % 120 == 0) {
+                    ASSERT_TRUE(lists_consistent()) << "step " << r.steps;
+                }
             }
             r.crashes = run.crashes - crashes0;
             EXPECT_GE(pl.pos, end) << "the driver reached the goal of stage " << stage;
