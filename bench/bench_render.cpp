@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <cstring>
 #include <map>
 #include <new>
@@ -359,9 +360,9 @@ void sdl_glyphs(const char* s, double x, double y, Rgb colour, float alpha) {
     }
 }
 
-// Plays g_calls through SDL keeping the clip state between calls.
-void sdl_replay_calls() {
-    for (const Call& c : g_calls) {
+// Plays calls through SDL keeping the clip state between calls.
+void sdl_replay_calls(std::span<const Call> calls) {
+    for (const Call& c : calls) {
         switch (c.kind) {
             case CallKind::quad:
             case CallKind::wall:
@@ -389,7 +390,7 @@ void sdl_replay_calls() {
 
 void sdl_replay() {
     SDL_RenderSetClipRect(g_sdl.r, nullptr);
-    sdl_replay_calls();
+    sdl_replay_calls(g_calls);
     SDL_RenderSetClipRect(g_sdl.r, nullptr);
     SDL_RenderFlush(g_sdl.r);
 }
@@ -517,33 +518,36 @@ private:
 
 // ---- where the time goes -----------------------------------------------------------------
 
-// Replays every view's recorded calls through our rasterizer and through SDL, timing each
-// call, and prints the microseconds per frame of each kind of call on both sides.
-// Plays g_calls through our own rasterizer, as the renderer would have drawn them.
-void replay_direct() {
+// One recorded call drawn by our own rasterizer, as the renderer drew it.
+void play_direct(const Call& c) {
     const RenderSink& k = render_sink_direct;
-    k.rows(frame_h);
-    for (const Call& c : g_calls) {
-        switch (c.kind) {
-            case CallKind::quad:
-                k.quad(c.c, (c.v[0] + c.v[2]) / 2, c.v[1], (c.v[2] - c.v[0]) / 2, (c.v[4] + c.v[6]) / 2, c.v[5],
-                       (c.v[6] - c.v[4]) / 2);
-                break;
-            case CallKind::wall: k.wall(c.c, c.v[0], c.v[1], c.v[3], c.v[4], c.v[5], c.v[7]); break;
-            case CallKind::band: k.band(c.c, c.v[1], c.v[0], c.v[2], c.v[5], c.v[4], c.v[6]); break;
-            case CallKind::rect: k.rect(c.c, c.v[0], c.v[1], c.v[2], c.v[3]); break;
-            case CallKind::circle: k.circle(c.c, c.v[0], c.v[1], c.v[2]); break;
-            case CallKind::scaled:
-                k.scaled(c.spr, c.frm, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7], c.v[8], c.v[9]);
-                break;
-            case CallKind::sprite: k.sprite(c.spr, c.frm, c.v[0], c.v[1], c.v[2]); break;
-            case CallKind::text: k.text(c.v[0], c.v[1], c.text, c.c, c.shadow); break;
-            case CallKind::rows: k.rows(int(c.v[0])); break;
-        }
+    switch (c.kind) {
+        case CallKind::quad:
+            k.quad(c.c, (c.v[0] + c.v[2]) / 2, c.v[1], (c.v[2] - c.v[0]) / 2, (c.v[4] + c.v[6]) / 2, c.v[5],
+                   (c.v[6] - c.v[4]) / 2);
+            break;
+        case CallKind::wall: k.wall(c.c, c.v[0], c.v[1], c.v[3], c.v[4], c.v[5], c.v[7]); break;
+        case CallKind::band: k.band(c.c, c.v[1], c.v[0], c.v[2], c.v[5], c.v[4], c.v[6]); break;
+        case CallKind::rect: k.rect(c.c, c.v[0], c.v[1], c.v[2], c.v[3]); break;
+        case CallKind::circle: k.circle(c.c, c.v[0], c.v[1], c.v[2]); break;
+        case CallKind::scaled:
+            k.scaled(c.spr, c.frm, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7], c.v[8], c.v[9]);
+            break;
+        case CallKind::sprite: k.sprite(c.spr, c.frm, c.v[0], c.v[1], c.v[2]); break;
+        case CallKind::text: k.text(c.v[0], c.v[1], c.text, c.c, c.shadow); break;
+        case CallKind::rows: k.rows(int(c.v[0])); break;
     }
-    k.rows(frame_h);
 }
 
+// All of g_calls through our own rasterizer.
+void replay_direct() {
+    render_sink_direct.rows(frame_h);
+    for (const Call& c : g_calls) play_direct(c);
+    render_sink_direct.rows(frame_h);
+}
+
+// Replays every view's recorded calls through our rasterizer and through SDL, timing each
+// call, and prints the microseconds per frame of each kind of call on both sides.
 void breakdown() {
     setup_world();
     if (!setup_sdl()) {
@@ -566,25 +570,7 @@ void breakdown() {
             k.rows(frame_h);
             for (const Call& c : g_calls) {
                 const auto t0 = Clock::now();
-                switch (c.kind) {
-                    case CallKind::quad: {
-                        const double x1 = (c.v[0] + c.v[2]) / 2, w1 = (c.v[2] - c.v[0]) / 2;
-                        const double x2 = (c.v[4] + c.v[6]) / 2, w2 = (c.v[6] - c.v[4]) / 2;
-                        k.quad(c.c, x1, c.v[1], w1, x2, c.v[5], w2);
-                        break;
-                    }
-                    case CallKind::wall: k.wall(c.c, c.v[0], c.v[1], c.v[3], c.v[4], c.v[5], c.v[7]); break;
-                    case CallKind::band: k.band(c.c, c.v[1], c.v[0], c.v[2], c.v[5], c.v[4], c.v[6]); break;
-                    case CallKind::rect: k.rect(c.c, c.v[0], c.v[1], c.v[2], c.v[3]); break;
-                    case CallKind::circle: k.circle(c.c, c.v[0], c.v[1], c.v[2]); break;
-                    case CallKind::scaled:
-                        k.scaled(c.spr, c.frm, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6], c.v[7],
-                                 c.v[8], c.v[9]);
-                        break;
-                    case CallKind::sprite: k.sprite(c.spr, c.frm, c.v[0], c.v[1], c.v[2]); break;
-                    case CallKind::text: k.text(c.v[0], c.v[1], c.text, c.c, c.shadow); break;
-                    case CallKind::rows: k.rows(int(c.v[0])); break;
-                }
+                play_direct(c);
                 const double dt = secs(t0, Clock::now());
                 ours[int(c.kind)] += dt;
                 ++count[int(c.kind)];
@@ -600,12 +586,9 @@ void breakdown() {
             k.rows(frame_h);
             for (const Call& c : g_calls) {
                 // One call at a time through the replay, so each is timed alone.
-                std::vector<Call> one{c};
-                std::swap(one, g_calls);
                 const auto t0 = Clock::now();
-                sdl_replay_calls();
+                sdl_replay_calls({&c, 1});
                 sdl[int(c.kind)] += secs(t0, Clock::now());
-                std::swap(one, g_calls);
             }
         }
     }

@@ -69,18 +69,6 @@ void scan_convex(const Vec2* v, int n, const GfxSurface& s, SpanFn&& span) {
     }
     int y0, y1;
     if (ne < 2 || !gfx_pixel_range(ymin, ymax, s.cy0, s.cy1, y0, y1)) return;
-    if (ne == 2 && edges[0].y0 == edges[1].y0 && edges[0].y1 == edges[1].y1) {
-        // A trapezoid with level top and bottom (every road piece): both edges cover
-        // every row, so the edge search drops out; same formulas, same pixels.
-        const Edge &e0 = edges[0], &e1 = edges[1];
-        for (int y = y0; y < y1; ++y) {
-            const double yc = y + 0.5;
-            const double xa = e0.x0 + (yc - e0.y0) * e0.dxdy, xb = e1.x0 + (yc - e1.y0) * e1.dxdy;
-            int a, b;
-            if (gfx_pixel_range(std::min(xa, xb), std::max(xa, xb), s.cx0, s.cx1, a, b)) span(y, a, b);
-        }
-        return;
-    }
     // Edges by their upper end; a row sweeps in the ones it has reached and drops the
     // ones it has passed, so each row looks only at the edges that cover it (two, for a
     // convex shape) instead of at all of them.
@@ -429,30 +417,6 @@ bool convex_quad(const Vec2 q[4]) {
     return true;
 }
 
-// The opaque rows of a trapezoid where the CPU has SSE4.1 (checked once; the build
-// targets plain x86-64): the same pixel range as gfx_pixel_range, with a rounding
-// instruction instead of the conversion round trip. Every row costs a few instructions.
-#if defined(__x86_64__) && defined(__GNUC__)
-// Set while static objects are built, so the CPU model must be read first.
-const bool has_sse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
-[[gnu::target("sse4.1")]] void trapezoid_rows_sse41(const GfxSurface& s, const Edge& l, const Edge& r, int ry0,
-                                                     int ry1, uint32_t px) {
-    const double lo = s.cx0, hi = s.cx1;
-    for (int y = ry0; y < ry1; ++y) {
-        const double yc = y + 0.5;
-        const double xa = l.x0 + (yc - l.y0) * l.dxdy, xb = r.x0 + (yc - r.y0) * r.dxdy;
-        const double a0 = std::min(xa, xb), b0 = std::max(xa, xb);
-        if (!(a0 < hi + 1.0) || !(b0 > lo - 1.0) || !(a0 < b0)) continue;
-        const int a = std::max(s.cx0, int(__builtin_ceil(std::max(a0, lo - 1.0) - 0.5)));
-        const int b = std::min(s.cx1, int(__builtin_ceil(std::min(b0, hi + 1.0) - 0.5)));
-        if (a < b) gfx_fill_px(s.row(y) + a, b - a, px);
-    }
-}
-#else
-constexpr bool has_sse41 = false;
-void trapezoid_rows_sse41(const GfxSurface&, const Edge&, const Edge&, int, int, uint32_t) {}
-#endif
-
 void gfx_trapezoid(float y1, float xa1, float xb1, float y2, float xa2, float xb2, Rgb c) {
     if (!finite(y1, xa1, xb1, y2, xa2, xb2)) return;
     // Crossed sides make two triangles, not one piece: the strip handles those.
@@ -472,10 +436,6 @@ void gfx_trapezoid(float y1, float xa1, float xb1, float y2, float xa2, float xb
     int ry0, ry1;
     if (!gfx_pixel_range(std::min(y1, y2), std::max(y1, y2), s.cy0, s.cy1, ry0, ry1)) return;
     const bool opaque = gfx_paint_opaque(p);
-    if (opaque && has_sse41) {
-        trapezoid_rows_sse41(s, l, r, ry0, ry1, 0xFF000000u | (c & 0xFFFFFF));
-        return;
-    }
     const uint32_t px = 0xFF000000u | (c & 0xFFFFFF);
     for (int y = ry0; y < ry1; ++y) {
         const double yc = y + 0.5;

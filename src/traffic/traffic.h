@@ -98,6 +98,9 @@ AheadGroup traffic_ahead_group(double z0, double seg_span, int id);
 // Asks the car to change lanes after signalling blink seconds; false when the lane is
 // its own or the move would close the gap.
 bool traffic_request_lane(TrafficCar& car, int lane, double blink);
+// Asks for the lane on side `first` (+1 right, -1 left), else the other side: the first
+// that is clear and accepted, signalled for 0.35 s.
+bool traffic_request_side(TrafficCar& car, int first);
 bool traffic_try_overtake(TrafficCar& car, const TrafficCar& lead);
 // Restores the gap around the car: the cheapest safe lane change in its wall, or else
 // a slow-down of the rearmost car.

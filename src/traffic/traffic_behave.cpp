@@ -207,14 +207,7 @@ bool traffic_horn_dodge() {
     }
     if (pick < 0) return false;
     TrafficCar& car = cars[size_t(pick)];
-    const int first = car.off >= pl.x ? 1 : -1;
-    for (int d : {first, -first}) {
-        const int l = car.lane + d;
-        if (l < 0 || l >= lane_count) continue;
-        if (!traffic_lane_clear(car, lane_offset(l))) continue;
-        if (traffic_request_lane(car, l, blink_quick)) return true;
-    }
-    return false;
+    return traffic_request_side(car, car.off >= pl.x ? 1 : -1);
 }
 
 bool traffic_yield_to_siren(TrafficCar& car, double x) {

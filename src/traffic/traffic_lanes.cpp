@@ -12,7 +12,7 @@ constexpr double gap_edge = 1.05;     // the player may pass this far beyond a r
 constexpr double gap_probe = 0.51;    // candidate points this far beside each car
 constexpr double lane_taken = 0.51;   // someone this close to the target offset is in it
 constexpr double blink_forced = 0.25; // seconds of signalling before a forced change
-constexpr double blink_quick = 0.35;  // seconds of signalling before an overtake
+constexpr double blink_quick = 0.35;  // seconds of signalling before moving aside
 constexpr double slow_len = 1.4;      // seconds of the forced slow-down
 constexpr double clear_reach = 1600;  // world units around the reset point
 constexpr double clear_middle = 0.58; // cars nearer the centre line than this move out
@@ -124,8 +124,7 @@ bool traffic_request_lane(TrafficCar& car, int lane, double blink) {
     return true;
 }
 
-bool traffic_try_overtake(TrafficCar& car, const TrafficCar& lead) {
-    const int first = car.off >= lead.off ? 1 : -1;
+bool traffic_request_side(TrafficCar& car, int first) {
     for (int d : {first, -first}) {
         const int l = car.lane + d;
         if (l < 0 || l >= lane_count) continue;
@@ -133,6 +132,10 @@ bool traffic_try_overtake(TrafficCar& car, const TrafficCar& lead) {
         if (traffic_request_lane(car, l, blink_quick)) return true;
     }
     return false;
+}
+
+bool traffic_try_overtake(TrafficCar& car, const TrafficCar& lead) {
+    return traffic_request_side(car, car.off >= lead.off ? 1 : -1);
 }
 
 void traffic_force_gap(const TrafficCar& car) {
