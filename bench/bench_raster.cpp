@@ -141,7 +141,7 @@ void setup_gfx() {
     std::vector<Image> gl;
     for (int i = 0; i < glyphs; ++i) gl.push_back(paint_glyph(i));
     g_font = sprite_add("spr_b_font", gl, 0, 0);
-    gfx_font_set(g_font, font_map);
+    gfx_font_set(g_font, font_map, glyph_w);
 }
 
 void gfx_road(const Scene& sc) {

@@ -3,7 +3,7 @@
 
 #include "platform/sprites.h"
 
-void font_init() { gfx_font_set(sprite_get("spr_font"), font_map); }
+void font_init() { gfx_font_set(sprite_get("spr_font"), font_map, font_advance); }
 
 void draw_px(float x, float y, std::string_view text, float scale, Rgb colour, int halign,
              float alpha) {

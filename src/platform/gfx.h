@@ -72,8 +72,10 @@ void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs = 1, floa
                         Rgb tint = 0xFFFFFF, float alpha = 1);
 
 // Bitmap font from a sprite strip: frame i is the glyph of the i-th code point of map
-// (UTF-8). The advance is the frame width times the x scale; unknown characters draw nothing.
-void gfx_font_set(int spr, std::string_view map_utf8);
+// (UTF-8). Each character advances `advance` pixels times the x scale, whatever the width
+// of the frames (art replaced from a PNG may have other cells); unknown characters draw
+// nothing but still advance.
+void gfx_font_set(int spr, std::string_view map_utf8, int advance);
 // Draws UTF-8 text; halign 0 left, 1 centre, 2 right of x; y is the top edge.
 void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c,
               float alpha = 1, int halign = 0);

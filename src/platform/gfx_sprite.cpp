@@ -13,6 +13,7 @@ namespace {
 
 struct Font {
     int spr = -1;
+    int advance = 0;                               // pixels per character at x scale 1
     std::array<int16_t, 256> low{};                // frame of code points below 256, -1 none
     std::vector<std::pair<uint32_t, int>> high;    // the rest, few
 };
@@ -308,6 +309,7 @@ int glyph_frame(uint32_t cp) {
 
 void gfx_font_reset() {
     g_font.spr = -1;
+    g_font.advance = 0;
     g_font.low.fill(-1);
     g_font.high.clear();
     g_bad_ids_logged.clear();
@@ -376,8 +378,9 @@ void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs, float ys
 
 // ---- bitmap font -------------------------------------------------------------------
 
-void gfx_font_set(int spr, std::string_view map_utf8) {
+void gfx_font_set(int spr, std::string_view map_utf8, int advance) {
     g_font.spr = spr;
+    g_font.advance = advance;
     g_font.low.fill(-1);
     g_font.high.clear();
     int frame = 0;
@@ -393,7 +396,7 @@ void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c
     if (!finite(x, y, xs, ys) || text.empty()) return;
     const Image* first = frame_or_box(g_font.spr, 0, x, y);
     if (!first) return;
-    const double adv = double(first->w) * xs;
+    const double adv = double(g_font.advance) * xs;
     const double width = adv * utf8_count(text);
     const double x0 = x - (halign == 1 ? width / 2 : halign == 2 ? width : 0);
     const GfxPaint p = gfx_paint(alpha, c);
@@ -411,6 +414,5 @@ void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c
 
 int gfx_text_width(std::string_view text, float xs) {
     if (!std::isfinite(xs)) return 0;
-    int w = sprite_width(g_font.spr);
-    return int(std::lround(double(w) * xs * utf8_count(text)));
+    return int(std::lround(double(g_font.advance) * xs * utf8_count(text)));
 }

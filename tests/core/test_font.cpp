@@ -147,3 +147,25 @@ TEST_F(Font, ShadowFallsOneScaledPixelDownRight) {
     EXPECT_EQ(shadow & 0xFF, 0xFFu);
     EXPECT_EQ(f.at(43, 51) & 0xFFFFFF, 0xFFFFFFu);  // nothing above the text
 }
+
+TEST_F(Font, AdvanceStaysSixWhateverTheGlyphWidth) {
+    // A replacement spr_font (a PNG in the assets folder) may have wider or narrower cells;
+    // text still advances 6 pixels a character so that px_width and drawing agree.
+    for (int cell : {4, 6, 8, 11}) {
+        SCOPED_TRACE(cell);
+        Image glyph;
+        glyph.resize(cell, 8, 0);
+        glyph.at(0, 0) = 0xFFFFFFFF;  // one lit pixel in each cell's top-left corner
+        sprite_add("spr_font", std::vector<Image>(size_t(font_glyphs), glyph), 0, 0);
+        font_init();
+        gfx_clear(0x000000);
+        const char* text = "AAA";
+        draw_px(100, 20, text, 2, 0xFF0000, 2);  // right-aligned: starts px_width before x
+        const Image& f = gfx_frame();
+        const int x0 = 100 - int(px_width(text, 2));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(f.at(x0 + 12 * k, 20) & 0xFFFFFF, 0xFF0000u) << "glyph " << k;
+            EXPECT_EQ(f.at(x0 + 12 * k - 1, 20) & 0xFFFFFF, 0u) << "glyph " << k;
+        }
+    }
+}

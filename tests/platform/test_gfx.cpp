@@ -406,7 +406,7 @@ TEST_F(Gfx, EveryCallStaysInsideClipAndTarget) {
     big.resize(40, 30, 0xFF00FF00);
     int spr = sprite_add("spr_big", {big}, 20, 15);
     int font = sprite_add("spr_fnt", {big, big}, 0, 0);
-    gfx_font_set(font, "AB");
+    gfx_font_set(font, "AB", 40);
     const std::vector<std::function<void()>> calls = {
         [] { gfx_rect(-1e6f, -1e6f, 1e6f, 1e6f, 0xFFFFFF); },
         [] { gfx_rect(-5, -5, 400, 300, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, false); },
@@ -549,7 +549,7 @@ protected:
         // 3 x 2 glyphs: 'A' red, 'Ä' green, '°' blue; each glyph's first column lit only.
         font = sprite_add("spr_font", {paint_image({"A..", "A.."}), paint_image({"B..", "B.."}),
                                        paint_image({"C..", "C.."})}, 0, 0);
-        gfx_font_set(font, "A\xC3\x84\xC2\xB0");
+        gfx_font_set(font, "A\xC3\x84\xC2\xB0", 3);
     }
     int font = -1;
 };
