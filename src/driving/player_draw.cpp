@@ -77,7 +77,7 @@ PlayerAnchor player_anchor() {
     return a;
 }
 
-PlayerLook player_look(double ms) {
+PlayerLook player_look() {
     PlayerLook k;
     const double s = player_anchor().scale;
     k.in_tunnel = road_find_segment(pl.pos + player_car_ahead).tunnel > 0;
@@ -100,7 +100,7 @@ PlayerLook player_look(double ms) {
             k.lamp_alpha = k.alpha;
         else if (k.in_tunnel)
             k.lamp_alpha = k.alpha * 0.5;
-        k.indicator = std::fabs(pl.steer) > 0.5 && phase_even(ms, 260) && pl.speed > 600;
+        k.indicator = std::fabs(pl.steer) > 0.5 && run.blink_on && pl.speed > 600;
         k.indicator_side = pl.steer < 0 ? -1 : 1;
         k.scrape_sparks = pl.bump > 2.4 && pl.speed > 2400;
     }
@@ -114,7 +114,7 @@ void player_draw() {
     const double ms = sys_ms();
     const PlayerAnchor an = player_anchor();
     const double cx = player_screen_x, cy = an.y, s = an.scale;
-    const PlayerLook k = player_look(ms);
+    const PlayerLook k = player_look();
     const PlayerSprite car = player_sprite();
     const int smoke = sprite_get("spr_smoke");
     const int spark = sprite_get("spr_spark");

@@ -14,7 +14,7 @@ struct PlayerAnchor {
 };
 PlayerAnchor player_anchor();
 
-// What the car looks like this frame; player_draw draws from it. ms is the clock.
+// What the car looks like this frame; player_draw draws from it.
 struct PlayerLook {
     bool in_tunnel = false;     // the road under the car is inside a tunnel
     bool spinning = false;
@@ -33,7 +33,7 @@ struct PlayerLook {
     bool warp = false;
     bool light_bar = false;
 };
-PlayerLook player_look(double ms);
+PlayerLook player_look();
 
 // Draws the car and its effects; the race screen calls it right after the road.
 void player_draw();

@@ -8,6 +8,7 @@
 #include "driving/player_draw.h"
 #include "driving/vehicle.h"
 #include "platform/gfx.h"
+#include "platform/sys.h"
 #include "present/lang.h"
 #include "race_fixture.h"
 #include "road/road.h"
@@ -31,6 +32,7 @@ protected:
         player_reset();
         vehicle_set(0);
         k_gas = k_brake = false;
+        run.blink_on = true;  // an indicator's lit beat
     }
 };
 
@@ -61,7 +63,7 @@ TEST_F(PlayerDrawTest, ProtectionBlinksCarAndLampsTogether) {
     // floor(safe x 12) even: dim; odd: full. Six dark beats a second.
     for (const Case c : {Case{0, 1}, Case{1.0, 0.45}, Case{1.05, 0.45}, Case{1.09, 1}, Case{0.01, 0.45}}) {
         pl.safe = c.safe;
-        const PlayerLook k = player_look(0);
+        const PlayerLook k = player_look();
         EXPECT_DOUBLE_EQ(k.alpha, c.alpha) << c.safe;
         EXPECT_DOUBLE_EQ(k.lamp_alpha, c.alpha) << c.safe;
     }
@@ -94,13 +96,30 @@ TEST_F(PlayerDrawTest, WhatShowsWhileSpinningTurboAndSteering) {
         pl.speed = c.speed;
         pl.bump = c.bump;
         k_brake = c.brake;
-        const PlayerLook k = player_look(0);  // an indicator's lit phase
+        const PlayerLook k = player_look();
         SCOPED_TRACE(c.what);
         EXPECT_EQ(k.lamp_alpha > 0, c.lamps);
         EXPECT_EQ(k.indicator, c.indicator);
         EXPECT_EQ(k.scrape_sparks, c.sparks);
         EXPECT_NEAR(k.flame_boost, c.flames, 1e-9);
         EXPECT_EQ(k.streaks, c.turbo > 0);
+    }
+}
+
+TEST_F(PlayerDrawTest, IndicatorFollowsTheTrafficPhase) {
+    // The player's indicator shares run.blink_on with the traffic, so it freezes with them
+    // (under the pause menu) instead of running on the clock.
+    lay_slope(0);
+    pl.steer = -0.8;
+    pl.speed = 5000;
+    for (bool on : {true, false}) {
+        run.blink_on = on;
+        for (double ms : {0.0, 300.0}) {  // the clock's lit and dark beats
+            sys_clock_advance(ms);
+            const PlayerLook k = player_look();
+            EXPECT_EQ(k.indicator, on) << on << " after " << ms << " ms";
+            EXPECT_EQ(k.indicator_side, -1);
+        }
     }
 }
 
@@ -118,12 +137,12 @@ TEST_F(PlayerDrawTest, SpinNarrowsAndMirrorsTheCar) {
     };
     for (const Case& c : cases) {
         pl.spin = c.spin;
-        const PlayerLook k = player_look(0);
+        const PlayerLook k = player_look();
         EXPECT_NEAR(std::fabs(k.xs), c.xs, 1e-6) << c.spin;
         EXPECT_NEAR(k.angle, c.angle, 1e-6) << c.spin;
     }
     pl.spin = 1;
-    EXPECT_LT(player_look(0).xs, 0);  // 1.5 turns: seen from behind mirrored
+    EXPECT_LT(player_look().xs, 0);  // 1.5 turns: seen from behind mirrored
 }
 
 TEST_F(PlayerDrawTest, BrakeLampsFollowTheButtonEvenAfterTimeUp) {
@@ -132,9 +151,9 @@ TEST_F(PlayerDrawTest, BrakeLampsFollowTheButtonEvenAfterTimeUp) {
     race.end_t = 3;
     pl.speed = 6000;
     k_brake = true;
-    EXPECT_GT(player_look(0).lamp_alpha, 0);
+    EXPECT_GT(player_look().lamp_alpha, 0);
     k_brake = false;
-    EXPECT_EQ(player_look(0).lamp_alpha, 0);
+    EXPECT_EQ(player_look().lamp_alpha, 0);
 }
 
 TEST(PlayerBubble, StaysOnScreen) {
