@@ -9,7 +9,7 @@
 struct Popup {
     std::string text;
     float x = 0, y = 0;   // logical screen pixels
-    float t = 0;          // seconds left to show
+    double t = 0;         // seconds left to show
     unsigned colour = 0xFFFFFF;
 };
 

@@ -166,13 +166,13 @@ void hud_popup(double x, double y, std::string txt) {
     p.text = std::move(txt);
     p.x = float(x);
     p.y = float(y);
-    p.t = float(popup_life);
+    p.t = popup_life;
     p.colour = col_gold;
     run.popups.push_back(std::move(p));
 }
 
 void hud_popups_update(double dt) {
-    for (Popup& p : run.popups) p.t -= float(dt);
+    for (Popup& p : run.popups) p.t -= dt;
     std::erase_if(run.popups, [](const Popup& p) { return p.t <= 0; });
 }
 

@@ -321,8 +321,7 @@ TEST_F(RaceTest, ScorePopupsAgeOnlyInUnpausedSteps) {
     run.paused = false;
     for (int i = 0; i < 53; ++i) step();
     EXPECT_EQ(run.popups.size(), 1u);
-    step();
-    step();
+    step();  // the 54th step: 0.9 s, not a step more
     EXPECT_TRUE(run.popups.empty());
 }
 
