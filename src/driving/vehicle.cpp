@@ -79,6 +79,7 @@ std::vector<int> vehicle_open_list() {
 }
 
 int vehicle_unlocked_by(int cup) {
+    if (cup < 0) return -1;  // -1 marks the vehicles no cup locks
     for (int i = 0; i < count; ++i)
         if (rows[i].lock_cup == cup) return i;
     return -1;

@@ -59,6 +59,7 @@ TEST_F(Vehicles, UnlockByCupOrCheatAndTheGuard) {
     EXPECT_EQ(vehicle_unlocked_by(1), 2);
     EXPECT_EQ(vehicle_unlocked_by(2), -1);
     EXPECT_EQ(vehicle_unlocked_by(3), -1);
+    EXPECT_EQ(vehicle_unlocked_by(-1), -1) << "the always-open vehicles are unlocked by no cup";
 
     // The badge cheat opens the patrol car while it is found and on.
     set_cheat("fendrixamblot", true, true);
