@@ -304,7 +304,8 @@ StageInfo stage_get(int i) {
     st.len = stage_len;
     st.curviness = 0.7 + st.level * 0.13;
     st.hilliness = std::min(1.22, (0.5 + st.level * 0.16) * stage_hills[k]);
-    st.traffic = traffic_count(st.level);
+    // A LAN duel runs with the lightest traffic whatever the chosen difficulty.
+    st.traffic = traffic_count_for_level(effective_difficulty(), st.level);
     return st;
 }
 
@@ -338,5 +339,4 @@ int traffic_count_for_level(int d, int l) {
     }
 }
 
-// A LAN duel runs with the lightest traffic whatever the chosen difficulty.
-int traffic_count(int l) { return traffic_count_for_level(effective_difficulty(), l); }
+int traffic_count(int l) { return traffic_count_for_level(run.difficulty, l); }

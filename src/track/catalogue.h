@@ -84,7 +84,7 @@ int stage_time_start();  // seconds on the clock at the start of a run and added
 double stage_score_mult();
 std::array<std::string, 3> difficulty_names();
 int traffic_count_for_level(int d, int l);
-int traffic_count(int l);
+int traffic_count(int l);  // at the chosen difficulty; only stage_get lightens a LAN duel
 
 // Reads one cup's sample file into shapes: blocks of "stage <i>", "step <n>", "curves"
 // with 144 numbers and "slopes" with 144 numbers; '#' starts a comment. A block that is

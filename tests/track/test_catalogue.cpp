@@ -278,13 +278,15 @@ TEST_F(Catalogue, StageRecord) {
 }
 
 TEST_F(Catalogue, DifficultyRules) {
-    struct { int mode, difficulty; double share; int slice, start; double mult; int traffic_l0, traffic_l4; } cases[] = {
+    // count_l0 is traffic_count(0), the chosen difficulty's rule; stage_traffic_l4 is what
+    // stage_get gives a level-4 stage, the only place the LAN duel's light traffic applies.
+    struct { int mode, difficulty; double share; int slice, start; double mult; int count_l0, stage_traffic_l4; } cases[] = {
         {0, 0, 0.7, 16, 18, 1.0, 6, 10},
         {0, 1, 0.8, 14, 16, 1.2, 12, 20},
         {0, 2, 0.9, 13, 15, 1.35, 22, 34},
         {1, 7, 0.9, 13, 15, 1.35, 22, 34},  // any other value counts as the heaviest
-        {2, 2, 0.7, 16, 18, 1.0, 6, 10},    // a LAN duel always runs light
-        {2, 1, 0.7, 16, 18, 1.0, 6, 10},
+        {2, 2, 0.7, 16, 18, 1.0, 22, 10},   // a LAN duel always runs light
+        {2, 1, 0.7, 16, 18, 1.0, 12, 10},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE("mode " + std::to_string(t.mode) + " difficulty " + std::to_string(t.difficulty));
@@ -294,8 +296,8 @@ TEST_F(Catalogue, DifficultyRules) {
         EXPECT_EQ(stage_time_slice(), t.slice);
         EXPECT_EQ(stage_time_start(), t.start);
         EXPECT_EQ(stage_score_mult(), t.mult);
-        EXPECT_EQ(traffic_count(0), t.traffic_l0);
-        EXPECT_EQ(stage_get(10).traffic, t.traffic_l4);
+        EXPECT_EQ(traffic_count(0), t.count_l0);
+        EXPECT_EQ(stage_get(10).traffic, t.stage_traffic_l4);
     }
     EXPECT_EQ(traffic_count_for_level(0, 3), 9);
     EXPECT_EQ(traffic_count_for_level(1, 3), 18);
