@@ -89,9 +89,10 @@ bool traffic_lane_clear(const TrafficCar& car, double off, double ahead, double 
         const double dz = o.z - car.z;
         if (dz < -road_seg_len * behind || dz > road_seg_len * ahead) continue;
         if (std::abs(o.off - off) < lane_taken) return false;
-        // Halfway means between the lanes: a car in the mover's own line is only a third
-        // of a lane from the midpoint, but it is the car being overtaken (or the one
-        // following), not one the slide would cut across.
+        // Halfway means between the lanes. A car in the mover's own line is only a third
+        // of a lane from the midpoint, so counting it would let the very car being
+        // overtaken (or the one following) block every change, and no car could ever
+        // pass another; the slide does not cut across it.
         const bool own_line = std::abs(o.off - car.off) < traffic_line_width;
         if (!own_line && std::abs(o.off - mid) < traffic_line_width) return false;
     }

@@ -161,7 +161,8 @@ TEST_F(TrafficTest, LaneClearance) {
         {"target lane taken behind", -1000, third, false},
         {"target lane taken beyond 5 segments behind", -1001, third, true},
         {"someone between the lanes", 500, 0.3, false},
-        {"a car ahead in the own lane", 500, 0, true},
+        {"a car ahead in the own lane: the one being overtaken", 500, 0, true},
+        {"a car behind in the own lane", -500, 0, true},
         {"the far lane", 500, -third, true},
     };
     for (const auto& c : cases) {
