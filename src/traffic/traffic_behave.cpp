@@ -55,6 +55,13 @@ void move_toward(TrafficCar& car, double w, double blink) {
     if (traffic_lane_clear(car, w)) traffic_request_lane(car, lane_nearest(w), blink);
 }
 
+// One step of the speed toward target: hard braking while the car is faster than a group
+// over two lanes ahead allows (easing off at 1440 it would run into the group long before
+// it slowed, and close the road there), 1440 otherwise.
+double ease_speed(double spd, double target, double group_limit, bool slowed, double dt) {
+    return approach(spd, target, (slowed || spd > group_limit ? brake_rate : accel_rate) * dt);
+}
+
 void step_car(TrafficCar& car, double dt) {
     car.hit_cd = std::max(0.0, car.hit_cd - dt);
 
@@ -85,14 +92,13 @@ void step_car(TrafficCar& car, double dt) {
     car.slow_t = std::max(0.0, car.slow_t - dt);
 
     const AheadGroup group = traffic_ahead_group(car.z + 1080, 5.4, car.id);
-    double cap = car.spd_want;
-    if (group.lanes >= 2) cap = std::min(cap, group.slowest * 0.9);
+    const double group_limit = group.lanes >= 2 ? group.slowest * 0.9 : car.spd_want;
+    double cap = std::min(car.spd_want, group_limit);
     // A forced slow-down counts from what the car would drive otherwise: in a jam the group
     // cap is already below 35 % of the wish, and a limit from the wish alone would let the
     // car speed up into the wall it is meant to leave.
     const bool slowed = car.slow_t > 0;
     if (slowed) cap *= 0.35;
-    const double ease = slowed ? brake_rate : accel_rate;
 
     const CarAhead lead = traffic_car_ahead(car);
     if (lead.idx >= 0) {
@@ -103,11 +109,11 @@ void step_car(TrafficCar& car, double dt) {
             const double k = lead.gap <= follow_close ? 0.85 : 0.96;
             car.spd = approach(car.spd, std::min(cap, front.spd * k), brake_rate * dt);
         } else {
-            car.spd = approach(car.spd, cap, ease * dt);
+            car.spd = ease_speed(car.spd, cap, group_limit, slowed, dt);
         }
     } else {
         const double want = yielding ? car.spd_want * 0.85 : car.spd_want;
-        car.spd = approach(car.spd, std::min(cap, want), ease * dt);
+        car.spd = ease_speed(car.spd, std::min(cap, want), group_limit, slowed, dt);
         if (at_rest(car)) {
             car.timer -= dt;
             if (from_cam > 0 && from_cam < make_way_reach && std::abs(car.off - pl.x) < make_way_line) {
