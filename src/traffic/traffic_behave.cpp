@@ -58,8 +58,8 @@ void move_toward(TrafficCar& car, double w, double blink) {
 // One step of the speed toward target: hard braking while the car is faster than a group
 // over two lanes ahead allows (easing off at 1440 it would run into the group long before
 // it slowed, and close the road there), 1440 otherwise.
-double ease_speed(double spd, double target, double group_limit, bool slowed, double dt) {
-    return approach(spd, target, (slowed || spd > group_limit ? brake_rate : accel_rate) * dt);
+double ease_speed(double spd, double target, double group_limit, double dt) {
+    return approach(spd, target, (spd > group_limit ? brake_rate : accel_rate) * dt);
 }
 
 void step_car(TrafficCar& car, double dt) {
@@ -97,8 +97,7 @@ void step_car(TrafficCar& car, double dt) {
     // A forced slow-down counts from what the car would drive otherwise: in a jam the group
     // cap is already below 35 % of the wish, and a limit from the wish alone would let the
     // car speed up into the wall it is meant to leave.
-    const bool slowed = car.slow_t > 0;
-    if (slowed) cap *= 0.35;
+    if (car.slow_t > 0) cap *= 0.35;
 
     const CarAhead lead = traffic_car_ahead(car);
     if (lead.idx >= 0) {
@@ -109,11 +108,11 @@ void step_car(TrafficCar& car, double dt) {
             const double k = lead.gap <= follow_close ? 0.85 : 0.96;
             car.spd = approach(car.spd, std::min(cap, front.spd * k), brake_rate * dt);
         } else {
-            car.spd = ease_speed(car.spd, cap, group_limit, slowed, dt);
+            car.spd = ease_speed(car.spd, cap, group_limit, dt);
         }
     } else {
         const double want = yielding ? car.spd_want * 0.85 : car.spd_want;
-        car.spd = ease_speed(car.spd, std::min(cap, want), group_limit, slowed, dt);
+        car.spd = ease_speed(car.spd, std::min(cap, want), group_limit, dt);
         if (at_rest(car)) {
             car.timer -= dt;
             if (from_cam > 0 && from_cam < make_way_reach && std::abs(car.off - pl.x) < make_way_line) {

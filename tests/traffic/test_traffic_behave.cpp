@@ -56,8 +56,12 @@ const SpeedCase speed_cases[] = {
     {"a group in one lane does not cap", 0, 2900, 5000, 0, {{1300, 1, 3000}, {2000, 1, 3500}},
      2900 + 1440.0 / 60, inf, 0},
     {"forced slow-down: 35 % of the wish", 1, 1760, 5000, 1, {}, 1750, inf, 0},
-    {"forced slow-down behind a jam: 35 % of the jam's cap, braking hard", 0, 2000, 5000, 1,
+    {"forced slow-down of a lone car eases off at 1440/s^2", 1, 5000, 5000, 1.4, {}, 4976, inf,
+     0},
+    {"forced slow-down behind a jam, above its limit: brakes hard", 0, 2000, 5000, 1,
      {{1300, 1, 2000}, {1500, 2, 2200}}, 2000 - 6600.0 / 60, inf, 0},
+    {"forced slow-down behind a jam, within its limit: 35 % of the jam's cap at 1440/s^2", 0,
+     1700, 5000, 1, {{1300, 1, 2000}, {1500, 2, 2200}}, 1700 - 1440.0 / 60, inf, 0},
 };
 
 TEST_F(TrafficTest, SpeedAndFollowing) {

@@ -1,6 +1,6 @@
 // Whole built stages at every difficulty, driven flat out by a driver that weaves through
 // the pool: after every step no two cars overlap, cars at rest sit on their lane, and a
-// wall without a gap near the player breaks up within 2 s.
+// wall without a gap near the player breaks up within 1.5 s.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +35,9 @@ void drive_step(double pw) {
 }
 
 // A closed three-wide wall opens by a slide (a quarter second of signalling and 1.2 s
-// across a lane) or by a 1.4 s slow-down of its rearmost car, so a wall in dense traffic
-// can hold a little beyond 1.5 s; it must never stay closed for longer than this.
-constexpr double wall_limit = 2.0;  // seconds
+// across a lane) or by a 1.4 s slow-down of its rearmost car; it must never stay closed
+// for longer than this.
+constexpr double wall_limit = 1.5;  // seconds
 
 struct StageRun {
     int steps = 0, crashes = 0, slides = 0, signals = 0;
