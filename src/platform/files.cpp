@@ -195,8 +195,13 @@ std::string save_dir() {
     return g_save_dir;
 }
 
-// An empty dir drops the override; the next save_dir() looks the folder up again.
-void save_dir_override(const std::string& dir) { g_save_dir = with_slash(dir); }
+// An empty dir drops the override; the next save_dir() looks the folder up again. The
+// folder is made as the looked-up one is, so the first write has somewhere to go.
+void save_dir_override(const std::string& dir) {
+    g_save_dir = with_slash(dir);
+    if (!g_save_dir.empty() && !make_dirs(g_save_dir))
+        std::fprintf(stderr, "files: cannot create %s\n", g_save_dir.c_str());
+}
 
 bool file_exists(const std::string& path) {
     struct stat st{};

@@ -5,7 +5,7 @@
 #include <vector>
 
 std::string save_dir();            // the game's preference folder, ending in '/'
-void save_dir_override(const std::string& dir);  // tests and tools: use dir instead
+void save_dir_override(const std::string& dir);  // tests and tools: use dir (made if missing) instead
 
 bool file_exists(const std::string& path);
 bool file_read_all(const std::string& path, std::vector<uint8_t>& out);

@@ -105,7 +105,7 @@ class Lang : public ::testing::Test {
 protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
-        save_dir_override(::testing::TempDir());
+        save_dir_override(::testing::TempDir() + "dv_lang/");
         lang_init();
         lang_defs_rebuild();
         vehicle_set(0);
