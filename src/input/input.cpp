@@ -39,12 +39,19 @@ void input_defaults() {
     bind_pad = default_pads;
 }
 
+// A stored code; one too large to be any key or pad code keeps the default rather
+// than overflow the conversion.
+static int read_code(const std::string& key, int def) {
+    const double v = ini_read_real("keys", key, def);
+    return std::fabs(v) < 1e6 ? int(v) : def;
+}
+
 void input_load_bindings() {
     input_defaults();
     for (int i = 0; i < action_count; ++i) {
         const std::string& id = action_ids()[size_t(i)];
-        bind_key[size_t(i)] = int(ini_read_real("keys", "k_" + id, bind_key[size_t(i)]));
-        bind_pad[size_t(i)] = int(ini_read_real("keys", "p_" + id, bind_pad[size_t(i)]));
+        bind_key[size_t(i)] = read_code("k_" + id, bind_key[size_t(i)]);
+        bind_pad[size_t(i)] = read_code("p_" + id, bind_pad[size_t(i)]);
     }
 }
 

@@ -195,8 +195,13 @@ std::string save_dir() {
     return g_save_dir;
 }
 
-// An empty dir drops the override; the next save_dir() looks the folder up again.
-void save_dir_override(const std::string& dir) { g_save_dir = with_slash(dir); }
+// An empty dir drops the override; the next save_dir() looks the folder up again. The
+// folder is made as the looked-up one is, so the first write has somewhere to go.
+void save_dir_override(const std::string& dir) {
+    g_save_dir = with_slash(dir);
+    if (!g_save_dir.empty() && !make_dirs(g_save_dir))
+        std::fprintf(stderr, "files: cannot create %s\n", g_save_dir.c_str());
+}
 
 bool file_exists(const std::string& path) {
     struct stat st{};
@@ -229,13 +234,15 @@ bool file_read_all(const std::string& path, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool file_write_atomic(const std::string& path, const std::string& text) {
+bool file_write_atomic(const std::string& path, const std::string& text, unsigned mode) {
     if (path.empty() || path.back() == '/') return false;
     const std::string tmp = path + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file left by a killed write may have a wider mode: start it afresh.
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
     if (fd < 0) return false;
     struct stat old{};
-    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & mode & 07777);
     bool ok = write_all(fd, text) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
@@ -400,7 +407,7 @@ bool ini_close() {
     bool ok = true;
     if (g_ini.dirty) {
         std::string text;
-        ok = g_ini.ini->Save(text, false) >= 0 && file_write_atomic(g_ini.path, text);
+        ok = g_ini.ini->Save(text, false) >= 0 && file_write_atomic(g_ini.path, text, 0600);
         if (!ok) std::fprintf(stderr, "ini: writing %s failed\n", g_ini.path.c_str());
     }
     g_ini = IniFile{};

@@ -5,13 +5,14 @@
 #include <vector>
 
 std::string save_dir();            // the game's preference folder, ending in '/'
-void save_dir_override(const std::string& dir);  // tests and tools: use dir instead
+void save_dir_override(const std::string& dir);  // tests and tools: use dir (made if missing) instead
 
 bool file_exists(const std::string& path);
 bool file_read_all(const std::string& path, std::vector<uint8_t>& out);
 // Writes text to a temporary file beside path, flushes it, renames it over path and
 // flushes the folder: the old file survives any failure. False when it did not happen.
-bool file_write_atomic(const std::string& path, const std::string& text);
+// A new file gets mode; one that exists keeps its own mode, limited to mode.
+bool file_write_atomic(const std::string& path, const std::string& text, unsigned mode = 0644);
 bool file_append_text(const std::string& path, const std::string& text);
 // Names (not paths) of the files in dir matching a wildcard such as "*.ogg"
 // (case-insensitive), sorted.
@@ -23,7 +24,8 @@ std::string path_join(const std::string& dir, const std::string& name);
 
 // INI facility: one file open at a time, held in memory. Keys the game does not know
 // are kept. A file that does not exist opens empty; one that cannot be parsed is kept
-// aside as <path>.broken and opens empty.
+// aside as <path>.broken and opens empty. The file is written with mode 0600: the save
+// file holds the leaderboard's key.
 bool ini_open(const std::string& path);
 bool ini_is_open();
 double ini_read_real(const std::string& section, const std::string& key, double def);

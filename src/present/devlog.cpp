@@ -2,12 +2,36 @@
 #include "present/devlog.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
 #include "progress/save.h"
 
 bool dev_mode = false;
 std::string dev_file;
+
+namespace {
+
+size_t dev_bytes = 0;   // bytes this run's file holds
+bool dev_full = false;  // the closing line is written; further entries are dropped
+
+std::string work_dir() {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : p.string();
+}
+
+// One entry is one line: line breaks and other control characters in a message (an
+// online answer, a file name) become blanks.
+std::string one_line(const std::string& message) {
+    std::string out = message;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+}  // namespace
 
 std::string dev_pad2(int n) {
     char buf[16];
@@ -34,15 +58,23 @@ std::string dev_file_name(const LocalTime& t) {
 void dev_log(const std::string& message) {
     if (!dev_mode) return;
     if (dev_file.empty()) {
-        const std::string dir = save_dir();
-        const std::string path = path_join(dir, dev_file_name(sys_local_time()));
+        // A relative name: the log lies in the working directory the game was started in.
+        const std::string name = dev_file_name(sys_local_time());
         const std::string header = "KRELLO: Dashvane Entwicklerprotokoll - ALPHA 0.2.0 BUILD 47\n"
-                                   "Verzeichnis: " + dir + "\n";
+                                   "Verzeichnis: " + work_dir() + "\n";
         // A file that cannot be made leaves the name unset, so the next entry tries again.
-        if (!file_write_atomic(path, header)) return;
-        dev_file = path;
+        if (!file_write_atomic(name, header)) return;
+        dev_file = name;
+        dev_bytes = header.size();
+        dev_full = false;
     }
-    file_append_text(dev_file, dev_stamp() + "  " + message + "\n");
+    if (dev_full) return;
+    std::string line = dev_stamp() + "  " + one_line(message) + "\n";
+    if (dev_bytes + line.size() > dev_log_max_bytes - dev_log_tail_bytes) {
+        line = dev_stamp() + "  Protokoll voll, weitere Eintraege werden nicht geschrieben\n";
+        dev_full = true;
+    }
+    if (file_append_text(dev_file, line)) dev_bytes += line.size();
 }
 
 void dev_toggle() {

@@ -1,5 +1,6 @@
 // Developer log: plain German diagnostic lines appended to one file per program run.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/sys.h"
@@ -7,8 +8,15 @@
 extern bool dev_mode;         // developer mode on; read from the save file
 extern std::string dev_file;  // path of this run's log file, "" until the first entry
 
+// A long session cannot fill the disk: once an entry would take the file past this size,
+// one closing line says the log is full and every later entry of the run is dropped.
+// The closing line fits in the tail kept free for it.
+constexpr size_t dev_log_max_bytes = 8u << 20;
+constexpr size_t dev_log_tail_bytes = 256;
+
 // Appends one entry with a time stamp; nothing at all while developer mode is off. The
-// first entry of a run creates the file (in the save folder) with its two header lines.
+// first entry of a run creates the file in the working directory with its two header
+// lines. Line breaks in a message become blanks.
 void dev_log(const std::string& message);
 // Options screen: flips developer mode, logs the switch-on, writes the save file.
 void dev_toggle();

@@ -1,33 +1,65 @@
-// Progress and settings mirrored by the save file, with their start-up defaults.
+// Save file: progress and settings mirrored by brimrun.ini, the local high-score lists and
+// the goal marks. Every change worth keeping calls save_store(), which rewrites the file.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
 struct ScoreEntry {
-    std::string name;   // at most 16 characters
+    std::string name;   // at most 16 characters of the font
     double score = 0;
-    std::string datum;  // date of the entry
+    std::string datum;  // date of the entry as fmt_date_today gives it
     int goal = -1;      // 0..4 goal reached, -1 none
-    int veh = -1;       // vehicle index, -1 none
+    int veh = -1;       // vehicle index 0..5, -1 none
 };
+using ScoreList = std::array<ScoreEntry, 3>;  // best first; an empty entry holds score 0
 
 extern std::vector<std::array<bool, 5>> goals_seen;       // per cup, goals A..E
-extern std::vector<std::array<ScoreEntry, 3>> scores;     // per cup, best first
+extern std::vector<ScoreList> scores;                     // per cup
 extern std::array<bool, 8> awards;
 extern std::array<bool, 7> eggs_seen;
 extern std::vector<std::array<bool, 15>> stages_driven;   // per cup
 extern std::vector<bool> cup_done;                        // per cup
-extern double stat_crashes, stat_full_t, stat_dist, stat_races, stat_duels, stat_wins, stat_risky;
+extern double stat_crashes;  // crashes in total
+extern double stat_full_t;   // seconds driven at full speed
+extern double stat_dist;     // world units driven
+extern double stat_races, stat_duels, stat_wins, stat_risky;  // counts
 extern std::string profile_name, fb_url;
 
 // The file's name inside the save folder.
 constexpr const char* save_file_name = "brimrun.ini";
+constexpr int score_name_max = 16;  // characters of a stored driver's name
 
+// Path of the save file: the save folder and save_file_name.
+std::string save_path();
 // Puts every value above at its default, one entry per cup of the catalogue.
 void save_defaults();
-// Start-up read of the save file. The file's layout arrives with the progress work;
-// until then every value keeps its default.
+// Start-up, after every subsystem has its initial state: reads the whole file into the
+// game's state (missing keys take their defaults, out-of-range values are clamped). A
+// file that cannot be parsed is kept aside as brimrun.ini.broken and everything starts
+// from its default.
 void save_load();
-// Writes the save file after a change worth keeping (see save_load).
-void save_store();
+// Rewrites every key from the current state, keeping keys the game does not know.
+// False when the file could not be written; the previous file is then untouched.
+bool save_store();
+
+// The three-entry list of cup c, or of the current cup when c < 0. The live state:
+// changing it changes scores. A cup outside the catalogue gets an empty list.
+ScoreList& score_list(int c = -1);
+// The rank 0..2 that score s would take in the current cup's list, or -1. A score equal
+// to an entry's ranks after it, so 0 never ranks.
+int score_rank(double s);
+// Enters a run into the current cup's list (the name clipped to score_name_max
+// characters, dated today) and writes the file; its rank, or -1 and nothing changed.
+int score_insert(const std::string& name, double s, int goal, int veh);
+// Records that goal g (0..4) of the current cup was reached and writes the file; any
+// other g does nothing.
+void goal_mark(int g);
+
+// False after the last write failed (read-only or full save folder); true again after
+// one that succeeded.
+bool save_ok();
+// Drawn by the frame loop over any screen: the notice that progress cannot be saved,
+// shown for a few seconds after the first failed write of the program run and never
+// again in that run.
+void save_notice_draw();

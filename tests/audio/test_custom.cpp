@@ -55,6 +55,8 @@ protected:
     void SetUp() override {
         audio_reset();
         save_dir_override(dir.path.string() + "/");
+        was = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path);  // the developer log goes there
         dev_mode = true;
         dev_file.clear();
     }
@@ -62,6 +64,7 @@ protected:
         music_custom_free();
         dev_mode = false;
         dev_file.clear();
+        std::filesystem::current_path(was);
         mixer_silence();
     }
     // Loads a WAV and reports its playing length in seconds, -1 when rejected.
@@ -87,6 +90,7 @@ protected:
         return n;
     }
     fx::TempDir dir;
+    std::filesystem::path was;
 };
 
 TEST_F(OwnMusic, WavReaderFollowsTheChunks) {

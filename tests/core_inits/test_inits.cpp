@@ -282,13 +282,16 @@ TEST(Video, ApplyFollowsScaleAndFullscreen) {
     video_apply();
 }
 
-// The log writes into the save folder; each test gets a fresh one.
+// The log writes into the working directory, the save file into the save folder; each
+// test gets a fresh folder that is both.
 class DevLog : public testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/dv_devlog_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
+        was = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
         save_dir_override(dir);
         dev_mode = false;
         dev_file.clear();
@@ -297,6 +300,7 @@ protected:
         dev_mode = false;
         dev_file.clear();
         save_dir_override("");
+        std::filesystem::current_path(was);
         std::filesystem::remove_all(dir);
     }
     std::vector<std::string> logs() const {
@@ -312,6 +316,7 @@ protected:
         return out;
     }
     std::string dir;
+    std::filesystem::path was;
 };
 
 TEST_F(DevLog, OffWritesNothing) {

@@ -88,7 +88,7 @@ const std::vector<std::string> all_keys = {
     "quit",
     // profile and statistics
     "goals_found", "stats_awards", "stats_crashes", "stats_full", "stats_hint", "stats_km",
-    "stats_races", "stats_risky", "stats_title", "stats_wins",
+    "stats_races", "stats_risky", "stats_title", "stats_wins", "save_fail",
     // touch controls
     "t_brake", "t_drift", "t_gas", "t_horn", "t_ok", "t_reset",
     // vehicles and garage
@@ -105,7 +105,7 @@ class Lang : public ::testing::Test {
 protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
-        save_dir_override(::testing::TempDir());
+        save_dir_override(::testing::TempDir() + "dv_lang/");
         lang_init();
         lang_defs_rebuild();
         vehicle_set(0);
@@ -128,7 +128,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 330u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 331u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
