@@ -14,9 +14,9 @@
 #include "platform/headless.h"
 #include "platform/sprites.h"
 #include "race/race.h"
-#include "screens/flythrough.h"
 #include "track/catalogue.h"
 #include "support/autopilot.h"
+#include "support/flythrough.h"
 
 namespace {
 void usage() {
