@@ -108,10 +108,11 @@ struct ResultCtl : Screen {
         }
 
         draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, 1);
-        route_map_draw(160, 100, run.path, st, 36, 15);
+        // Rows 12 apart rather than 15, so the goal letters end above the unlock line.
+        route_map_draw(160, 100, run.path, st, 36, 12);
 
         if (run.new_veh >= 0)
-            draw_px_shadow(160, 160, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, 1);
+            draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, 1);
         if (run.mode == mode_chase || run.mode == mode_lan) {
             const bool won = run.mode == mode_chase ? chase_over == 1 : net_result == 1;
             draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, 1);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
@@ -19,8 +20,8 @@
 namespace {
 
 constexpr double dt = 1.0 / 60;
-constexpr int cell_pitch = 18, cell_w = 16, cell_h = 20;
-constexpr int cells_x = 160 - (name_cells * cell_pitch - (cell_pitch - cell_w)) / 2;  // 17
+constexpr int cell_pitch = 19, cell_w = 18, cell_h = 20;
+constexpr int cells_x = 160 - (name_cells * cell_pitch - (cell_pitch - cell_w)) / 2;  // 9
 constexpr int cells_y = 92;
 constexpr int hint_y = 150, confirm_y = 186;
 constexpr Rgb col_char = 0xFFFFFF, col_cur = 0xFFF0A0, col_box = 0x1A1030, col_box_line = 0xE6A0C8;
@@ -107,10 +108,8 @@ struct NameEntryScreen : Screen {
             menu_sound_move();
         }
         mouse.poll();
-        if (mouse.wheel != 0) {
-            name_field_pick(field, mouse.wheel > 0 ? -1 : +1);
-            menu_sound_move();
-        }
+        for (int k = 0; k < std::abs(mouse.wheel); ++k) name_field_pick(field, mouse.wheel > 0 ? -1 : +1);
+        if (mouse.wheel != 0) menu_sound_move();
         const int cell = over_cell();
         menu_cursor(cell >= 0 || over_confirm());
         if (mouse.click && cell >= 0) field.cur = cell;
@@ -135,7 +134,7 @@ struct NameEntryScreen : Screen {
             gfx_rect(x, y, x + cell_w - 1, y + cell_h - 1, col_box);
             gfx_set_alpha(1);
             gfx_rect(x, y, x + cell_w - 1, y + cell_h - 1, on ? col_cur : col_box_line, true);
-            draw_px_shadow(x + cell_w / 2.0f + 1, y + 3, field.cells[size_t(i)], 2, on ? col_cur : col_char, 1);
+            draw_px_shadow(x + cell_w / 2.0f, y + 3, field.cells[size_t(i)], 2, on ? col_cur : col_char, 1);
             if (on && underline) gfx_rect(x + 2, y + cell_h + 1, x + cell_w - 3, y + cell_h + 2, col_cur);
         }
         draw_px_shadow(160, hint_y, L("hint_name"), 1, menu_col_hint1, 1);
