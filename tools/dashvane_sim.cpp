@@ -14,9 +14,9 @@
 #include "platform/headless.h"
 #include "platform/sprites.h"
 #include "race/race.h"
-#include "screens/flythrough.h"
 #include "track/catalogue.h"
 #include "support/autopilot.h"
+#include "support/flythrough.h"
 
 namespace {
 void usage() {
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dashvane_sim: cannot create %s\n", out_dir.c_str());
         return 1;
     }
-    std::vector<std::string> screens{screen_current_name()};
+    // Each screen visited with the frame it opened in.
+    std::vector<std::pair<std::string, long>> screens{{screen_current_name(), 0}};
     auto t0 = std::chrono::steady_clock::now();
     long ran = 0, written = 0;
     int crashes = run.crashes;
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
             crashes = run.crashes;
             std::printf("crash at frame %ld\n", f);
         }
-        if (screens.back() != screen_current_name()) screens.push_back(screen_current_name());
+        if (screens.back().first != screen_current_name()) screens.push_back({screen_current_name(), f});
         if ((every > 0 && f % every == 0) || at.count(f)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame_%06ld.png", f);
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     std::printf("frames run: %ld\n", ran);
     std::printf("frames written: %ld to %s\n", written, out_dir.c_str());
     std::printf("screens visited:");
-    for (const std::string& s : screens) std::printf(" %s", s.c_str());
+    for (const auto& [s, at_frame] : screens) std::printf(" %s@%ld", s.c_str(), at_frame);
     std::printf("\ncup %d, stages driven:", run.cup);
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);

@@ -27,7 +27,7 @@
 #include "race/race.h"
 #include "road/render.h"
 #include "road/road.h"
-#include "screens/start_screen.h"
+#include "screens/screens.h"
 #include "track/build.h"
 #include "track/catalogue.h"
 #include "track/sky.h"
@@ -79,6 +79,7 @@ bool game_startup(Backend b) {
     pause_init();
     race_init();
     traffic_install_hooks();
+    screens_install_hooks();
     run.popups.clear();
     // 18. The player's own music folder starts empty.
     custom_dir.clear();
@@ -135,7 +136,7 @@ bool game_startup(Backend b) {
     // 33. - 35.
     window_set_caption("KRELLO: Dashvane");
     player_reset();
-    screen_open(start_screen_create());
+    screen_open(title_screen_create());
     screen_apply_pending();
     return true;
 }

@@ -119,6 +119,16 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
             e.touch_phase = phase == "DOWN" ? 0 : phase == "MOVE" ? 1 : phase == "UP" ? 2 : -1;
             if (e.touch_phase < 0) return bad("touch phase down, move or up");
             e.kind = ScriptEvent::touch;
+        } else if (verb == "MOUSE") {
+            std::string button;
+            if (!(ls >> e.x >> e.y >> button)) return bad("mouse <x> <y> up|down");
+            button = upper(button);
+            if (button != "UP" && button != "DOWN") return bad("mouse button up or down");
+            e.touch_phase = button == "DOWN" ? 0 : 2;
+            e.kind = ScriptEvent::mouse;
+        } else if (verb == "WHEEL") {
+            if (!(ls >> e.code)) return bad("wheel needs a number of notches");
+            e.kind = ScriptEvent::wheel;
         } else if (verb == "QUIT") {
             e.kind = ScriptEvent::quit;
         } else {
@@ -161,6 +171,8 @@ bool headless_pump() {
         case ScriptEvent::pad_release: input_raw_pad_button(e.code, false); break;
         case ScriptEvent::stick: input_raw_pad_axis(e.x); break;
         case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
+        case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
+        case ScriptEvent::wheel: input_raw_wheel(e.code); break;
         case ScriptEvent::quit: keep = false; break;
         }
     }

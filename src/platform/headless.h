@@ -12,13 +12,15 @@
 //   <frame> padpress <btn> / padrelease <btn>   A B X Y LB RB LT RT BACK START LS RS DUP DDOWN DLEFT DRIGHT or a code
 //   <frame> stick <x>        left stick x
 //   <frame> touch <i> <x> <y> down|move|up   pointer i in window pixels
+//   <frame> mouse <x> <y> up|down             the mouse (pointer 0) at x, y, left button up or down
+//   <frame> wheel <n>        mouse wheel turned n notches (positive: up)
 //   <frame> quit             the player closes the window
 struct ScriptEvent {
     long frame = 0;
-    enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, quit } kind = press;
-    int code = 0;          // key or pad code, pointer index for touch
+    enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, mouse, wheel, quit } kind = press;
+    int code = 0;          // key or pad code, pointer index for touch, wheel notches
     float x = 0, y = 0;    // stick value, touch position
-    int touch_phase = 0;   // 0 down, 1 move, 2 up
+    int touch_phase = 0;   // 0 down, 1 move, 2 up; mouse: 0 button down, 2 up
     std::string text;
 };
 

@@ -1,5 +1,6 @@
 // Raw input state shared by both backends: keys, pad 0, pointers, typed text.
 #include "platform/input.h"
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,6 +16,7 @@ struct RawInput {
     std::array<bool, pad_count> pad_held{}, pad_down{};
     float lx = 0;
     std::array<Pointer, ptr_max> ptr{};
+    int wheel = 0;
     Cursor cursor = Cursor::arrow;
 };
 RawInput raw;
@@ -41,6 +43,8 @@ const Pointer& ptr_get(int i) {
     return i >= 0 && i < ptr_max ? raw.ptr[size_t(i)] : none;
 }
 
+int ptr_wheel() { return raw.wheel; }
+
 void input_raw_reset() {
     raw = RawInput{};
     text_on = false;
@@ -53,6 +57,7 @@ void input_raw_begin_frame() {
     raw.backspaces = 0;
     raw.pad_down.fill(false);
     for (Pointer& p : raw.ptr) p.pressed = p.released = false;
+    raw.wheel = 0;
 }
 
 void input_raw_key(int vk, bool down) {
@@ -98,6 +103,9 @@ void input_raw_pointer(int i, bool active, float x, float y, bool down) {
     p.y = y;
     p.down = down;
 }
+
+// Bounded: a burst of notches in one frame counts as a few, never overflows.
+void input_raw_wheel(int notches) { raw.wheel = std::clamp(raw.wheel + std::clamp(notches, -16, 16), -16, 16); }
 
 void cursor_set_state(Cursor c) { raw.cursor = c; }
 Cursor cursor_state() { return raw.cursor; }

@@ -23,9 +23,12 @@ float pad_axis_lx();               // left stick x, -1 .. +1
 constexpr int ptr_max = 5;
 struct Pointer { bool active = false; float x = 0, y = 0; bool down = false, pressed = false, released = false; };
 const Pointer& ptr_get(int i);
+// Mouse wheel notches turned since the last pump: positive away from the player (up).
+int ptr_wheel();
 
 enum class Cursor { arrow, hand };
 void cursor_set(Cursor c);
+Cursor cursor_state();             // the shape last set
 
 // The platform backends feed these; tests may too.
 void input_raw_reset();
@@ -36,3 +39,4 @@ void input_raw_pad_connected(bool on);
 void input_raw_pad_button(int code, bool down);
 void input_raw_pad_axis(float lx);
 void input_raw_pointer(int i, bool active, float x, float y, bool down);
+void input_raw_wheel(int notches);

@@ -188,6 +188,10 @@ bool sdl_pump() {
                 input_raw_pointer(0, true, float(e.button.x) * mouse_scale(), float(e.button.y) * mouse_scale(),
                                   e.type == SDL_MOUSEBUTTONDOWN);
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                input_raw_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            break;
         case SDL_FINGERDOWN: finger_event(e.tfinger, true); break;
         case SDL_FINGERMOTION: finger_event(e.tfinger, true); break;
         case SDL_FINGERUP: finger_event(e.tfinger, false); break;

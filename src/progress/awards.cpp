@@ -1,6 +1,9 @@
 // Awards: definitions in the current language.
 #include "progress/awards.h"
+#include <algorithm>
+
 #include "present/lang.h"
+#include "progress/save.h"
 
 std::vector<AwardDef> aw_defs;
 AwardToast aw_toast;
@@ -18,3 +21,9 @@ std::vector<AwardDef> award_defs_build() {
 }
 
 const std::vector<AwardDef>& award_defs() { return aw_defs; }
+
+int award_stages_driven(int c) {
+    if (c < 0 || size_t(c) >= stages_driven.size()) return 0;
+    const auto& d = stages_driven[size_t(c)];
+    return int(std::count(d.begin(), d.end(), true));
+}

@@ -12,3 +12,5 @@ extern bool stage_clean;  // no crash yet in the current stage
 
 std::vector<AwardDef> award_defs_build();
 const std::vector<AwardDef>& award_defs();
+// How many of the 15 stages of cup c have been driven; 0 for a cup outside the catalogue.
+int award_stages_driven(int c);

@@ -21,7 +21,6 @@
 #include "race/race_hooks.h"
 #include "road/render.h"
 #include "road/road.h"
-#include "screens/start_screen.h"
 #include "track/build.h"
 #include "track/sky.h"
 
@@ -44,11 +43,11 @@ struct RaceScreenCtl : Screen {
 };
 
 void open_result() {
-    screen_open(race_hooks.result_screen ? race_hooks.result_screen() : start_screen_create());
+    if (race_hooks.result_screen) screen_open(race_hooks.result_screen());
 }
 
 void open_title() {
-    screen_open(race_hooks.title_screen ? race_hooks.title_screen() : start_screen_create());
+    if (race_hooks.title_screen) screen_open(race_hooks.title_screen());
 }
 
 void stop_sound(const char* name) { audio_stop_sound(sfx_id(name)); }

@@ -1,6 +1,6 @@
 // Calls the race screen makes into subsystems that arrive later (traffic, chase, awards,
 // pause menu, sky events, LAN). Each subsystem installs its function here when it starts;
-// a hook left null is skipped, so today the race runs without them.
+// a hook left null is skipped.
 #pragma once
 #include <memory>
 #include <span>
@@ -30,10 +30,14 @@ struct RaceHooks {
     void (*pause_draw)() = nullptr;
     // Sky events: one step of the sleigh and the fireworks.
     void (*sky_event_update)(double dt, const StageInfo& st) = nullptr;
-    // LAN: this machine's race is over (race time in milliseconds, score).
+    // LAN: this machine's race is over (race time in milliseconds, score); the result
+    // screen closes the connection when the duel's verdict has been seen.
     void (*net_finish)(double ms, double score) = nullptr;
-    // Screens the race leaves to; null opens the provisional start screen.
+    void (*net_close)() = nullptr;
+    // Screens the race and the result screen leave to, installed by the start-up; with
+    // one left null the current screen stays.
     std::unique_ptr<Screen> (*result_screen)() = nullptr;
     std::unique_ptr<Screen> (*title_screen)() = nullptr;
+    std::unique_ptr<Screen> (*name_entry_screen)() = nullptr;
 };
 extern RaceHooks race_hooks;

@@ -1,4 +1,4 @@
-// A cup run from the first screen: confirm, countdown, the stage driven by the autopilot,
+// A cup run from the title screen: race setup, countdown, the stage driven by the autopilot,
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
 #include "core/frame.h"
@@ -25,10 +25,11 @@ TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
     ASSERT_TRUE(game_startup(Backend::headless));
     std::vector<ScriptEvent> ev;
     std::string err;
-    // Down moves the fly-through to the next cup; Enter starts a run there.
-    std::string script;
-    for (int i = 0; i < GetParam().cup; ++i) script += std::to_string(2 + 3 * i) + " tap DOWN\n";
-    script += "20 tap ENTER\n";
+    // RACE on the title opens the setup on its cup row; right moves to the next cup, up
+    // wraps to START.
+    std::string script = "5 tap ENTER\n";
+    for (int i = 0; i < GetParam().cup; ++i) script += std::to_string(10 + 3 * i) + " tap RIGHT\n";
+    script += "30 tap UP\n36 tap ENTER\n";
     ASSERT_TRUE(headless_parse_script(script, ev, err)) << err;
     headless_set_script(ev);
     AutopilotConfig cfg;

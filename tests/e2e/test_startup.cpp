@@ -33,7 +33,7 @@ TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
     EXPECT_EQ(run.path, std::vector<int>{0});
     EXPECT_DOUBLE_EQ(run.run_time_left, 16.0);
     EXPECT_EQ(window_caption(), "KRELLO: Dashvane");
-    EXPECT_STREQ(screen_current_name(), "start");
+    EXPECT_STREQ(screen_current_name(), "title");
     // The catalogues follow the language that start-up made current.
     EXPECT_EQ(run.veh.name, L("veh_sport"));
     EXPECT_EQ(L("lang_de"), GetParam().german_name);
@@ -54,13 +54,16 @@ TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
     game_shutdown();
 }
 
-TEST(StartupFrames, EscapeQuitsFromTheStartScreen) {
+TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
     ASSERT_TRUE(game_startup(Backend::headless));
     std::vector<ScriptEvent> ev;
     std::string err;
-    ASSERT_TRUE(headless_parse_script("10 tap ESC\n", ev, err)) << err;
+    // Up from RACE wraps to QUIT, the last entry.
+    ASSERT_TRUE(headless_parse_script("10 tap ESC\n70 tap UP\n75 tap ENTER\n", ev, err)) << err;
     headless_set_script(ev);
+    EXPECT_TRUE(game_run_frames(60));
+    EXPECT_STREQ(screen_current_name(), "title");
     EXPECT_FALSE(game_run_frames(60));
     game_shutdown();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 
 TEST(HeadlessScript, ParsesEveryVerb) {
@@ -42,6 +43,9 @@ TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
         {"\n2 jump\n", "line 2"},
         {"1 touch 9 1 1 down\n", "touch"},
         {"1 padpress Q\n", "pad button"},
+        {"1 mouse 10 20\n", "mouse"},
+        {"1 mouse 10 20 left\n", "mouse button"},
+        {"1 wheel\n", "wheel"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> ev;
@@ -89,6 +93,30 @@ TEST(RawInput, PadUnpluggedReadsNothing) {
     EXPECT_FALSE(pad_held(32769));
     EXPECT_FLOAT_EQ(pad_axis_lx(), 0.0f);
     EXPECT_FALSE(pad_held(12));
+}
+
+TEST(HeadlessScript, MouseMovesWithoutButtonAndWheelLastsOneFrame) {
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    ASSERT_TRUE(headless_parse_script("0 mouse 30 40 up\n1 mouse 31 41 down\n1 wheel -2\n2 mouse 31 41 up\n", ev, err)) << err;
+    ASSERT_TRUE(platform_init(Backend::headless));
+    headless_set_script(ev);
+    struct Want { bool down, pressed, released; int wheel; };
+    const Want want[] = {{false, false, false, 0}, {true, true, false, -2}, {false, false, true, 0}, {false, false, false, 0}};
+    for (int f = 0; f < 4; ++f) {
+        ASSERT_TRUE(platform_pump());
+        const Pointer& p = ptr_get(0);
+        EXPECT_TRUE(p.active) << f;
+        EXPECT_EQ(p.down, want[f].down) << f;
+        EXPECT_EQ(p.pressed, want[f].pressed) << f;
+        EXPECT_EQ(p.released, want[f].released) << f;
+        EXPECT_EQ(ptr_wheel(), want[f].wheel) << f;
+    }
+    EXPECT_FLOAT_EQ(ptr_get(0).x, 31);
+    // A flood of notches stays bounded.
+    input_raw_begin_frame();
+    for (int i = 0; i < 1000; ++i) input_raw_wheel(1 << 20);
+    EXPECT_EQ(ptr_wheel(), 16);
 }
 
 TEST(WindowFit, WholeFactorLetterboxed) {

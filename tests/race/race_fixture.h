@@ -25,13 +25,23 @@ protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
         ASSERT_TRUE(game_startup(Backend::headless));
-        // The race screen alone: no traffic, awards or pause menu step with it.
+        // The race screen alone: no traffic, awards or pause menu step with it; the
+        // screens it leaves to are stand-ins that only say which one opened.
         race_hooks = RaceHooks{};
+        race_hooks.result_screen = [] { return stand_in("result"); };
+        race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
         race_hooks = RaceHooks{};
         game_shutdown();
     }
+
+    struct StandIn : Screen {
+        const char* id;
+        explicit StandIn(const char* i) : id(i) {}
+        const char* name() const override { return id; }
+    };
+    static std::unique_ptr<Screen> stand_in(const char* id) { return std::make_unique<StandIn>(id); }
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {

@@ -167,7 +167,7 @@ TEST_F(RaceTest, ResetWithLittleTimeLeftEndsTheStageAtOnce) {
     EXPECT_NEAR(frames, 216, 1);
     EXPECT_FALSE(run.result_ok);
     EXPECT_EQ(run.ending, -1);
-    EXPECT_STREQ(screen_current_name(), "start");
+    EXPECT_STREQ(screen_current_name(), "result");
 }
 
 TEST_F(RaceTest, GoalPanelOpensWhenTheCarRestsAndWaitsBeforeSkipping) {
@@ -265,7 +265,7 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
         for (int i = 0; i < 40; ++i) step();
         step({.start = true});
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " stage " << c.stage);
-        EXPECT_STREQ(screen_current_name(), "start");
+        EXPECT_STREQ(screen_current_name(), "result");
         EXPECT_TRUE(run.result_ok);
         EXPECT_EQ(run.ending, c.ending);
         EXPECT_EQ(stat_races, c.races);
@@ -304,7 +304,7 @@ TEST_F(RaceTest, BackButtonPausesOrLeaves) {
         race.state = c.state;
         race.end_t = 3;
         step({.back = true});
-        EXPECT_STREQ(screen_current_name(), "start") << c.mode << " " << int(c.state);
+        EXPECT_STREQ(screen_current_name(), "title") << c.mode << " " << int(c.state);
     }
     EXPECT_EQ(pauses, 1);
 }

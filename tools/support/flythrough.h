@@ -1,4 +1,4 @@
-// The fly-through screen: a camera at a steady speed along one stage of one cup.
+// The fly-through screen of the simulator: a camera at a steady speed along one stage of one cup.
 #pragma once
 #include <memory>
 #include "core/game.h"

@@ -1,7 +1,5 @@
-// A camera flying through the stages of the cups: the first screen until the title
-// exists, and the simulator's way to look at any stage.
-#include "screens/flythrough.h"
-#include "screens/start_screen.h"
+// A camera flying through the stages of the cups: the simulator's way to look at any stage.
+#include "support/flythrough.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,11 +17,12 @@
 
 namespace {
 
-// Confirm starts a cup run of the shown cup from its first stage.
-void start_cup_run() {
-    run.mode = 0;
-    run.cur_stage = 0;
-    run.path = {0};
+// Confirm races the stage on show as a single stage.
+void start_stage_race(int stage) {
+    run.mode = 1;
+    run.stage_pick = stage;
+    run.cur_stage = stage;
+    run.path = {stage};
     run.run_score = 0;
     run.run_time = 0;
     run.crashes = 0;
@@ -44,7 +43,7 @@ struct FlyScreen : Screen {
     long fps_f0 = 0;
     StageInfo info;
 
-    const char* name() const override { return "start"; }
+    const char* name() const override { return "flythrough"; }
 
     void build() {
         info = track_build(stage);
@@ -63,7 +62,7 @@ struct FlyScreen : Screen {
         ++frames;
         if (k_back_pressed) sys_quit();
         if (k_start_pressed) {
-            start_cup_run();
+            start_stage_race(stage);
             return;
         }
         if (k_left_pressed || k_right_pressed) {
@@ -111,4 +110,3 @@ std::unique_ptr<Screen> flythrough_create(int cup, int stage, double speed) {
     return s;
 }
 
-std::unique_ptr<Screen> start_screen_create() { return flythrough_create(run.cup, 0, 9000); }

@@ -1,0 +1,158 @@
+// The result screen: records the goal, ranks the score and shows how the run went.
+#include "race/result.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "audio/audio.h"
+#include "audio/mixer.h"
+#include "core/font.h"
+#include "core/util.h"
+#include "driving/vehicle.h"
+#include "input/input.h"
+#include "net/net.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "present/lang.h"
+#include "progress/cheats.h"
+#include "progress/names.h"
+#include "progress/save.h"
+#include "race/hud.h"
+#include "race/race_hooks.h"
+#include "track/catalogue.h"
+#include "traffic/chase.h"
+
+ResultScreen result;
+
+namespace {
+
+constexpr double dt = 1.0 / 60;
+constexpr int mode_cup = 0, mode_lan = 2, mode_chase = 3;
+constexpr int goal_stage_first = 10;  // the five goal stages are 10..14
+
+void band_bg(Rgb c1, Rgb c2) {
+    for (int i = 0; i < 8; ++i) {
+        const double t = i / 7.0;
+        auto ch = [&](int s) {
+            const double a = double((c1 >> s) & 0xFF), b = double((c2 >> s) & 0xFF);
+            return Rgb(std::lround(a + (b - a) * t)) << s;
+        };
+        gfx_rect(0, float(i * 28), frame_w - 1, float((i + 1) * 28 + 1), ch(16) | ch(8) | ch(0));
+    }
+}
+
+void open(std::unique_ptr<Screen> (*factory)()) {
+    cursor_set(Cursor::arrow);
+    if (factory) screen_open(factory());
+}
+
+struct ResultCtl : Screen {
+    const char* name() const override { return "result"; }
+
+    void create() override {
+        ResultScreen r;
+        r.race_mode = run.mode == mode_cup;
+        if (run.result_ok && r.race_mode) goal_mark(run.ending);
+        r.rank = run.result_ok && r.race_mode && !cheat_any() ? score_rank(run.run_score) : -1;
+        result = r;
+        if (run.result_ok)
+            music_switch(sfx_id("mus_goal"), false);
+        else
+            music_switch(sfx_id("mus_title"), true);
+    }
+
+    void step() override {
+        result.blink += dt;
+        if (result.blink <= result_input_delay) return;
+        const bool click = ptr_get(0).pressed;
+        if (!(k_start_pressed || k_back_pressed || click)) return;
+        run.new_veh = -1;
+        if (run.mode == mode_chase || run.mode == mode_lan) {
+            if (run.mode == mode_lan && race_hooks.net_close) race_hooks.net_close();
+            run.mode = 0;
+            audio_stop_all();
+            open(race_hooks.title_screen);
+        } else if (result.rank >= 0) {
+            name_mode = 0;
+            open(race_hooks.name_entry_screen);
+        } else {
+            audio_stop_all();
+            open(race_hooks.title_screen);
+        }
+    }
+
+    void draw() override {
+        const ResultScreen& r = result;
+        const bool ok = run.result_ok;
+        if (ok) band_bg(0x26184E, 0xC45478);
+        else band_bg(0x30141C, 0x120E18);
+        const int st = std::clamp(run.cur_stage, 0, stage_count - 1);
+        const std::string level = std::to_string(stage_level_of(st) + 1);
+        if (ok && !r.race_mode) {
+            draw_px_shadow(160, 10, L("res_clear"), 4, 0xFFE278, 1);
+            draw_px_shadow(160, 46, stage_names[size_t(st)], 2, 0xFFFFFF, 1);
+            draw_px_shadow(160, 68, L("level_word") + level + " - " + theme_label(stage_themes[size_t(st)]), 1,
+                           0xC8D6F0, 1);
+        } else if (ok) {
+            const int g = std::clamp(run.ending, 0, level_count - 1);
+            draw_px_shadow(160, 8, L("res_goal") + goal_letters[size_t(g)], 4, 0xFFE278, 1);
+            draw_px_shadow(160, 44, stage_names[size_t(goal_stage_first + g)], 2, 0xFFFFFF, 1);
+            const auto [a, b] = result_split_ending(L(result_ending_key(g)));
+            draw_px_shadow(160, 64, a, 1, 0xDCE6FF, 1);
+            draw_px_shadow(160, 74, b, 1, 0xDCE6FF, 1);
+        } else {
+            draw_px_shadow(160, 12, L("res_gameover"), 4, 0xFF6E64, 1);
+            draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, 1);
+            draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, 1);
+        }
+
+        draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, 1);
+        // Rows 12 apart rather than 15, so the goal letters end above the unlock line.
+        route_map_draw(160, 100, run.path, st, 36, 12);
+
+        if (run.new_veh >= 0)
+            draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, 1);
+        if (run.mode == mode_chase || run.mode == mode_lan) {
+            const bool won = run.mode == mode_chase ? chase_over == 1 : net_result == 1;
+            draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, 1);
+            if (run.mode == mode_chase)
+                draw_px_shadow(160, 158,
+                               L(chase_rams >= 3 ? "chase_stopped" : "chase_escaped") + "   " + L("chase_hits") +
+                                   std::to_string(chase_rams) + "/3",
+                               1, 0xB4C3DC, 1);
+            else if (!net_name.empty())
+                draw_px_shadow(160, 158, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, 1);
+        }
+
+        draw_px_shadow(160, 174, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, 1);
+        const int avg = speed_kmh(run.run_dist / std::max(0.1, run.run_time));
+        draw_px_shadow(160, 194,
+                       L("hud_time") + " " + fmt_time(run.run_time) + "   " + L("hud_avg") + std::to_string(avg) +
+                           "   " + L("res_crashes") + " " + std::to_string(run.crashes),
+                       1, 0xC8D6F0, 1);
+        if (r.rank >= 0 && std::fmod(r.blink * 3, 2.0) < 1.2)
+            draw_px_shadow(160, 208, L("res_score_rank") + std::to_string(r.rank + 1) + "!", 1, 0xFFE278, 1);
+        else if (r.blink > result_input_delay && std::fmod(r.blink * 2, 2.0) < 1.2)
+            draw_px_shadow(160, 208, L(r.rank >= 0 ? "enter_name" : "enter_title"), 1, 0xB4C8E6, 1);
+        if (!r.race_mode) draw_px_shadow(160, 216, L("res_not_ranked"), 1, 0xBEA08C, 1);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> result_screen_create() { return std::make_unique<ResultCtl>(); }
+
+const char* result_ending_key(int g) {
+    // The sentences are not in letter order: goal A shows goal_d, B goal_e, and so on.
+    static constexpr std::array<const char*, 5> keys = {"goal_d", "goal_e", "goal_c", "goal_b", "goal_a"};
+    return keys[size_t(std::clamp(g, 0, 4))];
+}
+
+std::pair<std::string, std::string> result_split_ending(const std::string& text) {
+    constexpr size_t head = 29, span = 20;
+    if (text.size() <= head) return {text, ""};
+    const size_t blank = text.substr(head, span).find(' ');
+    const size_t cut = blank == std::string::npos ? 0 : blank + 1;
+    return {text.substr(0, head + cut), text.substr(head + cut)};
+}

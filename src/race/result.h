@@ -1,0 +1,26 @@
+// The result screen that closes every run: goal or game over, route, score, time, rank;
+// then the name entry when the run made the cup's table, else the title.
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/game.h"
+
+constexpr double result_input_delay = 0.7;  // seconds before a key leaves the screen
+
+// The result screen's own record while it is shown.
+struct ResultScreen {
+    double blink = 0;        // seconds since the screen opened
+    bool race_mode = false;  // the run was a cup race
+    int rank = -1;           // 0..2 place in the current cup's table, -1 none
+};
+extern ResultScreen result;
+
+std::unique_ptr<Screen> result_screen_create();
+
+// Text key of the closing sentence of goal g (0..4 = A..E).
+const char* result_ending_key(int g);
+// Splits a closing sentence at the first blank among its characters 30 to 49: the first
+// line ends with that blank; without one it holds the first 29 characters.
+std::pair<std::string, std::string> result_split_ending(const std::string& text);

@@ -1,0 +1,96 @@
+// The menu kit: the background, title, rows, hints and navigation every screen outside
+// the race shares, the mouse as menus read it, and the road that drives itself behind the
+// title and race setup screens.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "core/game.h"
+#include "platform/gfx.h"
+
+// Kit colours.
+constexpr Rgb menu_bg_top = 0x121634;
+constexpr Rgb menu_bg_bottom = 0x301E4E;
+constexpr Rgb menu_col_title = 0xFFE278;
+constexpr Rgb menu_col_sub = 0x8C98B4;
+constexpr Rgb menu_col_bar_left = 0x263868;
+constexpr Rgb menu_col_bar_right = 0x1C264C;
+constexpr Rgb menu_col_marker = 0xE63C3C;
+constexpr Rgb menu_col_label_sel = 0xFFF0A0;
+constexpr Rgb menu_col_label = 0xB4C3DC;
+constexpr Rgb menu_col_disabled = 0x6C748A;
+constexpr Rgb menu_col_value = 0xC8D7F0;
+constexpr Rgb menu_col_on = 0x78FF96;
+constexpr Rgb menu_col_off = 0xFF786E;
+constexpr Rgb menu_col_hint1 = 0x96A5C3;
+constexpr Rgb menu_col_hint2 = 0x7884A2;
+
+constexpr int menu_band_h = frame_h / 8;  // 28 pixels
+constexpr int menu_row_top = 34;          // y of row 0 of a standard list
+constexpr int menu_row_step = 18;         // pixels between standard rows
+constexpr int menu_hint_y = 202;          // first hint line; the second is 10 lower
+
+// Eight horizontal bands from top to bottom colour, each overlapping the next by a line.
+void menu_bg();
+void menu_bg(Rgb top, Rgb bottom);
+// Colour of band i (0..7): top mixed with bottom by the share i / 7.
+Rgb menu_band_colour(int i, Rgb top, Rgb bottom);
+void menu_title(std::string_view text, std::string_view subtitle = {});
+// One row, its text top at y: selection bar and marker, label left, value right. A value
+// colour below 0 takes the default. Returns y.
+int menu_row_at(int y, std::string_view label, std::string_view value, bool selected,
+                bool disabled = false, long value_colour = -1);
+// Row i of a standard list (y = 34 + 18 i), selected when sel == i.
+int menu_row(int i, std::string_view label, std::string_view value, int sel,
+             bool disabled = false, long value_colour = -1);
+constexpr Rgb menu_onoff(bool on) { return on ? menu_col_on : menu_col_off; }
+void menu_hint(std::string_view first, std::string_view second = {});
+// Up then down (k_up, k_down), both wrapping over n entries, each with snd_move.
+int menu_navigate(int sel, int n);
+
+// The same rule over entries of which some cannot be chosen (a screen that does not
+// exist yet): the selection passes over them. With none choosable sel stays.
+template <class Pred>
+int menu_navigate_skip(int sel, int n, int dir, Pred choosable) {
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((sel + dir * k) % n + n) % n;
+        if (choosable(i)) return i;
+    }
+    return sel;
+}
+
+// Plays the menu's move and confirm sounds (priority 6).
+void menu_sound_move();
+void menu_sound_select();
+
+// The mouse (pointer 0) as a menu sees it, in logical pixels. A screen keeps one, calls
+// take() when it opens (so a pointer resting where a row appears selects nothing) and
+// poll() once per step.
+struct MenuMouse {
+    double x = -1, y = -1;  // logical pixels; outside the frame when the mouse is elsewhere
+    bool on = false;        // the mouse has been seen over the window
+    bool moved = false;     // moved since the previous step
+    bool click = false;     // left button went down in this step
+    int wheel = 0;          // notches turned in this step, positive up
+    void take();
+    void poll();
+    // Inside the rectangle, edges included.
+    bool in(double x0, double y0, double x1, double y1) const;
+};
+// Hand cursor while over something that can be clicked, the arrow otherwise.
+void menu_cursor(bool hand);
+// Leaves for another screen: the arrow cursor again, then the change at the end of the frame.
+void menu_open(std::unique_ptr<Screen> s);
+// The wheel on a list: one entry per notch, wrapping, one snd_move when it moved.
+int menu_wheel(int sel, int n, int notches);
+
+// The road behind the title and race setup screens: stage 0 of the current cup with ten
+// cars, the player's car (not drawn) driving itself at speed.
+void menu_backdrop_build(double speed);
+// One step of that drive; on wrapping the car is back at 800 and, with refill, the
+// traffic is populated anew.
+void menu_backdrop_step(bool refill);
+// The road from the player's position with the traffic, then black at opacity shade.
+void menu_backdrop_draw(float shade);
+// Distance at which the backdrop wraps: (segments - 90) x 200.
+double menu_backdrop_wrap();

@@ -1,0 +1,17 @@
+// The menu screens and how the race reaches them.
+#pragma once
+#include <memory>
+
+#include "core/game.h"
+
+std::unique_ptr<Screen> title_screen_create();
+// Race setup for a cup run (run.mode 0) or a single stage (run.mode 1).
+std::unique_ptr<Screen> setup_screen_create();
+std::unique_ptr<Screen> garage_screen_create();
+std::unique_ptr<Screen> scores_screen_create();
+// Name entry for name_mode 0 (a new record after a run) or 1 (the driver's name).
+std::unique_ptr<Screen> name_entry_create();
+
+// Start-up: lets the race and the result screen open the title, the result and the name
+// entry without naming the screens layer.
+void screens_install_hooks();

@@ -1,0 +1,221 @@
+// The race setup screen: cup, traffic, vehicle and (single stage) the stage, then START
+// fills the run state and opens the race.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/mixer.h"
+#include "core/font.h"
+#include "driving/vehicle.h"
+#include "input/input.h"
+#include "present/lang.h"
+#include "race/hud.h"
+#include "race/race.h"
+#include "road/road.h"
+#include "screens/menu.h"
+#include "screens/screens.h"
+#include "track/catalogue.h"
+#include "track/theme.h"
+
+namespace {
+
+constexpr double dt = 1.0 / 60;
+constexpr double setup_speed = 6000;   // world units per second of a backdrop built here
+constexpr size_t backdrop_min_segs = 100;
+constexpr int row_top = 26, row_step = 28;
+constexpr int row_cup = 0, row_diff = 1, row_veh = 2, row_stage = 3;
+constexpr Rgb col_label = 0x8CDCFF, col_on = 0xFFF0A0, col_off = 0x96A5C3;
+constexpr Rgb col_marker = 0xF03E34, col_arrow = 0xFFB05A, col_line = 0xAABEDC;
+
+// Fixed German texts in every language: the traffic, clock share and score factor.
+constexpr std::array<const char*, 3> diff_desc = {
+    "6-10 AUTOS, SOLL 70%, PUNKTE X1.0",
+    "12-20 AUTOS, SOLL 80%, PUNKTE X1.2",
+    "22-34 AUTOS, SOLL 90%, PUNKTE X1.35",
+};
+
+struct SetupScreen : Screen {
+    bool stage_mode = false;
+    int rows = 3;  // START is row `rows`
+    int sel = 0;
+    int cup = 0, diff = 1, pick = 0;
+    std::array<std::string, 3> diff_names;
+    double blink = 0;
+    MenuMouse mouse;
+
+    const char* name() const override { return "setup"; }
+
+    void create() override {
+        vehicle_guard();
+        stage_mode = run.mode == 1;
+        rows = stage_mode ? 4 : 3;
+        sel = std::clamp(run.select_row, 0, rows);
+        cup = run.cup;
+        diff = std::clamp(run.difficulty, 0, 2);
+        pick = std::clamp(run.stage_pick, 0, stage_count - 1);
+        diff_names = difficulty_names();
+        blink = 0;
+        mouse.take();
+        if (segs.size() < backdrop_min_segs) {
+            menu_backdrop_build(setup_speed);
+        } else {
+            const StageInfo st = stage_get(0);
+            theme = theme_set(st.theme, st.water, st.feature);
+        }
+    }
+
+    std::string value(int row) const {
+        switch (row) {
+        case row_cup: return cup_name(cup);
+        case row_diff: return diff_names[size_t(diff)];
+        case row_veh: return run.veh.name;
+        default: return stage_names[size_t(pick)];
+        }
+    }
+    std::string label(int row) const {
+        static constexpr std::array<const char*, 4> keys = {"cup", "traffic", "veh_title", "section"};
+        return L(keys[size_t(row)]);
+    }
+    std::string line(int row) const {
+        switch (row) {
+        case row_cup: return cup_desc(cup);
+        case row_diff: return diff_desc[size_t(diff)];
+        case row_veh: return L("hint_garage");
+        default: return L("level_word") + std::to_string(stage_level_of(pick) + 1) + " - " +
+                        theme_label(stage_themes[size_t(pick)]);
+        }
+    }
+    static double row_y(int row) { return row_top + row_step * row; }
+    double start_y() const { return row_top + row_step * rows + 8; }
+    float arrow_right_x(int row) const { return 38 + px_width(value(row), 2); }
+
+    bool over_row(int row) const { return mouse.in(0, row_y(row) - 2, 214, row_y(row) + 26); }
+    bool over_start() const {
+        const float w = px_width(L("start"), 2);
+        return mouse.in(160 - w / 2 - 16, start_y() - 2, 160 + w / 2 + 2, start_y() + 17);
+    }
+    // Arrow under the mouse on a value row: -1 "<", +1 ">", 0 none.
+    int over_arrow(int row) const {
+        if (row == row_veh) return 0;
+        const double y = row_y(row) + 13;
+        if (mouse.in(14, y - 4, 30, y + 11)) return -1;
+        const double ax = arrow_right_x(row);
+        if (mouse.in(ax - 4, y - 4, ax + 12, y + 11)) return 1;
+        return 0;
+    }
+    // Row (START = rows) under the mouse, -1 none.
+    int hovered() const {
+        for (int r = 0; r < rows; ++r)
+            if (over_row(r)) return r;
+        return over_start() ? rows : -1;
+    }
+
+    void change(int row, int d) {
+        switch (row) {
+        case row_cup:
+            cup = (cup + d + cup_count()) % cup_count();
+            track_use_cup(cup);
+            pick = 0;
+            menu_backdrop_build(setup_speed);
+            break;
+        case row_diff: diff = std::clamp(diff + d, 0, 2); break;
+        case row_stage: pick = (pick + d + stage_count) % stage_count; break;
+        default: break;
+        }
+        menu_sound_move();
+    }
+
+    void start_run() {
+        menu_sound_select();
+        track_use_cup(cup);
+        run.difficulty = diff;
+        run.stage_pick = pick;
+        run.select_row = 0;
+        run.cur_stage = stage_mode ? pick : 0;
+        run.path = {run.cur_stage};
+        run.new_veh = -1;
+        run.run_score = 0;
+        run.run_time = 0;
+        run.crashes = 0;
+        run.run_dist = 0;
+        run.run_time_left = stage_time_start();
+        run.ending = -1;
+        run.result_ok = false;
+        menu_open(race_screen_create());
+    }
+
+    void step() override {
+        menu_backdrop_step(false);
+        blink += dt;
+        run.select_row = sel;
+        const int n = rows + 1;
+        sel = menu_navigate(sel, n);
+        mouse.poll();
+        sel = menu_wheel(sel, n, mouse.wheel);
+        const int hover = hovered();
+        if (mouse.moved && hover >= 0) sel = hover;
+        menu_cursor(hover >= 0);
+
+        if (sel != rows) {
+            if (k_left_pressed) change(sel, -1);
+            if (k_right_pressed) change(sel, +1);
+        }
+        // A click on an arrow changes the value; anywhere else on a row it confirms.
+        bool clicked = false;
+        if (mouse.click && hover >= 0) {
+            sel = hover;
+            const int a = hover < rows ? over_arrow(hover) : 0;
+            if (a != 0) change(hover, a);
+            else clicked = hover == row_veh || hover == rows;
+        }
+
+        const bool confirm = k_start_pressed || clicked;
+        if (confirm && sel == row_veh) {
+            menu_sound_select();
+            menu_open(garage_screen_create());
+            return;
+        }
+        if (k_back_pressed) {
+            audio_stop_all();
+            menu_open(title_screen_create());
+            return;
+        }
+        if (confirm && sel == rows) start_run();
+    }
+
+    void draw() override {
+        menu_backdrop_draw(0.64f);
+        draw_px_shadow(160, 4, L(stage_mode ? "section" : "race"), 2, menu_col_title, 1);
+        const bool arrows_on = std::fmod(blink * 4, 2.0) < 1.2;
+        for (int r = 0; r < rows; ++r) {
+            const float y = float(row_y(r));
+            const bool on = sel == r;
+            draw_px_shadow(20, y, label(r), 1, col_label);
+            draw_px_shadow(32, y + 9, value(r), 2, on ? col_on : col_off);
+            if (!on) continue;
+            draw_px_shadow(4, y + 9, ">", 2, col_marker);
+            if (r != row_veh && arrows_on) {
+                draw_px_shadow(20, y + 13, "<", 1, col_arrow);
+                draw_px_shadow(arrow_right_x(r), y + 13, ">", 1, col_arrow);
+            }
+        }
+        const float sy = float(start_y());
+        const std::string start = L("start");
+        draw_px_shadow(160, sy, start, 2, sel == rows ? col_on : col_off, 1);
+        if (sel == rows) draw_px_shadow(160 - px_width(start, 2) / 2 - 14, sy, ">", 2, col_marker);
+        else draw_px_shadow(160, sy + 30, line(sel), 1, col_line, 1);
+
+        draw_px_shadow(258, 20, L("route"), 1, col_label, 1);
+        const std::vector<int> path = stage_mode ? std::vector<int>{pick} : std::vector<int>{};
+        route_map_draw(258, 32, path, stage_mode ? pick : -1, 21, 10);
+
+        if (stage_mode) draw_px_shadow(160, 204, L("no_scores_stage"), 1, 0xBEA08C, 1);
+        else draw_px_shadow(160, 210, L("race_5_stages"), 1, 0x96A0BE, 1);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> setup_screen_create() { return std::make_unique<SetupScreen>(); }

@@ -1,0 +1,95 @@
+// Result screen: goal marks, rank, the input delay and where each kind of run goes next.
+#include "screens_fixture.h"
+
+#include "progress/cheats.h"
+#include "progress/names.h"
+#include "progress/save.h"
+#include "race/result.h"
+#include "traffic/chase.h"
+
+TEST(ResultRules, ClosingSentenceSplitsAtTheFirstBlankFrom30On) {
+    const std::string a29(29, 'A');
+    struct Case { std::string text, first, second; };
+    const Case cases[] = {
+        {"SHORT", "SHORT", ""},
+        {a29 + "BC DEF", a29 + "BC ", "DEF"},               // blank at character 32
+        {a29 + " REST", a29 + " ", "REST"},                  // blank at character 30
+        {a29 + std::string(20, 'X') + " Y", a29, std::string(20, 'X') + " Y"},  // none in 30..49
+        {"STRAIGHT DOWN THE MIDDLE: THE CLASSIC ROUTE", "STRAIGHT DOWN THE MIDDLE: THE ", "CLASSIC ROUTE"},
+    };
+    for (const Case& c : cases) {
+        const auto [first, second] = result_split_ending(c.text);
+        EXPECT_EQ(first, c.first) << c.text;
+        EXPECT_EQ(second, c.second) << c.text;
+    }
+    EXPECT_STREQ(result_ending_key(0), "goal_d");
+    EXPECT_STREQ(result_ending_key(2), "goal_c");
+    EXPECT_STREQ(result_ending_key(4), "goal_a");
+}
+
+class ResultTest : public ScreensTest {
+protected:
+    void finish(int mode, bool ok, int ending, double score) {
+        run.mode = mode;
+        run.result_ok = ok;
+        run.ending = ending;
+        run.run_score = score;
+        run.new_veh = 4;
+        open(result_screen_create());
+    }
+};
+
+TEST_F(ResultTest, EachRunGoesWhereItBelongs) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool ok;
+        double score;
+        double lowest;  // score of the table's third entry
+        bool cheat;
+        int rank;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"cup run at goal C ranks", 0, true, 9000, 0, false, 2, "name_entry"},
+        {"equal to the lowest entry does not rank", 0, true, 500, 500, false, -1, "title"},
+        {"above the lowest takes the third place", 0, true, 501, 500, false, 2, "name_entry"},
+        {"a cheat keeps it off the table", 0, true, 9000, 0, true, -1, "title"},
+        {"time-up never ranks", 0, false, 9000, 0, false, -1, "title"},
+        {"single stage never ranks", 1, true, 9000, 0, false, -1, "title"},
+        {"chase back to the title", 3, true, 9000, 0, false, -1, "title"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreList& list = score_list();
+        list = ScoreList{};
+        list[0] = {"A", 20000, "", 0, 0};
+        list[1] = {"B", 10000, "", 0, 0};
+        if (c.lowest > 0) list[2] = {"C", c.lowest, "", 0, 0};
+        goals_seen[0] = {};
+        cheat_found.assign(cheat_found.size(), c.cheat);
+        cheat_on_flags.assign(cheat_on_flags.size(), c.cheat);
+        finish(c.mode, c.ok, 2, c.score);
+        EXPECT_EQ(result.rank, c.rank);
+        EXPECT_EQ(goals_seen[0][2], c.ok && c.mode == 0);
+        // Presses during the first 0.7 s change nothing.
+        play("0 tap ENTER\n20 tap ESC\n", 42);
+        EXPECT_EQ(current(), "result");
+        EXPECT_EQ(run.new_veh, 4);
+        play("0 tap ENTER\n", 2);
+        EXPECT_EQ(current(), c.next);
+        EXPECT_EQ(run.new_veh, -1);
+        EXPECT_EQ(run.mode, c.mode == 3 ? 0 : c.mode);
+        if (current() == "name_entry") {
+            EXPECT_EQ(name_mode, 0);
+        }
+    }
+}
+
+TEST_F(ResultTest, AClickLeavesLikeAKey) {
+    finish(0, false, -1, 0);
+    play(mouse_at(10, 100, 100, true), 20);
+    EXPECT_EQ(current(), "result");
+    play(mouse_at(0, 100, 100) + mouse_at(30, 100, 100, true), 32);
+    EXPECT_EQ(current(), "title");
+}

@@ -1,0 +1,66 @@
+// High-score screen: pages, rows as shown, the online view's messages, leaving.
+#include "screens_fixture.h"
+
+#include "net/online.h"
+#include "present/lang.h"
+#include "progress/save.h"
+#include "screens/scores.h"
+#include "screens/screens.h"
+
+TEST_F(ScreensTest, ScoresPagesAndRows) {
+    EXPECT_EQ(scores_page_count(4), 2);
+    EXPECT_EQ(scores_page_count(3), 2);
+    EXPECT_EQ(scores_page_count(1), 1);
+    EXPECT_EQ(scores_page_count(0), 1);
+
+    struct Case { ScoreEntry e; bool empty; const char* goal; const char* veh; const char* score; const char* date; };
+    const Case cases[] = {
+        {{"ANN", 1234, "23.12.26", 2, 0}, false, "ZC", nullptr, "0001234", "23.12.26"},
+        {{"SS RUN", 50, "", -1, 7}, false, nullptr, "-", "0000050", "-"},
+        {{"", 999, "1.1.26", 1, 1}, true, "", "", "", ""},
+        {{"BIG", 123456789, "x", 4, -1}, false, "ZE", "-", "123456789", "x"},
+    };
+    for (const Case& c : cases) {
+        const ScoreRow r = scores_row(&c.e);
+        EXPECT_EQ(r.empty, c.empty) << c.e.name;
+        if (c.empty) continue;
+        EXPECT_EQ(r.goal, c.goal ? std::string(c.goal) : L("sc_section")) << c.e.name;
+        if (c.veh) {
+            EXPECT_EQ(r.veh, c.veh) << c.e.name;
+        }
+        EXPECT_EQ(r.score, c.score) << c.e.name;
+        EXPECT_EQ(r.date, c.date) << c.e.name;
+    }
+    EXPECT_TRUE(scores_row(nullptr).empty);
+}
+
+TEST_F(ScreensTest, ScoresOnlineViewSaysWhyThereAreNoRows) {
+    EXPECT_EQ(scores_online_message(0), L("sc_off"));
+    online_url = "http://127.0.0.1:9/board";
+    online_key = "k";
+    struct Case { int state; std::string want; };
+    const Case cases[] = {{0, ""}, {1, L("sc_loading")}, {2, ""}, {3, L("sc_fail")}};
+    for (const Case& c : cases) {
+        online_state[1] = c.state;
+        EXPECT_EQ(scores_online_message(1), c.want) << c.state;
+    }
+    EXPECT_EQ(scores_online_message(99), "");
+}
+
+TEST_F(ScreensTest, ScoresScreenTurnsPagesAndLeavesOnConfirmBackOrClick) {
+    struct Case { const char* what; std::string input; const char* screen; };
+    const Case cases[] = {
+        {"pages and views stay here", "0 tap LEFT\n3 tap RIGHT\n6 tap UP\n9 tap DOWN\n12 wheel 1\n", "scores"},
+        {"enter", "0 tap ENTER\n", "title"},
+        {"escape", "0 tap ESC\n", "title"},
+        {"pad start", "0 pad on\n1 padpress START\n", "title"},
+        {"click on the hint lines", mouse_at(0, 160, 206, true), "title"},
+        {"click on the page label turns the page only", mouse_at(0, 300, 8, true), "scores"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(scores_screen_create());
+        play(c.input, 16);
+        EXPECT_EQ(current(), c.screen);
+    }
+}
