@@ -181,10 +181,13 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};
+        // The arguments that shape the run, so that it can be recorded again the same way.
         std::string how = "recorded by: dashvane_sim";
-        for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]) == "--record") ++i;
-            else how += std::string(" ") + argv[i];
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--record" || a == "--out" || a == "--every" || a == "--at") ++i;
+            else how += " " + a;
+        }
         if (file_write_atomic(record_path, recording_text(rec, how))) {
             std::printf("recorded %ld frames, %zu input events, %zu digests to %s\n", ran, rec.input.size(),
                         rec.digests.size(), record_path.c_str());

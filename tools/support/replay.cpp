@@ -177,17 +177,19 @@ void RunTrace::check(long frame) {
         last_match_ = frame;
         return;
     }
-    std::string parts, detail;
-    int n = 0;
+    std::vector<std::string> names;
+    std::string detail;
     for (int i = 0; i < StateDigest::part_count; ++i) {
         if (want.part[size_t(i)] == got.part[size_t(i)]) continue;
-        const std::string name = StateDigest::part_names[size_t(i)];
-        parts += (n ? ", " : "") + name;
-        detail += (n ? "; " : "") + name + " recorded " + hex(want.part[size_t(i)]) + ", replayed " + hex(got.part[size_t(i)]);
-        ++n;
+        names.emplace_back(StateDigest::part_names[size_t(i)]);
+        detail += (detail.empty() ? "" : "; ") + names.back() + " recorded " + hex(want.part[size_t(i)]) +
+                  ", replayed " + hex(got.part[size_t(i)]);
     }
-    fail(frame, parts + (n == 1 ? " differs" : " differ") + " (" + detail + "); the state last matched at frame " +
-                    std::to_string(last_match_));
+    std::string parts;
+    for (size_t i = 0; i < names.size(); ++i)
+        parts += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    fail(frame, parts + (names.size() == 1 ? " differs" : " differ") + " (" + detail +
+                    "); the state last matched at frame " + std::to_string(last_match_));
 }
 
 bool RunTrace::after_frame(long frames_run) {
