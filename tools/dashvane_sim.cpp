@@ -15,8 +15,6 @@
 #include "platform/headless.h"
 #include "platform/sprites.h"
 #include "race/race.h"
-#include "screens/flythrough.h"
-#include "track/catalogue.h"
 #include "support/autopilot.h"
 #include "support/replay.h"
 

@@ -132,14 +132,15 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
             ls >> what;
             what = upper(what);
             int n = 0;
+            bool numbers = true;
             while (ls >> num) {
                 char* end = nullptr;
                 std::strtod(num.c_str(), &end);
-                if (!end || *end != 0) n = 99;
+                numbers = numbers && end && *end == 0;
                 args += " " + num;
                 ++n;
             }
-            if ((what != "RACE" && what != "FLY") || n != 3)
+            if ((what != "RACE" && what != "FLY") || n != 3 || !numbers)
                 return bad("start race <cup> <stage> <difficulty> or start fly <cup> <stage> <speed>");
             e.kind = ScriptEvent::start;
             e.text = (what == "RACE" ? "race" : "fly") + args;
