@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,15 +18,18 @@
 #include "track/catalogue.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
+#include "support/replay.h"
 
 namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
-                 "                    [--race CUP STAGE DIFFICULTY]\n"
+                 "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
+                 "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
+                 "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
 }
 }  // namespace
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
+    std::string record_path, replay_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
         else if (a == "--out") out_dir = next();
         else if (a == "--every") every = std::atol(next().c_str());
         else if (a == "--save-dir") save_dir_arg = next();
+        else if (a == "--record") record_path = next();
+        else if (a == "--replay") replay_path = next();
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -74,9 +81,40 @@ int main(int argc, char** argv) {
             }
         } else { usage(); return 2; }
     }
-    // The simulator never touches the player's own save unless told to.
-    save_dir_override(save_dir_arg.empty() ? "/tmp/dashvane_sim_save/" : save_dir_arg);
-    std::vector<ScriptEvent> events;
+    RunStart start;
+    if (fly) start = RunStart{RunStart::Kind::fly, fly_cup, fly_stage, 1, fly_speed};
+    if (race_direct) start = RunStart{RunStart::Kind::race, race_cup, race_stage, race_diff, 0};
+    Recording replay;
+    std::optional<ReplayEnv> same_start;
+    if (!record_path.empty() || !replay_path.empty()) {
+        if (!replay_path.empty() && (!record_path.empty() || !script_path.empty() || pilot || fly || race_direct)) {
+            std::fprintf(stderr, "dashvane_sim: --replay plays the recording's own start and input; "
+                                 "it takes no --record, --script, --autopilot, --race or --fly\n");
+            return 2;
+        }
+        if (!save_dir_arg.empty()) {
+            std::fprintf(stderr, "dashvane_sim: recorded runs start from an empty save; --save-dir does not go with them\n");
+            return 2;
+        }
+        if (!replay_path.empty()) {
+            std::string err;
+            if (!recording_load(replay_path, replay, err)) {
+                std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
+                return 1;
+            }
+            start = replay.start;
+            frames = replay.frames;
+        }
+        same_start.emplace();
+        if (!same_start->ok()) {
+            std::fprintf(stderr, "dashvane_sim: cannot make a save folder for the run\n");
+            return 1;
+        }
+    } else {
+        // The simulator never touches the player's own save unless told to.
+        save_dir_override(save_dir_arg.empty() ? "/tmp/dashvane_sim_save/" : save_dir_arg);
+    }
+    std::vector<ScriptEvent> events = replay.input;
     if (!script_path.empty()) {
         std::vector<uint8_t> bytes;
         if (!file_read_all(script_path, bytes)) {
@@ -91,28 +129,15 @@ int main(int argc, char** argv) {
     }
     if (!game_startup(Backend::headless)) return 1;
     headless_set_script(events);
+    headless_record(!record_path.empty());
     if (pilot) {
         AutopilotConfig cfg;
         cfg.fork_side = pilot_side < 0 ? -1 : (pilot_side > 0 ? 1 : 0);
         autopilot_on(cfg);
     }
-    if (fly) {
-        screen_open(flythrough_create(fly_cup, fly_stage, fly_speed));
-        screen_apply_pending();
-    }
-    if (race_direct) {
-        if (race_cup < 0 || race_cup >= cup_count() || race_stage < 0 || race_stage >= stage_count ||
-            race_diff < 0 || race_diff > 2) {
-            usage();
-            return 2;
-        }
-        track_use_cup(race_cup);
-        run.difficulty = race_diff;
-        run.mode = 1;
-        run.cur_stage = race_stage;
-        run.path = {race_stage};
-        screen_open(race_screen_create());
-        screen_apply_pending();
+    if (std::string err; !run_start_apply(start, err)) {
+        std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
+        return 2;
     }
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
@@ -125,6 +150,10 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     long ran = 0, written = 0;
     int crashes = run.crashes;
+    std::optional<RunTrace> trace;
+    if (!replay_path.empty()) trace.emplace(replay);
+    else if (!record_path.empty()) trace.emplace();
+    if (trace) trace->after_frame(0);
     for (long f = 0; f < frames; ++f) {
         if (!game_run_frames(1)) break;
         ++ran;
@@ -138,7 +167,9 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "/frame_%06ld.png", f);
             if (image_save_png(out_dir + name, gfx_frame())) ++written;
         }
+        if (trace && !trace->after_frame(ran)) break;
     }
+    if (trace) trace->finish(ran);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("frames run: %ld\n", ran);
     std::printf("frames written: %ld to %s\n", written, out_dir.c_str());
@@ -148,6 +179,32 @@ int main(int argc, char** argv) {
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
+    int rc = 0;
+    if (!record_path.empty()) {
+        Recording rec{start, headless_recorded(), trace->digests(), ran};
+        // The arguments that shape the run, so that it can be recorded again the same way.
+        std::string how = "recorded by: dashvane_sim";
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--record" || a == "--out" || a == "--every" || a == "--at") ++i;
+            else how += " " + a;
+        }
+        if (file_write_atomic(record_path, recording_text(rec, how))) {
+            std::printf("recorded %ld frames, %zu input events, %zu digests to %s\n", ran, rec.input.size(),
+                        rec.digests.size(), record_path.c_str());
+        } else {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", record_path.c_str());
+            rc = 1;
+        }
+    }
+    if (!replay_path.empty()) {
+        if (trace->failed()) {
+            std::fprintf(stderr, "replay of %s FAILED at %s\n", replay_path.c_str(), trace->message().c_str());
+            rc = 1;
+        } else {
+            std::printf("replay of %s matches: %ld frames, %zu digests\n", replay_path.c_str(), ran, replay.digests.size());
+        }
+    }
     game_shutdown();
-    return 0;
+    return rc;
 }

@@ -2,6 +2,7 @@
 #include "platform/headless.h"
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include "platform/input.h"
@@ -14,6 +15,18 @@ std::vector<ScriptEvent> script;
 size_t next_event = 0;
 long pump_frame = 0;
 std::vector<std::pair<long, int>> pending_release;  // taps release one frame later
+bool recording = false;
+std::vector<ScriptEvent> recorded;
+
+constexpr const char* pad_names[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "BACK", "START",
+                                     "LS", "RS", "DUP", "DDOWN", "DLEFT", "DRIGHT"};
+struct NamedKey { const char* n; int vk; };
+// The first name of a code is the one recordings write.
+constexpr NamedKey named_keys[] = {
+    {"LEFT", 37}, {"UP", 38}, {"RIGHT", 39}, {"DOWN", 40}, {"ENTER", 13}, {"RETURN", 13},
+    {"ESC", 27}, {"ESCAPE", 27}, {"SPACE", 32}, {"BACKSPACE", 8}, {"TAB", 9}, {"SHIFT", 16},
+    {"CTRL", 17}, {"ALT", 18}, {"DEL", 46}, {"HOME", 36}, {"END", 35}, {"PGUP", 33}, {"PGDN", 34},
+};
 
 std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -21,11 +34,9 @@ std::string upper(std::string s) {
 }
 
 int pad_code_named(const std::string& n) {
-    static const char* names[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "BACK", "START",
-                                  "LS", "RS", "DUP", "DDOWN", "DLEFT", "DRIGHT"};
     std::string u = upper(n);
     for (int i = 0; i < 16; ++i)
-        if (u == names[i]) return 32769 + i;
+        if (u == pad_names[i]) return 32769 + i;
     char* end = nullptr;
     long v = std::strtol(n.c_str(), &end, 10);
     return (end && *end == 0 && v >= 32769 && v <= 32784) ? int(v) : -1;
@@ -34,13 +45,7 @@ int pad_code_named(const std::string& n) {
 
 int headless_key_code(const std::string& name) {
     std::string u = upper(name);
-    struct Named { const char* n; int vk; };
-    static constexpr Named named[] = {
-        {"LEFT", 37}, {"UP", 38}, {"RIGHT", 39}, {"DOWN", 40}, {"ENTER", 13}, {"RETURN", 13},
-        {"ESC", 27}, {"ESCAPE", 27}, {"SPACE", 32}, {"BACKSPACE", 8}, {"TAB", 9}, {"SHIFT", 16},
-        {"CTRL", 17}, {"ALT", 18}, {"DEL", 46}, {"HOME", 36}, {"END", 35}, {"PGUP", 33}, {"PGDN", 34},
-    };
-    for (const Named& k : named)
+    for (const NamedKey& k : named_keys)
         if (u == k.n) return k.vk;
     if (u.size() == 1 && ((u[0] >= 'A' && u[0] <= 'Z') || (u[0] >= '0' && u[0] <= '9'))) return u[0];
     if (u.size() >= 2 && u[0] == 'F' && std::all_of(u.begin() + 1, u.end(), ::isdigit)) {
@@ -131,6 +136,38 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
             e.kind = ScriptEvent::wheel;
         } else if (verb == "QUIT") {
             e.kind = ScriptEvent::quit;
+        } else if (verb == "START") {
+            // Kept as text: what the numbers mean is the simulator's business.
+            std::string what, num, args;
+            ls >> what;
+            what = upper(what);
+            int n = 0;
+            bool numbers = true;
+            while (ls >> num) {
+                char* end = nullptr;
+                std::strtod(num.c_str(), &end);
+                numbers = numbers && end && *end == 0;
+                args += " " + num;
+                ++n;
+            }
+            if ((what != "RACE" && what != "FLY") || n != 3 || !numbers)
+                return bad("start race <cup> <stage> <difficulty> or start fly <cup> <stage> <speed>");
+            e.kind = ScriptEvent::start;
+            e.text = (what == "RACE" ? "race" : "fly") + args;
+        } else if (verb == "DIGEST") {
+            std::string part, parts;
+            while (ls >> part) {
+                const size_t eq = part.find('=');
+                const std::string hex = eq == std::string::npos ? "" : part.substr(eq + 1);
+                if (eq == 0 || hex.size() != 16 || !std::all_of(hex.begin(), hex.end(), ::isxdigit))
+                    return bad("digest parts are <name>=<16 hex digits>");
+                parts += (parts.empty() ? "" : " ") + part;
+            }
+            if (parts.empty()) return bad("digest needs a part");
+            e.kind = ScriptEvent::digest;
+            e.text = parts;
+        } else if (verb == "END") {
+            e.kind = ScriptEvent::end;
         } else {
             return bad("unknown action '" + verb + "'");
         }
@@ -151,31 +188,103 @@ void headless_reset() {
     next_event = 0;
     pump_frame = 0;
     pending_release.clear();
+    recording = false;
+    recorded.clear();
     sys_reset();
 }
 
 long headless_pump_frame() { return pump_frame; }
 
+namespace {
+// Applies one event to the raw input of a frame; false for quit.
+bool apply(const ScriptEvent& e, long frame) {
+    switch (e.kind) {
+    case ScriptEvent::press: input_raw_key(e.code, true); break;
+    case ScriptEvent::release: input_raw_key(e.code, false); break;
+    case ScriptEvent::type: input_raw_text(e.text); break;
+    case ScriptEvent::pad_on: input_raw_pad_connected(true); break;
+    case ScriptEvent::pad_off: input_raw_pad_connected(false); break;
+    case ScriptEvent::pad_press: input_raw_pad_button(e.code, true); break;
+    case ScriptEvent::pad_release: input_raw_pad_button(e.code, false); break;
+    case ScriptEvent::stick: input_raw_pad_axis(e.x); break;
+    case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
+    case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
+    case ScriptEvent::wheel: input_raw_wheel(e.code); break;
+    case ScriptEvent::quit: break;
+    case ScriptEvent::start:
+    case ScriptEvent::digest:
+    case ScriptEvent::end: return true;  // not input
+    }
+    if (recording) {
+        recorded.push_back(e);
+        recorded.back().frame = frame;
+    }
+    return e.kind != ScriptEvent::quit;
+}
+}  // namespace
+
 // One pump per game step: applies every event scheduled for this frame.
 bool headless_pump() {
     bool keep = true;
-    while (next_event < script.size() && script[next_event].frame <= pump_frame) {
-        const ScriptEvent& e = script[next_event++];
-        switch (e.kind) {
-        case ScriptEvent::press: input_raw_key(e.code, true); break;
-        case ScriptEvent::release: input_raw_key(e.code, false); break;
-        case ScriptEvent::type: input_raw_text(e.text); break;
-        case ScriptEvent::pad_on: input_raw_pad_connected(true); break;
-        case ScriptEvent::pad_off: input_raw_pad_connected(false); break;
-        case ScriptEvent::pad_press: input_raw_pad_button(e.code, true); break;
-        case ScriptEvent::pad_release: input_raw_pad_button(e.code, false); break;
-        case ScriptEvent::stick: input_raw_pad_axis(e.x); break;
-        case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
-        case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
-        case ScriptEvent::wheel: input_raw_wheel(e.code); break;
-        case ScriptEvent::quit: keep = false; break;
-        }
-    }
+    while (next_event < script.size() && script[next_event].frame <= pump_frame)
+        if (!apply(script[next_event++], pump_frame)) keep = false;
     ++pump_frame;
     return keep;
+}
+
+void headless_record(bool on) {
+    recording = on;
+    if (on) recorded.clear();
+}
+
+const std::vector<ScriptEvent>& headless_recorded() { return recorded; }
+
+// The pump of the current frame has run, so the event belongs to the frame before the
+// counter (frame 0 when no frame ran yet).
+void headless_feed(const ScriptEvent& e) { apply(e, std::max(0L, pump_frame - 1)); }
+
+std::string headless_format_event(const ScriptEvent& e) {
+    auto key_name = [](int vk) -> std::string {
+        for (const NamedKey& k : named_keys)
+            if (k.vk == vk) return k.n;
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+        if (vk >= 112 && vk <= 123) return "F" + std::to_string(vk - 111);
+        char num[16];
+        // Two digits at least: a lone digit names the digit key.
+        std::snprintf(num, sizeof num, "%02d", vk);
+        return num;
+    };
+    auto pad_name = [](int code) -> std::string {
+        return code >= 32769 && code <= 32784 ? pad_names[code - 32769] : std::to_string(code);
+    };
+    // Nine significant digits read back as the same float.
+    auto real = [](float v) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%.9g", double(v));
+        return std::string(num);
+    };
+    std::string line = std::to_string(e.frame) + " ";
+    switch (e.kind) {
+    case ScriptEvent::press: return line + "press " + key_name(e.code);
+    case ScriptEvent::release: return line + "release " + key_name(e.code);
+    case ScriptEvent::type: return line + "type " + e.text;
+    case ScriptEvent::pad_on: return line + "pad on";
+    case ScriptEvent::pad_off: return line + "pad off";
+    case ScriptEvent::pad_press: return line + "padpress " + pad_name(e.code);
+    case ScriptEvent::pad_release: return line + "padrelease " + pad_name(e.code);
+    case ScriptEvent::stick: return line + "stick " + real(e.x);
+    case ScriptEvent::touch: {
+        static constexpr const char* phases[] = {"down", "move", "up"};
+        return line + "touch " + std::to_string(e.code) + " " + real(e.x) + " " + real(e.y) + " " +
+               phases[std::clamp(e.touch_phase, 0, 2)];
+    }
+    case ScriptEvent::mouse:
+        return line + "mouse " + real(e.x) + " " + real(e.y) + (e.touch_phase == 0 ? " down" : " up");
+    case ScriptEvent::wheel: return line + "wheel " + std::to_string(e.code);
+    case ScriptEvent::quit: return line + "quit";
+    case ScriptEvent::start: return line + "start " + e.text;
+    case ScriptEvent::digest: return line + "digest " + e.text;
+    case ScriptEvent::end: return line + "end";
+    }
+    return line;
 }

@@ -15,13 +15,22 @@
 //   <frame> mouse <x> <y> up|down             the mouse (pointer 0) at x, y, left button up or down
 //   <frame> wheel <n>        mouse wheel turned n notches (positive: up)
 //   <frame> quit             the player closes the window
+// A recording (dashvane_sim --record) is a script of the input as it was applied, frame by
+// frame, with three more kinds of line that are not input and that the pump skips:
+//   0 start race <cup> <stage> <difficulty>   the run opened that stage's race directly
+//   0 start fly <cup> <stage> <speed>         the run opened the fly-through
+//                                             (no start line: the run began on the first screen)
+//   <frame> digest <part>=<16 hex digits> ... the state digest at the start of that frame,
+//                                             after frames 0 .. frame-1 ran
+//   <frame> end                               the run stopped after that many frames
 struct ScriptEvent {
     long frame = 0;
-    enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, mouse, wheel, quit } kind = press;
+    enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, mouse,
+                wheel, quit, start, digest, end } kind = press;
     int code = 0;          // key or pad code, pointer index for touch, wheel notches
-    float x = 0, y = 0;    // stick value, touch position
+    float x = 0, y = 0;    // stick value, touch or mouse position
     int touch_phase = 0;   // 0 down, 1 move, 2 up; mouse: 0 button down, 2 up
-    std::string text;
+    std::string text;      // typed text; the arguments of start and digest lines
 };
 
 // Parses a script; on a bad line returns false and says which in err.
@@ -29,3 +38,13 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
 void headless_set_script(std::vector<ScriptEvent> events);
 // Key code for a name in scripts ("LEFT", "Z", "F4", "37"); -1 when unknown.
 int headless_key_code(const std::string& name);
+
+// Recording: while on, every input event the backend applies, from the script or fed in
+// with headless_feed, is kept with the frame whose input it became part of.
+void headless_record(bool on);
+const std::vector<ScriptEvent>& headless_recorded();
+// Applies an input event to the current frame's input, after that frame's script events
+// (a driver run before the poll feeds its keys here, so that a recording keeps them).
+void headless_feed(const ScriptEvent& e);
+// The script line of one event, which headless_parse_script reads back as the same event.
+std::string headless_format_event(const ScriptEvent& e);

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"
+#include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "road/road.h"
@@ -16,10 +17,15 @@ namespace {
 AutopilotConfig config;
 bool active = false;
 
+// Through the headless backend, so that a recording keeps the keys.
 void hold(int action, bool down) {
     int vk = bind_key[size_t(action)];
     if (vk <= 0) return;
-    if (kb_held(vk) != down) input_raw_key(vk, down);
+    if (kb_held(vk) == down) return;
+    ScriptEvent e;
+    e.kind = down ? ScriptEvent::press : ScriptEvent::release;
+    e.code = vk;
+    headless_feed(e);
 }
 
 // Mean curvature of the segments the car is about to drive over.
