@@ -41,6 +41,7 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
 }
 
 TEST_F(ScreensTest, TitleUpFromTheFirstEntryReachesQuit) {
+    fb_url.clear();  // no social button to wrap onto
     open(title_screen_create());
     play("0 tap UP\n3 tap ENTER\n", 5);
     EXPECT_TRUE(sys_quit_requested());
