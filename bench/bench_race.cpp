@@ -31,7 +31,7 @@ void open_stage(int stage) {
 
 void BM_RaceFrame(benchmark::State& state) {
     save_dir_override("/tmp/dashvane_bench_save/");
-    game_startup(Backend::headless);
+    game_startup();
     track_use_cup(int(state.range(0)));
     run.difficulty = 2;
     const int stage = busiest_stage();

@@ -128,7 +128,7 @@ bool g_world_ready = false;
 void setup_world() {
     if (g_world_ready) return;
     g_world_ready = true;
-    platform_init(Backend::headless);
+    platform_init();
     run = RunState{};
     gfx_init();
     art_paint_all();

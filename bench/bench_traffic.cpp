@@ -13,7 +13,7 @@
 namespace {
 void BM_TrafficUpdate(benchmark::State& state) {
     save_dir_override("/tmp/dashvane_bench_save/");
-    game_startup(Backend::headless);
+    game_startup();
     run.difficulty = 2;
     int stage = 0;
     for (int i = 0; i < stage_count; ++i)

@@ -2,7 +2,7 @@
 #include "core/frame.h"
 
 int main() {
-    if (!game_startup(Backend::sdl)) return 1;
+    if (!game_startup()) return 1;
     game_run();
     game_shutdown();
     return 0;

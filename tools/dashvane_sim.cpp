@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!game_startup(Backend::headless)) return 1;
+    if (!game_startup()) return 1;
     headless_set_script(events);
     if (pilot) {
         AutopilotConfig cfg;

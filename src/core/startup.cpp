@@ -12,6 +12,7 @@
 #include "net/online.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/platform.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "platform/window.h"
@@ -35,8 +36,8 @@
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 
-bool game_startup(Backend b) {
-    if (!platform_init(b)) return false;
+bool game_startup() {
+    if (!platform_init()) return false;
     screen_reset();
     run = RunState{};
 

@@ -60,7 +60,7 @@ void lay_straight(int n = 100, double curve = 0) {
 class Player : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(platform_init(Backend::headless));
+        ASSERT_TRUE(platform_init());
         lang_init();
         lang_defs_rebuild();
     }

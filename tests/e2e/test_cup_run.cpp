@@ -22,7 +22,7 @@ protected:
 
 TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
     save_dir_override(::testing::TempDir() + "dv_cuprun/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;
     // Down moves the fly-through to the next cup; Enter starts a run there.

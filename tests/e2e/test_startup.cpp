@@ -25,7 +25,7 @@ protected:
 }  // namespace
 
 TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     EXPECT_EQ(lang, GetParam().expect_lang);
     EXPECT_EQ(run.cup, 0);
     EXPECT_EQ(run.difficulty, 1);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Startup,
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     ASSERT_TRUE(game_run_frames(120));
     // Two simulated seconds have passed, and the frame shows many colours.
     EXPECT_NEAR(sys_ms(), 2000.0, 1.0);
@@ -56,7 +56,7 @@ TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
 
 TEST(StartupFrames, EscapeQuitsFromTheStartScreen) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;
     ASSERT_TRUE(headless_parse_script("10 tap ESC\n", ev, err)) << err;

@@ -24,7 +24,7 @@ class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
         // The race screen alone: no traffic, awards or pause menu step with it.
         race_hooks = RaceHooks{};
     }

@@ -123,7 +123,7 @@ std::vector<const Call*> sprite_calls(int spr) {
 class Render : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_init(Backend::headless);  // the simulated clock
+        platform_init();  // the simulated clock
         sys_reset();
         sprite_reset();
         road_init();

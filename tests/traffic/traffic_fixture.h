@@ -27,7 +27,7 @@ class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         save_dir_override(::testing::TempDir() + "dv_traffic/");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
     }
     static void TearDownTestSuite() { game_shutdown(); }
 

@@ -1,9 +1,11 @@
-// SDL backend and backend selection: event pump, key mapping, pad 0, frame pacing.
+// SDL backend: event pump, key mapping, pad 0, frame pacing.
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include "platform/audio_dev.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -11,22 +13,14 @@
 #include "platform/sys.h"
 #include "platform/window.h"
 
-// Provided by headless.cpp.
-bool headless_pump();
-void headless_reset();
 // Provided by window_sdl.cpp.
 void window_sdl_event(const SDL_WindowEvent& e);
 float window_point_scale();
 // Provided by audio_dev.cpp.
 void audio_dev_device_added();
 void audio_dev_device_removed(int id);
-// Provided by input.cpp.
-void cursor_set_state(Cursor c);
-bool text_input_state();
-void text_input_state_set(bool on);
 
 namespace {
-Backend backend = Backend::headless;
 bool sdl_up = false;
 long frames_done = 0;
 SDL_GameController* pad = nullptr;
@@ -206,15 +200,17 @@ clock_type::time_point next_step;
 bool pacing_started = false;
 }  // namespace
 
-bool platform_init(Backend b) {
-    backend = b;
+bool platform_init() {
     frames_done = 0;
     pacing_started = false;
     input_raw_reset();
     gfx_init();
-    if (b == Backend::headless) {
-        headless_reset();
-        return true;
+    // With no display SDL would fall back to a driver that shows nothing, and the game
+    // would run where nobody sees it. A driver chosen on purpose (tests) is respected.
+    const auto set = [](const char* v) { return v && *v; };
+    if (!set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        std::fprintf(stderr, "dashvane: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -234,7 +230,7 @@ bool platform_init(Backend b) {
 }
 
 void platform_shutdown() {
-    if (backend == Backend::sdl && sdl_up) {
+    if (sdl_up) {
         audio_dev_close();
         window_close();
         pad_close();
@@ -244,20 +240,12 @@ void platform_shutdown() {
     }
 }
 
-Backend platform_backend() { return backend; }
-bool platform_headless() { return backend == Backend::headless; }
-
 bool platform_pump() {
     input_raw_begin_frame();
-    if (backend == Backend::headless) return headless_pump() && !sys_quit_requested();
     return sdl_pump() && !sys_quit_requested();
 }
 
 int platform_steps_due() {
-    if (backend == Backend::headless) {
-        sys_clock_advance(1000.0 / 60.0);
-        return 1;
-    }
     const auto step = std::chrono::nanoseconds(16666667);
     auto now = clock_type::now();
     if (!pacing_started) {
@@ -288,13 +276,13 @@ long platform_frame_index() { return frames_done; }
 void kb_text_input(bool on) {
     if (on == text_input_state()) return;
     text_input_state_set(on);
-    if (backend != Backend::sdl || !sdl_up) return;
+    if (!sdl_up) return;
     if (on) SDL_StartTextInput(); else SDL_StopTextInput();
 }
 
 void cursor_set(Cursor c) {
     cursor_set_state(c);
-    if (backend != Backend::sdl || !sdl_up) return;
+    if (!sdl_up) return;
     int i = c == Cursor::hand ? 1 : 0;
     if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
     if (cursors[i]) SDL_SetCursor(cursors[i]);

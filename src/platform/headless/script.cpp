@@ -1,4 +1,4 @@
-// Headless backend: applies the input script frame by frame; no window, no sound card.
+// The headless backend's input script, applied frame by frame.
 #include "platform/headless.h"
 #include <algorithm>
 #include <cctype>
