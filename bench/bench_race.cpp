@@ -1,6 +1,6 @@
 // One whole race frame (step and draw) on a busy stage, driven by the autopilot.
 #include <benchmark/benchmark.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "race/race.h"

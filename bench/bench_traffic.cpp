@@ -1,7 +1,7 @@
 // One traffic step of the heaviest pool: the busiest stage at the highest difficulty,
 // with the player's car driving through it.
 #include <benchmark/benchmark.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"

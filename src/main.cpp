@@ -1,5 +1,5 @@
 // Program entry: the game in a window.
-#include "core/frame.h"
+#include "game/frame.h"
 
 int main() {
     if (!game_startup()) return 1;

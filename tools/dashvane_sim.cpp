@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "driving/vehicle.h"
+#include "core/vehicle_def.h"
 
 // A floating score text of the race HUD.
 struct Popup {

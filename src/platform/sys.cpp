@@ -1,5 +1,6 @@
 // System services both backends share: local time, language, addresses, quitting, random
-// numbers. The clock and the browser are the backends' own (sdl/sys.cpp, headless/sys.cpp).
+// numbers. The clock, the system language and the browser are the backends' own
+// (sdl/sys.cpp, headless/sys.cpp); they call down into this file, never the reverse.
 #include "platform/sys.h"
 #include "platform/backend.h"
 
@@ -87,9 +88,9 @@ std::string sys_language_from_env() {
     return "";
 }
 
-std::string sys_language() {
-    if (g_lang_overridden) return g_lang_override;
-    return platform_system_language();
+bool sys_language_overridden(std::string& code) {
+    if (g_lang_overridden) code = g_lang_override;
+    return g_lang_overridden;
 }
 
 // Stays in force for the rest of the run; "" pretends the system names no language.
@@ -115,11 +116,7 @@ bool sys_url_allowed(const std::string& url) {
     return rest > 0 && url.size() > rest && url[rest] != '/';
 }
 
-bool sys_open_url(const std::string& url) {
-    if (!sys_url_allowed(url)) return false;
-    g_last_url = url;
-    return platform_open_url(url);
-}
+void sys_url_taken(const std::string& url) { g_last_url = url; }
 
 std::string sys_last_url() { return g_last_url; }
 
@@ -127,9 +124,8 @@ void sys_quit() { g_quit = true; }
 
 bool sys_quit_requested() { return g_quit; }
 
-// Start-up state: clock at 0, no quit pending, no address opened, default seed.
-void sys_reset() {
-    platform_clock_reset();
+// The shared part of sys_reset: no quit pending, no address opened, default seed.
+void sys_reset_shared() {
     g_quit = false;
     g_last_url.clear();
     rng_fill(rng_default_seed);

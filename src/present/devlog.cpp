@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "progress/save.h"
+#include "core/hooks.h"
 
 bool dev_mode = false;
 std::string dev_file;
@@ -45,8 +45,13 @@ void dev_log(const std::string& message) {
     file_append_text(dev_file, dev_stamp() + "  " + message + "\n");
 }
 
+void dev_init() {
+    dev_mode = false;
+    dev_file.clear();
+}
+
 void dev_toggle() {
     dev_mode = !dev_mode;
     if (dev_mode) dev_log("Developer-Modus AN");
-    save_store();
+    if (core_hooks.settings_changed) core_hooks.settings_changed();
 }

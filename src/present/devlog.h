@@ -10,6 +10,8 @@ extern std::string dev_file;  // path of this run's log file, "" until the first
 // Appends one entry with a time stamp; nothing at all while developer mode is off. The
 // first entry of a run creates the file (in the save folder) with its two header lines.
 void dev_log(const std::string& message);
+// Start-up state: developer mode off, no log file yet.
+void dev_init();
 // Options screen: flips developer mode, logs the switch-on, writes the save file.
 void dev_toggle();
 // Time stamp of an entry now, "2025-03-07 09:05:03".

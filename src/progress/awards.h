@@ -10,5 +10,7 @@ extern std::vector<AwardDef> aw_defs;
 extern AwardToast aw_toast;
 extern bool stage_clean;  // no crash yet in the current stage
 
+// Start-up state: no award toast showing, the stage clean.
+void award_init();
 std::vector<AwardDef> award_defs_build();
 const std::vector<AwardDef>& award_defs();

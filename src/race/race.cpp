@@ -21,9 +21,9 @@
 #include "race/race_hooks.h"
 #include "road/render.h"
 #include "road/road.h"
-#include "screens/start_screen.h"
 #include "track/build.h"
 #include "track/sky.h"
+#include "traffic/chase.h"
 
 RaceScreen race;
 RaceHooks race_hooks;
@@ -44,11 +44,11 @@ struct RaceScreenCtl : Screen {
 };
 
 void open_result() {
-    screen_open(race_hooks.result_screen ? race_hooks.result_screen() : start_screen_create());
+    if (race_hooks.result_screen) screen_open(race_hooks.result_screen());
 }
 
 void open_title() {
-    screen_open(race_hooks.title_screen ? race_hooks.title_screen() : start_screen_create());
+    if (race_hooks.title_screen) screen_open(race_hooks.title_screen());
 }
 
 void stop_sound(const char* name) { audio_stop_sound(sfx_id(name)); }
@@ -340,7 +340,11 @@ void race_advance() {
 void race_draw() {
     const std::span<RenderCar> cars =
         race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
-    road_render(race.th, pl.pos, pl.x, cars);
+    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name};
+    road_render(race.th, pl.pos, pl.x, cars, &rv);
+    rival_sx = rv.sx;
+    rival_sy = rv.sy;
+    rival_scale = rv.scale;
     player_draw();
     if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw();
     hud_popups_draw();

@@ -1,6 +1,6 @@
-// Calls the race screen makes into subsystems that arrive later (traffic, chase, awards,
-// pause menu, sky events, LAN). Each subsystem installs its function here when it starts;
-// a hook left null is skipped, so today the race runs without them.
+// Calls the race screen makes into traffic, the chase, awards, the pause menu, sky events,
+// the LAN and the screens it leaves to. The top layer connects them at start-up
+// (game_install_hooks); a hook left null is skipped, so a test can run the race alone.
 #pragma once
 #include <memory>
 #include <span>
@@ -32,7 +32,7 @@ struct RaceHooks {
     void (*sky_event_update)(double dt, const StageInfo& st) = nullptr;
     // LAN: this machine's race is over (race time in milliseconds, score).
     void (*net_finish)(double ms, double score) = nullptr;
-    // Screens the race leaves to; null opens the provisional start screen.
+    // Screens the race leaves to, installed by the top layer; null stays in the race.
     std::unique_ptr<Screen> (*result_screen)() = nullptr;
     std::unique_ptr<Screen> (*title_screen)() = nullptr;
 };

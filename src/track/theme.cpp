@@ -79,6 +79,8 @@ Theme theme_get(std::string_view id) {
     return t;
 }
 
+void theme_init() { theme = theme_set("coast", 0); }
+
 Theme theme_set(std::string_view id, int water, std::string_view feature) {
     Theme t = theme_get(id);
     t.water_side = water;

@@ -43,6 +43,8 @@ Theme theme_get(std::string_view id);
 // The record for a stage with the given water side (-1, 0, 1, 2) and feature word;
 // also stored in `theme`.
 Theme theme_set(std::string_view id, int water = 0, std::string_view feature = "");
+// Start-up theme: the coast without water.
+void theme_init();
 // Skyline sprite id for a city feature, -1 when the feature has none.
 int city_skyline(std::string_view feature);
 // Night stages get the helicopter's searchlight in the chase.

@@ -9,7 +9,6 @@
 #include "driving/player.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
-#include "race/race_hooks.h"
 #include "road/road.h"
 #include "track/build.h"
 
@@ -56,14 +55,6 @@ void traffic_reset() {
     render_list.clear();
     render_synced = false;
     for (Segment& s : segs) s.cars.clear();
-}
-
-void traffic_install_hooks() {
-    player_hooks.traffic_horn_dodge = traffic_horn_dodge;
-    player_hooks.traffic_clear_around = traffic_clear_around;
-    race_hooks.traffic_init = traffic_init;
-    race_hooks.traffic_update = traffic_update;
-    race_hooks.traffic_cars = traffic_render_cars;
 }
 
 double traffic_clear_line() { return (fork_start - 50) * road_seg_len; }

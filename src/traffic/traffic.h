@@ -54,8 +54,6 @@ double vehicle_half_width(int spr, double s);
 
 // Start-up state: empty pool, id counter 0.
 void traffic_reset();
-// Fills the driving model's and the race screen's hooks with the traffic functions.
-void traffic_install_hooks();
 
 // z of the end of the traffic zone: 50 segments before the fork straight.
 double traffic_clear_line();

@@ -8,13 +8,13 @@
 
 #include "audio/audio.h"
 #include "core/game.h"
+#include "core/hooks.h"
 #include "core/util.h"
 #include "driving/player.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
-#include "race/hud.h"
 #include "track/catalogue.h"
 #include "traffic/traffic.h"
 
@@ -140,7 +140,7 @@ void pay_takeovers(bool live, double pz, double pw) {
                 const double pts = std::round(100 * stage_score_mult());
                 pl.score += pts;
                 stat_risky += 1;
-                hud_popup(c.sx, c.sy, "+" + std::to_string(int(pts)));
+                if (core_hooks.popup) core_hooks.popup(c.sx, c.sy, "+" + std::to_string(int(pts)));
                 sfx_play("snd_coin", 5);
             }
         }

@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
+#include "game/hooks.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "platform/sprites.h"

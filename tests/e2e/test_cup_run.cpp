@@ -1,7 +1,7 @@
 // A cup run from the first screen: confirm, countdown, the stage driven by the autopilot,
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/headless.h"

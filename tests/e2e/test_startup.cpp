@@ -1,7 +1,7 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
 #include <set>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/vehicle.h"
 #include "platform/files.h"

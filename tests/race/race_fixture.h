@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"
@@ -25,8 +25,12 @@ protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
         ASSERT_TRUE(game_startup());
-        // The race screen alone: no traffic, awards or pause menu step with it.
+        // The race screen alone: no traffic, awards or pause menu step with it; it still
+        // leaves to the screens the game installed.
+        const RaceHooks game = race_hooks;
         race_hooks = RaceHooks{};
+        race_hooks.result_screen = game.result_screen;
+        race_hooks.title_screen = game.title_screen;
     }
     void TearDown() override {
         race_hooks = RaceHooks{};

@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "core/game.h"
-#include "net/net.h"
 #include "platform/gfx.h"
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "road/render.h"
 #include "road/road.h"
-#include "traffic/chase.h"
 
 // Counts allocations while a test asks for it; the renderer must not allocate per frame.
 namespace {
@@ -128,23 +126,22 @@ protected:
         sprite_reset();
         road_init();
         road_render_init();
-        net_init();
         run = RunState{};
         calls.clear();
     }
     void TearDown() override {
         road_render_init();
         road_init();
-        net_init();
         sprite_reset();
     }
     void record(const Theme& th, double pos, double x = 0, std::span<RenderCar> cars = {}) {
         calls.clear();
         road_render_set_sink(&recorder);
-        road_render(th, pos, x, cars);
+        road_render(th, pos, x, cars, &rv);
         road_render_set_sink(nullptr);
     }
     Theme th = test_theme();
+    RenderRival rv;
 };
 
 // Flat for 10 segments, climbing to a crest at the far edge of segment 20, then falling
@@ -355,9 +352,9 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
     road_add_road(0, 400, 0, 0, 0);
     const int car = solid_sprite("t_rival", 100, 60, 0x20C040);
     const int marker = solid_sprite("spr_marker", 10, 10, 0xFFFFFF);
-    rival.spr = car;
-    rival.x = 0.5;
-    rival.name = "BOT";
+    rv.spr = car;
+    rv.x = 0.5;
+    rv.name = "BOT";
     struct Case { bool active; double ahead; bool drawn; };
     const Case cases[] = {
         {true, 0, true},             // level with the player: beside the player's car
@@ -366,19 +363,19 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
         {true, -3000, false},        // behind the camera's segment
     };
     for (const Case& c : cases) {
-        rival.active = c.active;
-        rival.pos = 1000 + c.ahead;
+        rv.active = c.active;
+        rv.pos = 1000 + c.ahead;
         record(th, 1000, 0);
         if (!c.drawn) {
-            EXPECT_EQ(rival_sx, -1) << c.active << " " << c.ahead;
+            EXPECT_EQ(rv.sx, -1) << c.active << " " << c.ahead;
             EXPECT_TRUE(sprite_calls(car).empty());
             continue;
         }
         // Where the player's car stands: 1750 ahead of the camera.
         const double scale = road_cam_depth / road_rival_ahead;
-        EXPECT_NEAR(rival_sy, 112 + scale * road_cam_height * 112, 1.0);
-        EXPECT_NEAR(rival_sx, 160 + scale * road_half_width * 160 * 0.5, 1.0);
-        EXPECT_NEAR(rival_scale, scale * road_sprite_scale, scale * road_sprite_scale * 0.01);
+        EXPECT_NEAR(rv.sy, 112 + scale * road_cam_height * 112, 1.0);
+        EXPECT_NEAR(rv.sx, 160 + scale * road_half_width * 160 * 0.5, 1.0);
+        EXPECT_NEAR(rv.scale, scale * road_sprite_scale, scale * road_sprite_scale * 0.01);
         const Call* m = nullptr;
         const Call* name = nullptr;
         for (const Call& x : calls) {
@@ -386,8 +383,8 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
             if (x.kind == Kind::text && x.text == "BOT") name = &x;
         }
         ASSERT_TRUE(m && name);
-        EXPECT_DOUBLE_EQ(m->v[0], rival_sx);
-        EXPECT_LT(m->v[1], rival_sy - 60 * rival_scale);  // above the car
+        EXPECT_DOUBLE_EQ(m->v[0], rv.sx);
+        EXPECT_LT(m->v[1], rv.sy - 60 * rv.scale);  // above the car
         EXPECT_LT(name->v[1], m->v[1]);                    // and the name above the marker
     }
 }
@@ -522,18 +519,18 @@ TEST_F(Render, AFrameAllocatesNothing) {
         cars[size_t(i)] = RenderCar{true, (12 + i * 30) * 200.0, 0.5, car, 0, 1, 1};
         segs[size_t(12 + i * 30)].cars.push_back(i);
     }
-    rival = Rival{};
-    rival.active = true;
-    rival.pos = 500;
-    rival.spr = car;
-    rival.name = "SOMEONE WITH A LONG NAME";
+    rv = RenderRival{};
+    rv.active = true;
+    rv.pos = 500;
+    rv.spr = car;
+    rv.name = "SOMEONE WITH A LONG NAME";
     th.water_side = 2;
     th.bg_far = solid_sprite("t_far", 64, 30, c_strip);
     for (double pos : {0.0, 3000.0, 9000.0}) {
-        road_render(th, pos, 0.2, cars);  // the first frame may grow scratch buffers
+        road_render(th, pos, 0.2, cars, &rv);  // the first frame may grow scratch buffers
         g_allocs = 0;
         g_count_allocs = true;
-        road_render(th, pos, 0.2, cars);
+        road_render(th, pos, 0.2, cars, &rv);
         g_count_allocs = false;
         EXPECT_EQ(g_allocs, 0) << pos;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"

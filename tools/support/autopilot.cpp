@@ -2,7 +2,7 @@
 #include "support/autopilot.h"
 #include <algorithm>
 #include <cmath>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"

@@ -1,5 +1,5 @@
 // The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "input/input.h"
 #include "platform/audio_dev.h"
