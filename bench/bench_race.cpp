@@ -19,7 +19,7 @@ int busiest_stage() {
 }
 
 void open_stage(int stage) {
-    run.mode = 1;
+    run.mode = RunMode::single;
     run.cur_stage = stage;
     run.path = {stage};
     run.run_time_left = 60;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         }
         track_use_cup(race_cup);
         run.difficulty = race_diff;
-        run.mode = 1;
+        run.mode = RunMode::single;
         run.cur_stage = race_stage;
         run.path = {race_stage};
         screen_open(race_screen_create());

@@ -13,9 +13,12 @@ struct Popup {
     unsigned colour = 0xFFFFFF;
 };
 
+// Kind of run: a cup run of five stages, a single stage, a LAN duel, a chase.
+enum class RunMode : int { cup = 0, single = 1, lan = 2, chase = 3 };
+
 // The state of the current run and the choices the screens share. Exactly one exists.
 struct RunState {
-    int mode = 0;              // 0 cup run (five stages), 1 single stage, 2 LAN duel, 3 chase
+    RunMode mode = RunMode::cup;
     int cup = 0;               // 0..3; only track_use_cup changes it
     int difficulty = 1;        // 0..2 traffic level
     int cur_stage = 0;         // 0..14 index in the cup's pyramid

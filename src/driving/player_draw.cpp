@@ -80,7 +80,7 @@ PlayerAnchor player_anchor() {
 PlayerLook player_look(double ms) {
     PlayerLook k;
     const double s = player_anchor().scale;
-    k.in_tunnel = road_find_segment(pl.pos + player_car_ahead).tunnel > 0;
+    k.in_tunnel = road_find_segment(pl.pos + player_car_ahead).tunnel != TunnelKind::open;
     k.spinning = pl.spin > 0;
     k.alpha = (pl.safe > 0 && std::fmod(std::floor(pl.safe * 12), 2.0) == 0) ? 0.45 : 1;
     k.xs = s;

@@ -82,11 +82,11 @@ void horn_action() {
 
 // Holds the car at the water's edge; pressing against it costs 1 % of the speed a step.
 void water_barrier() {
-    int w = theme.water_side;
-    if (w == 0) return;
+    const WaterSide w = theme.water_side;
+    if (w == WaterSide::none) return;
     double limit = theme.water_off - 0.1;
-    bool left = w < 0 || w == 2;
-    bool right = w > 0;
+    bool left = water_on(w, -1);
+    bool right = water_on(w, 1);
     if (left && pl.x < -limit) {
         pl.x = -limit;
         pl.speed *= 0.99;

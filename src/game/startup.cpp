@@ -88,7 +88,7 @@ bool game_startup() {
     lang_defs_rebuild();
     video_apply();
     // The run defaults: a cup run from stage 0 at difficulty 1.
-    run.mode = 0;
+    run.mode = RunMode::cup;
     run.stage_pick = 0;
     run.select_row = 0;
     run.cur_stage = 0;

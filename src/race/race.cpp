@@ -65,7 +65,7 @@ void siren_off() {
 
 void goal_message() {
     const RaceScreen& r = race;
-    if (run.mode != 0) {
+    if (run.mode != RunMode::cup) {
         show_msg(L("res_clear"), r.st.name, col_title, 4);
     } else if (r.next_stage < 0) {
         const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
@@ -137,7 +137,7 @@ void step_driving(double dt) {
 
     player_update(dt, true);
     if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
-    if (run.mode == 3 && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
+    if (run.mode == RunMode::chase && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
     if (race_hooks.award_note_speed) race_hooks.award_note_speed(dt);
 
     r.time_left -= dt;
@@ -210,7 +210,7 @@ int race_fork_pick(double x) {
     return -1;
 }
 
-bool race_run_ends_here() { return run.mode != 0 || race.next_stage < 0; }
+bool race_run_ends_here() { return run.mode != RunMode::cup || race.next_stage < 0; }
 
 void race_create() {
     RaceScreen r;
@@ -258,7 +258,7 @@ void race_step() {
     music_custom_tick();
 
     const bool may_pause = r.state == RaceState::countdown || r.state == RaceState::driving;
-    if (k_back_pressed && run.mode != 2 && may_pause) {
+    if (k_back_pressed && run.mode != RunMode::lan && may_pause) {
         if (race_hooks.pause_begin) race_hooks.pause_begin();
         return;
     }
@@ -299,7 +299,7 @@ void race_advance() {
     run.run_score = pl.score;
     siren_off();
 
-    if (run.mode == 2) {
+    if (run.mode == RunMode::lan) {
         run.ending = -1;
         run.result_ok = true;
         stat_duels += 1;
@@ -314,9 +314,9 @@ void race_advance() {
     // A chase that reaches the goal here (the patrol car crossed it first) ends like a
     // single stage: the pyramid's next stage has no chase set up.
     if (race_run_ends_here()) {
-        run.ending = run.mode == 0 ? r.stage - stage_level_start(level_count - 1) : -1;
+        run.ending = run.mode == RunMode::cup ? r.stage - stage_level_start(level_count - 1) : -1;
         run.result_ok = true;
-        if (run.mode == 0) {
+        if (run.mode == RunMode::cup) {
             stat_races += 1;
             save_store();
             const size_t c = size_t(std::max(0, run.cup));

@@ -71,7 +71,7 @@ void draw_car(const RenderSink& k, const Segment& seg, RenderCar& c, int blinker
     c.sx = cx;
     c.sy = cy - h;
     // In the dark of a tunnel a car shows its tail lights, within the tunnel's opening.
-    if (seg.tunnel > 0 && cy <= seg.clip) {
+    if (seg.tunnel != TunnelKind::open && cy <= seg.clip) {
         const double d = std::max(1.0, size * 2.4);
         for (int s = -1; s <= 1; s += 2) {
             const double lx = cx + s * w * 0.3, ly = cy - h * 0.3;
@@ -160,12 +160,12 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         seg.txl = txl;
         seg.txr = txr;
         // A tunnel narrows what may show beyond it even where a crest hides its road.
-        if (seg.tunnel > 0) {
+        if (seg.tunnel != TunnelKind::open) {
             tclip = std::max(tclip, seg.p2.sy - seg.p2.scale * road_tunnel_height);
             txl = std::max(txl, seg.p2.sx - seg.p2.sw * road_tunnel_wall);
             txr = std::min(txr, seg.p2.sx + seg.p2.sw * road_tunnel_wall);
         }
-        if (seg.tunnel > 0) tunnels[size_t(tunnels_n++)] = n;
+        if (seg.tunnel != TunnelKind::open) tunnels[size_t(tunnels_n++)] = n;
         if (!seg.sprites.empty() || !seg.cars.empty() || seg.index == rival_seg) busy[size_t(busy_n++)] = n;
         if (seg.p2.sy >= maxy) continue;
         shown[size_t(shown_n++)] = first + n;
@@ -197,7 +197,7 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         if (farthest) {
             farthest = false;
             const int next = first + n + 1;
-            if (next < count && segs[size_t(next)].tunnel != 0) {
+            if (next < count && segs[size_t(next)].tunnel != TunnelKind::open) {
                 // The tunnel runs on past the draw distance: close it with its dark end.
                 const SegmentPoint& p = seg.p2;
                 const double h = p.scale * road_tunnel_height;

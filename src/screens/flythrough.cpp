@@ -21,7 +21,7 @@ namespace {
 
 // Confirm starts a cup run of the shown cup from its first stage.
 void start_cup_run() {
-    run.mode = 0;
+    run.mode = RunMode::cup;
     run.cur_stage = 0;
     run.path = {0};
     run.run_score = 0;
@@ -96,9 +96,9 @@ struct FlyScreen : Screen {
         gfx_set_alpha(1);
         draw_px_shadow(4, 3, cup_name(run.cup) + "  " + std::to_string(stage + 1) + "/15", 1, 0xFFD24A);
         draw_px_shadow(4, 12, info.name, 1, 0xFFFFFF);
-        draw_px_shadow(316, 3, std::to_string(int(fps + 0.5)) + " FPS", 1, 0xFFFFFF, 2);
-        draw_px_shadow(316, 12, std::to_string(int(pos / 200)) + "/" + std::to_string(goal_seg), 1, 0xC0C0C0, 2);
-        draw_px_shadow(160, 214, "ENTER: RACE  LEFT RIGHT: STAGE  UP DOWN: CUP", 1, 0xE0E0E0, 1);
+        draw_px_shadow(316, 3, std::to_string(int(fps + 0.5)) + " FPS", 1, 0xFFFFFF, TextAlign::right);
+        draw_px_shadow(316, 12, std::to_string(int(pos / 200)) + "/" + std::to_string(goal_seg), 1, 0xC0C0C0, TextAlign::right);
+        draw_px_shadow(160, 214, "ENTER: RACE  LEFT RIGHT: STAGE  UP DOWN: CUP", 1, 0xE0E0E0, TextAlign::centre);
     }
 };
 }  // namespace

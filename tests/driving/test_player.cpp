@@ -73,7 +73,7 @@ protected:
         input_init();
         vehicle_build();
         vehicle_set(sport);
-        run.mode = 0;
+        run.mode = RunMode::cup;
         run.difficulty = 0;
         run.crashes = 0;
         run.siren_on = false;

@@ -39,7 +39,7 @@ protected:
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {
-        run.mode = mode;
+        run.mode = RunMode(mode);
         run.difficulty = difficulty;
         run.cur_stage = stage;
         run.path = {stage};

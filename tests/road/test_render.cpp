@@ -216,7 +216,7 @@ TEST_F(Render, SpriteBehindACrestIsCutAtTheCrestLine) {
 
 TEST_F(Render, HiddenTunnelStillNarrowsTheClipsBeyondIt) {
     lay_crest();
-    for (int i = 23; i <= 30; ++i) segs[size_t(i)].tunnel = i == 23 ? 2 : 1;
+    for (int i = 23; i <= 30; ++i) segs[size_t(i)].tunnel = i == 23 ? TunnelKind::portal : TunnelKind::inside;
     const int wide = solid_sprite("t_wide", 200, 300, c_sprite);
     road_add_sprite(45, wide, 0, 0, 10);
     road_render(th, 0, 0);
@@ -256,7 +256,7 @@ TEST_F(Render, DarkEndCapOnlyForATunnelRunningPastTheDrawDistance) {
     for (const Case& c : cases) {
         road_reset();
         road_add_road(0, 500, 0, 0, 0);
-        for (int i = 20; i <= c.tunnel_end; ++i) segs[size_t(i)].tunnel = i == 20 ? 2 : 1;
+        for (int i = 20; i <= c.tunnel_end; ++i) segs[size_t(i)].tunnel = i == 20 ? TunnelKind::portal : TunnelKind::inside;
         record(th, 0, 0);
         EXPECT_EQ(road_render_stats.end_cap, c.cap) << c.tunnel_end;
         EXPECT_EQ(count_calls(Kind::band, road_tunnel_dark), c.cap ? 1 : 0) << c.tunnel_end;
@@ -265,7 +265,7 @@ TEST_F(Render, DarkEndCapOnlyForATunnelRunningPastTheDrawDistance) {
     // Seen from inside, a tunnel whose end is in view lets the road beyond show through.
     road_reset();
     road_add_road(0, 500, 0, 0, 0);
-    for (int i = 0; i <= 60; ++i) segs[size_t(i)].tunnel = i == 0 ? 2 : 1;
+    for (int i = 0; i <= 60; ++i) segs[size_t(i)].tunnel = i == 0 ? TunnelKind::portal : TunnelKind::inside;
     road_render(th, 2000, 0);
     int shown = 0;
     for (int i = 61; i < 120; ++i) {
@@ -303,7 +303,7 @@ TEST_F(Render, TailLightsOnlyInsideTunnels) {
         road_reset();
         road_add_road(0, 300, 0, 0, 0);
         if (tunnel)
-            for (int i = 10; i <= 100; ++i) segs[size_t(i)].tunnel = i == 10 ? 2 : 1;
+            for (int i = 10; i <= 100; ++i) segs[size_t(i)].tunnel = i == 10 ? TunnelKind::portal : TunnelKind::inside;
         std::vector<RenderCar> cars(1);
         cars[0] = RenderCar{true, 30 * 200 + 100, 0.3, car, 0, 1, 0};
         segs[30].cars.push_back(0);
@@ -398,8 +398,8 @@ TEST_F(Render, WaterAndShoreOnTheThemesSides) {
     for (const Case& c : cases) {
         road_reset();
         road_add_road(0, 300, 0, 0, 0);
-        for (int i = 0; i < 300 && c.tunnel; ++i) segs[size_t(i)].tunnel = i == 0 ? 2 : 1;
-        th.water_side = c.side;
+        for (int i = 0; i < 300 && c.tunnel; ++i) segs[size_t(i)].tunnel = i == 0 ? TunnelKind::portal : TunnelKind::inside;
+        th.water_side = WaterSide(c.side);
         th.fog = c_water;  // water keeps its colour at any distance
         record(th, 0, 0);
         int left = 0, right = 0;
@@ -507,7 +507,7 @@ TEST_F(Render, AnimatedScenerySteppedByTheClock) {
 
 TEST_F(Render, AFrameAllocatesNothing) {
     lay_crest(300);
-    for (int i = 40; i <= 120; ++i) segs[size_t(i)].tunnel = i == 40 ? 2 : 1;
+    for (int i = 40; i <= 120; ++i) segs[size_t(i)].tunnel = i == 40 ? TunnelKind::portal : TunnelKind::inside;
     segs[200].apron = 1.8;
     const int tree = solid_sprite("t_tree", 30, 60, 0x00FF00);
     const int car = solid_sprite("t_car", 100, 60, 0x2040C0);
@@ -524,7 +524,7 @@ TEST_F(Render, AFrameAllocatesNothing) {
     rv.pos = 500;
     rv.spr = car;
     rv.name = "SOMEONE WITH A LONG NAME";
-    th.water_side = 2;
+    th.water_side = WaterSide::both;
     th.bg_far = solid_sprite("t_far", 64, 30, c_strip);
     for (double pos : {0.0, 3000.0, 9000.0}) {
         road_render(th, pos, 0.2, cars, &rv);  // the first frame may grow scratch buffers

@@ -40,7 +40,7 @@ protected:
         vehicle_set(0);
         run.siren_on = false;
         run.popups.clear();
-        run.mode = 0;
+        run.mode = RunMode::cup;
         run.difficulty = 0;
         stat_risky = 0;
         road_reset();
