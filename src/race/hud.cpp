@@ -196,7 +196,7 @@ void hud_draw() {
     draw_clock();
     draw_stage();
     draw_progress();
-    draw_px(312, 190, num_pad(std::floor(pl.speed / 12000 * 305), 3), 3, col_white, TextAlign::right);
+    draw_px(312, 190, num_pad(speed_kmh(pl.speed), 3), 3, col_white, TextAlign::right);
     draw_turbo(ms);
     if (run.veh.siren && run.siren_on)
         draw_px(10, 180, L("msg_siren"), 1, hud_blink_first(ms, 150) ? 0x5A96FF : 0xFF5042);
@@ -237,7 +237,7 @@ void hud_chase() {
     }
     if (chase_bump > 0) {
         // The ram message counts down with the frames drawn.
-        chase_bump = std::max(0.0, chase_bump - 1.0 / 60);
+        chase_bump = std::max(0.0, chase_bump - race_dt);
         shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
     }
 }

@@ -34,7 +34,6 @@ constexpr Rgb col_title = 0xFFE278;
 constexpr Rgb col_good = 0x78FFA0;
 constexpr Rgb col_reset = 0xFF965A;
 constexpr Rgb col_timeup = 0xFF645A;
-constexpr double full_speed = 12000;
 
 struct RaceScreenCtl : Screen {
     const char* name() const override { return "race"; }

@@ -7,6 +7,7 @@
 #include <string>
 #include "core/font.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "input/input.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -78,7 +79,7 @@ struct FlyScreen : Screen {
         pos += speed / 60.0;
         if (pos > goal_seg * 200.0 + 4000) pos = 0;
         const Segment& seg = road_find_segment(pos);
-        const double v = speed / 12000.0;
+        const double v = speed / full_speed;
         run.bg_far_off += seg.curve * v * 0.55;
         run.bg_near_off += seg.curve * v * 1.15;
         double now = sys_ms();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/util.h"
 #include "driving/player.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -65,7 +66,7 @@ TrafficCar traffic_make(bool is_truck) {
     c.is_truck = is_truck;
     c.spr = sprite_get(is_truck ? "spr_traffic_truck" : "spr_traffic_car");
     c.frm = random_frame(c.spr);
-    c.spd_want = 12000 * (is_truck ? 0.18 + rng_real(0.08) : 0.3 + rng_real(0.22));
+    c.spd_want = full_speed * (is_truck ? 0.18 + rng_real(0.08) : 0.3 + rng_real(0.22));
     c.spd = c.spd_want;
     c.timer = rng_real(4);
     c.half_w = vehicle_half_width(c.spr, traffic_car_scale);

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/util.h"
 #include "road/render.h"
 
 constexpr int lane_count = 3;                 // 0 left, 1 centre, 2 right
@@ -88,7 +89,7 @@ CarAhead traffic_car_ahead(const TrafficCar& car);
 bool traffic_lane_clear(const TrafficCar& car, double off, double ahead = 18, double behind = 5);
 struct AheadGroup {
     int lanes = 0;           // distinct lanes occupied, 0..3
-    double slowest = 12000;  // lowest speed among them
+    double slowest = full_speed;  // lowest speed among them
 };
 AheadGroup traffic_ahead_group(double z0, double seg_span, int id);
 

@@ -130,7 +130,7 @@ void step_car(TrafficCar& car, double dt) {
 
 void pay_takeovers(bool live, double pz, double pw) {
     const bool may_pay = live && pl.spin <= 0 && pl.safe <= 0;
-    const bool flat_out = pl.turbo > 0 || pl.speed >= 12000 * run.veh.top * 0.96;
+    const bool flat_out = pl.turbo > 0 || pl.speed >= full_speed * run.veh.top * 0.96;
     for (TrafficCar& c : cars) {
         if (!c.active) continue;
         const bool ahead = c.z > pz;

@@ -21,8 +21,6 @@
 #include "track/build.h"
 #include "traffic/traffic.h"
 
-constexpr double step_dt = 1.0 / 60;
-
 class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
