@@ -1,15 +1,22 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
 #include <set>
-#include "game/frame.h"
+#include "audio/audio.h"
 #include "core/game.h"
 #include "driving/vehicle.h"
+#include "game/frame.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sys.h"
 #include "platform/window.h"
+#include "present/devlog.h"
 #include "present/lang.h"
+#include "progress/awards.h"
+#include "progress/names.h"
+#include "road/road.h"
+#include "track/build.h"
+#include "traffic/traffic.h"
 
 namespace {
 struct StartupCase { const char* system_lang; int expect_lang; const char* german_name; };
@@ -62,5 +69,38 @@ TEST(StartupFrames, EscapeQuitsFromTheStartScreen) {
     ASSERT_TRUE(headless_parse_script("10 tap ESC\n", ev, err)) << err;
     headless_set_script(ev);
     EXPECT_FALSE(game_run_frames(60));
+    game_shutdown();
+}
+
+// A second start in the same process begins from scratch: nothing of the first game's
+// traffic, toasts, name entry, music folder or developer log survives it.
+TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
+    save_dir_override(::testing::TempDir() + "dv_startup/");
+    ASSERT_TRUE(game_startup());
+    track_build(3);
+    traffic_init(10);
+    ASSERT_EQ(cars.size(), 10u);
+    aw_toast = AwardToast{4, 2.5};
+    stage_clean = false;
+    name_mode = 1;
+    custom_dir = "/music/";
+    custom_idx = 3;
+    custom_is_stream = false;
+    dev_mode = true;
+    dev_file = "old.log";
+    game_shutdown();
+
+    ASSERT_TRUE(game_startup());
+    EXPECT_TRUE(cars.empty()) << "the first game's traffic pool was kept";
+    EXPECT_EQ(aw_toast.idx, 0);
+    EXPECT_EQ(aw_toast.t, 0);
+    EXPECT_TRUE(stage_clean);
+    EXPECT_EQ(name_mode, 0);
+    EXPECT_EQ(custom_dir, "");
+    EXPECT_EQ(custom_idx, -1);
+    EXPECT_TRUE(custom_is_stream);
+    EXPECT_FALSE(dev_mode);
+    EXPECT_EQ(dev_file, "");
+    EXPECT_EQ(build_water, WaterSide::none);
     game_shutdown();
 }
