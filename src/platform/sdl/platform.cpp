@@ -14,7 +14,7 @@
 #include "platform/sys.h"
 #include "platform/window.h"
 
-// Provided by window_sdl.cpp.
+// Provided by window.cpp.
 void window_sdl_event(const SDL_WindowEvent& e);
 float window_point_scale();
 // Provided by audio_dev.cpp.
