@@ -44,6 +44,10 @@ struct RunState {
     bool blink_on = true;      // phase of the direction indicators
 };
 extern RunState run;
+// The run defaults of start-up: a cup run from stage 0 at difficulty 1, nothing scored,
+// driven or unlocked yet. The clock (run_time_left), the cup, the vehicle and the rest of
+// the run state are left alone.
+void run_defaults();
 
 // Program-wide flags of start-up.
 extern bool pad_ok;

@@ -87,18 +87,8 @@ bool game_startup() {
     lang_cache();
     lang_defs_rebuild();
     video_apply();
-    // The run defaults: a cup run from stage 0 at difficulty 1.
-    run.mode = RunMode::cup;
-    run.stage_pick = 0;
-    run.select_row = 0;
-    run.cur_stage = 0;
-    run.path = {0};
-    run.new_veh = -1;
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.difficulty = 1;
+    // The run defaults, then the clock they give: 16 s for a cup run at difficulty 1.
+    run_defaults();
     run.run_time_left = stage_time_start();
     // Vehicle 0 whatever was driven last time.
     vehicle_set(0);
