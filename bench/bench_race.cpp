@@ -1,6 +1,6 @@
 // One whole race frame (step and draw) on a busy stage, driven by the autopilot.
 #include <benchmark/benchmark.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "race/race.h"
@@ -19,7 +19,7 @@ int busiest_stage() {
 }
 
 void open_stage(int stage) {
-    run.mode = 1;
+    run.mode = RunMode::single;
     run.cur_stage = stage;
     run.path = {stage};
     run.run_time_left = 60;
@@ -31,7 +31,7 @@ void open_stage(int stage) {
 
 void BM_RaceFrame(benchmark::State& state) {
     save_dir_override("/tmp/dashvane_bench_save/");
-    game_startup(Backend::headless);
+    game_startup();
     track_use_cup(int(state.range(0)));
     run.difficulty = 2;
     const int stage = busiest_stage();

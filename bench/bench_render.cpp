@@ -84,6 +84,8 @@ void load_stage(int i) {
     g_loaded = i;
 }
 
+RenderRival g_rival;
+
 // Ten cars spread over the lanes ahead, and the rival beside the player's car, as on the
 // title screen's backdrop.
 void place_traffic(const View& v) {
@@ -104,12 +106,12 @@ void place_traffic(const View& v) {
         segs[size_t(s)].cars.push_back(i);
         g_car_segs.push_back(s);
     }
-    rival.active = true;
-    rival.pos = v.pos;
-    rival.x = 0.55;
-    rival.spr = sprite_get("spr_car2");
-    rival.frm = 3;
-    rival.name = "RIVAL";
+    g_rival.active = true;
+    g_rival.pos = v.pos;
+    g_rival.x = 0.55;
+    g_rival.spr = sprite_get("spr_car2");
+    g_rival.frm = 3;
+    g_rival.name = "RIVAL";
 }
 
 void setup_view(const View& v) {
@@ -120,7 +122,7 @@ void setup_view(const View& v) {
 }
 
 void render_view(const View& v) {
-    road_render(g_stages[size_t(v.stage)].theme, v.pos, v.x, g_cars);
+    road_render(g_stages[size_t(v.stage)].theme, v.pos, v.x, g_cars, &g_rival);
 }
 
 bool g_world_ready = false;
@@ -128,7 +130,7 @@ bool g_world_ready = false;
 void setup_world() {
     if (g_world_ready) return;
     g_world_ready = true;
-    platform_init(Backend::headless);
+    platform_init();
     run = RunState{};
     gfx_init();
     art_paint_all();
@@ -669,7 +671,7 @@ void look_at_crest(const std::string& dir) {
         road_add_sprite(s, tree, 0, 1.8);
     }
     g_car_segs.clear();
-    rival.active = false;
+    g_rival.active = false;
     const Theme th = theme_set("forest", 0);
     for (double z : {0.0, 2000.0, 4400.0}) {
         road_render(th, z, 0.1);

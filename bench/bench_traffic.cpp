@@ -1,7 +1,7 @@
 // One traffic step of the heaviest pool: the busiest stage at the highest difficulty,
 // with the player's car driving through it.
 #include <benchmark/benchmark.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"
@@ -13,7 +13,7 @@
 namespace {
 void BM_TrafficUpdate(benchmark::State& state) {
     save_dir_override("/tmp/dashvane_bench_save/");
-    game_startup(Backend::headless);
+    game_startup();
     run.difficulty = 2;
     int stage = 0;
     for (int i = 0; i < stage_count; ++i)

@@ -1,8 +1,8 @@
 // Program entry: the game in a window.
-#include "core/frame.h"
+#include "game/frame.h"
 
 int main() {
-    if (!game_startup(Backend::sdl)) return 1;
+    if (!game_startup()) return 1;
     game_run();
     game_shutdown();
     return 0;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/files.h"
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!game_startup(Backend::headless)) return 1;
+    if (!game_startup()) return 1;
     headless_set_script(events);
     headless_record(!record_path.empty());
     if (pilot) {

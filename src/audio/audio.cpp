@@ -58,6 +58,7 @@ void build_sounds() {
 }  // namespace
 
 void audio_init() {
+    music_on = true;
     vol_music = 0.8;
     vol_sfx = 0.9;
     sfx_on = true;

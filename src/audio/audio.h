@@ -59,6 +59,8 @@ bool sfx_toggle();
 // Own music.
 bool music_custom_active();
 void music_custom_scan();
+// Start-up state of the player's music folder: none chosen, nothing loaded.
+void music_custom_init();
 void music_custom_free();
 int music_wav_load(const std::string& path);
 int music_custom_advance();

@@ -41,6 +41,15 @@ void music_custom_scan() {
     dev_log("Eigene Musik: " + std::to_string(custom_files.size()) + " Dateien in " + custom_dir);
 }
 
+void music_custom_init() {
+    custom_dir.clear();
+    custom_files.clear();
+    custom_idx = -1;
+    custom_snd = -1;
+    custom_buf = -1;
+    custom_is_stream = true;
+}
+
 void music_custom_free() {
     if (custom_snd >= 0) {
         audio_sound_free(custom_snd);  // stops it first

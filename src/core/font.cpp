@@ -5,13 +5,13 @@
 
 void font_init() { gfx_font_set(sprite_get("spr_font"), font_map, font_advance); }
 
-void draw_px(float x, float y, std::string_view text, float scale, Rgb colour, int halign,
+void draw_px(float x, float y, std::string_view text, float scale, Rgb colour, TextAlign halign,
              float alpha) {
     gfx_text(x, y, text, scale, scale, colour, alpha, halign);
 }
 
 void draw_px_shadow(float x, float y, std::string_view text, float scale, Rgb colour,
-                    int halign, Rgb shadow) {
+                    TextAlign halign, Rgb shadow) {
     draw_px(x + scale, y + scale, text, scale, shadow, halign, 0.75f);
     draw_px(x, y, text, scale, colour, halign, 1);
 }

@@ -13,12 +13,12 @@ inline constexpr int font_advance = 6;  // pixels per character at scale 1
 // Start-up, after the font art is painted: makes spr_font the current font.
 void font_init();
 
-// halign 0: x is the left edge, 1 the centre, 2 the right edge; y is always the top.
+// halign: x is the left edge, the centre or the right edge; y is always the top.
 void draw_px(float x, float y, std::string_view text, float scale, Rgb colour,
-             int halign = 0, float alpha = 1);
+             TextAlign halign = TextAlign::left, float alpha = 1);
 // draw_px with a drop shadow one scaled pixel down and right, at alpha 0.75.
 void draw_px_shadow(float x, float y, std::string_view text, float scale, Rgb colour,
-                    int halign = 0, Rgb shadow = 0x000000);
+                    TextAlign halign = TextAlign::left, Rgb shadow = 0x000000);
 // Width of text in pixels: characters (not bytes) x 6 x scale.
 float px_width(std::string_view text, float scale);
 // Number of characters (UTF-8 code points) in text.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "driving/vehicle.h"
+#include "core/vehicle_def.h"
 
 // A floating score text of the race HUD.
 struct Popup {
@@ -13,9 +13,12 @@ struct Popup {
     unsigned colour = 0xFFFFFF;
 };
 
+// Kind of run: a cup run of five stages, a single stage, a LAN duel, a chase.
+enum class RunMode : int { cup = 0, single = 1, lan = 2, chase = 3 };
+
 // The state of the current run and the choices the screens share. Exactly one exists.
 struct RunState {
-    int mode = 0;              // 0 cup run (five stages), 1 single stage, 2 LAN duel, 3 chase
+    RunMode mode = RunMode::cup;
     int cup = 0;               // 0..3; only track_use_cup changes it
     int difficulty = 1;        // 0..2 traffic level
     int cur_stage = 0;         // 0..14 index in the cup's pyramid
@@ -41,6 +44,10 @@ struct RunState {
     bool blink_on = true;      // phase of the direction indicators
 };
 extern RunState run;
+// The run defaults of start-up: a cup run from stage 0 at difficulty 1, nothing scored,
+// driven or unlocked yet. The clock (run_time_left), the cup, the vehicle and the rest of
+// the run state are left alone.
+void run_defaults();
 
 // Program-wide flags of start-up.
 extern bool pad_ok;

@@ -6,6 +6,20 @@ RunState run;
 bool pad_ok = false;
 bool input_lock = false;
 
+void run_defaults() {
+    run.mode = RunMode::cup;
+    run.stage_pick = 0;
+    run.select_row = 0;
+    run.cur_stage = 0;
+    run.path = {0};
+    run.new_veh = -1;
+    run.run_score = 0;
+    run.run_time = 0;
+    run.crashes = 0;
+    run.run_dist = 0;
+    run.difficulty = 1;
+}
+
 namespace {
 std::unique_ptr<Screen> current;
 std::unique_ptr<Screen> pending;

@@ -21,9 +21,9 @@ double ease_in_out(double a, double b, double t) {
     return a + (b - a) * (0.5 - 0.5 * std::cos(std::numbers::pi * t));
 }
 
-int speed_kmh(double v) { return int(std::floor(v / 12000.0 * 305.0)); }
+int speed_kmh(double v) { return int(std::floor(v / full_speed * full_speed_kmh)); }
 
-double units_to_km(double u) { return u * 84.72222222222221 / 12000.0 / 1000.0; }
+double units_to_km(double u) { return u * 84.72222222222221 / full_speed / 1000.0; }
 
 std::string num_pad(double v, int w) {
     // %.0f of an already whole value prints every digit, however large the number.

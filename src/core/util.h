@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+// The measures every part of the game shares.
+constexpr double step_dt = 1.0 / 60;     // seconds per game step, whatever the frame time
+constexpr double full_speed = 12000;     // world units per second, shown as full_speed_kmh
+constexpr double full_speed_kmh = 305;
+
 // Moves value toward target by at most step, never past it.
 double approach(double value, double target, double step);
 // -1 for negative v, +1 otherwise (zero counts as positive).
@@ -13,7 +18,7 @@ double ease_in(double a, double b, double t);
 // a + (b - a) * (0.5 - 0.5 * cos(pi * t)).
 double ease_in_out(double a, double b, double t);
 
-// World units per second to the whole km/h the game shows (12000 is 305 km/h).
+// World units per second to the whole km/h the game shows (full_speed is 305 km/h).
 int speed_kmh(double v);
 // World units to kilometres, for the statistics.
 double units_to_km(double u);

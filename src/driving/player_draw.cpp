@@ -16,12 +16,12 @@
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "present/lang.h"
+#include "road/render.h"
 #include "road/road.h"
 
 namespace {
 
-constexpr double cam_height = 1400;
-constexpr double car_size = 2400 * 0.82;  // on top of the projection scale and vehicle size
+constexpr double car_size = road_sprite_scale * 0.82;  // on top of the projection scale and vehicle size
 
 // The effects' own generator: decorative only, independent of the game's sequence.
 uint32_t fx_state = 0x2545F491u;
@@ -67,7 +67,7 @@ void player_draw_reset() { fx_state = 0x2545F491u; }
 
 PlayerAnchor player_anchor() {
     const double wy = road_height_at(pl.pos + player_car_ahead);
-    const double cam_y = road_height_at(pl.pos) + cam_height;
+    const double cam_y = road_height_at(pl.pos) + road_cam_height;
     const double sy = 112 - player_proj_scale * (wy - cam_y) * 112;
     const double dy = std::clamp((sy - player_rest_row) * player_row_follow, -player_row_limit,
                                  player_row_limit);
@@ -80,7 +80,7 @@ PlayerAnchor player_anchor() {
 PlayerLook player_look() {
     PlayerLook k;
     const double s = player_anchor().scale;
-    k.in_tunnel = road_find_segment(pl.pos + player_car_ahead).tunnel > 0;
+    k.in_tunnel = road_find_segment(pl.pos + player_car_ahead).tunnel != TunnelKind::open;
     k.spinning = pl.spin > 0;
     k.alpha = (pl.safe > 0 && std::fmod(std::floor(pl.safe * 12), 2.0) == 0) ? 0.45 : 1;
     k.xs = s;

@@ -20,22 +20,21 @@
 
 namespace {
 
-constexpr double full_speed = 12000;          // 305 km/h; p = speed / full_speed
-constexpr double lo_ceiling = 12000 * 0.62;   // 7440
+constexpr double lo_ceiling = full_speed * 0.62;   // 7440; p = speed / full_speed
 constexpr double turbo_ceiling = 1.2;         // factor on the ceiling while the turbo burns
-constexpr double hard_limit = 12000 * 1.22;   // 14640: nothing above survives an acceleration step
+constexpr double hard_limit = full_speed * 1.22;   // 14640: nothing above survives an acceleration step
 constexpr double fall_back = 10800;           // per second, toward the ceiling when above it
 constexpr double upshift_at = lo_ceiling * 0.94;
 constexpr double downshift_at = lo_ceiling * 0.72;
-constexpr double gas_accel = 12000 / 4.2;     // per second, in HI
+constexpr double gas_accel = full_speed / 4.2;     // per second, in HI
 constexpr double lo_accel = 1.9;              // factor on gas_accel in LO
 constexpr double brake_accel = -7500;
 constexpr double coast_accel = -2000;
 constexpr double steer_rate = 2.9;            // half-widths per second at full speed
 constexpr double steer_smooth = 5;            // per second, the pose follows the input
 constexpr double centrifugal = 0.13;          // x 2 x curve x p half-widths per second
-constexpr double offroad_ceiling = 12000 / 3.4;
-constexpr double offroad_pull = 12000 / 1.9;  // per second
+constexpr double offroad_ceiling = full_speed / 3.4;
+constexpr double offroad_pull = full_speed / 1.9;  // per second
 constexpr double x_limit = 2.4;
 constexpr double turbo_len = 10;              // seconds
 constexpr double charge_time = 20;            // seconds at full speed from empty to full
@@ -45,7 +44,7 @@ constexpr double score_per_unit = 0.0009;
 constexpr double scenery_reach = 1.25;        // |x| below it cannot touch roadside scenery
 constexpr double scenery_min_speed = 1800;
 constexpr double scenery_half_width = 0.32;   // half-widths either side of a sprite's line
-constexpr double outro_brake = 12000 * 0.34;  // 4080 per second
+constexpr double outro_brake = full_speed * 0.34;  // 4080 per second
 constexpr double outro_apron_x = 1.45;
 
 int snd(const char* name) { return sfx_id(name); }
@@ -82,11 +81,11 @@ void horn_action() {
 
 // Holds the car at the water's edge; pressing against it costs 1 % of the speed a step.
 void water_barrier() {
-    int w = theme.water_side;
-    if (w == 0) return;
+    const WaterSide w = theme.water_side;
+    if (w == WaterSide::none) return;
     double limit = theme.water_off - 0.1;
-    bool left = w < 0 || w == 2;
-    bool right = w > 0;
+    bool left = water_on(w, -1);
+    bool right = water_on(w, 1);
     if (left && pl.x < -limit) {
         pl.x = -limit;
         pl.speed *= 0.99;

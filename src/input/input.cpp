@@ -5,6 +5,7 @@
 #include "input/touch.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/window.h"
 #include "present/lang.h"
 
@@ -15,9 +16,12 @@ bool k_reset_pressed, k_horn_pressed, k_start_pressed, k_back_pressed;
 bool k_up, k_down, k_left_pressed, k_right_pressed;
 
 namespace {
-constexpr std::array<int, action_count> default_keys{37, 39, 90, 88, 32, 82, 72, 13, 27};
-constexpr std::array<int, action_count> default_pads{32783, 32784, 32769, 32771, 32774, 32777, 32773, 32778, 32772};
-constexpr int pad_dpad_up = 32781, pad_dpad_down = 32782, pad_dpad_left = 32783, pad_dpad_right = 32784;
+// In the order of the actions: left, right, gas, brake, drift, reset, horn, start, back.
+constexpr std::array<int, action_count> default_keys{vk::left,   vk::right, vk::of('Z'), vk::of('X'), vk::space,
+                                                     vk::of('R'), vk::of('H'), vk::enter,  vk::esc};
+constexpr std::array<int, action_count> default_pads{pad_btn::dpad_left, pad_btn::dpad_right, pad_btn::a,
+                                                     pad_btn::x,         pad_btn::rb,         pad_btn::back,
+                                                     pad_btn::lb,        pad_btn::start,      pad_btn::y};
 constexpr float stick_dead = 0.25f;
 }  // namespace
 
@@ -78,39 +82,40 @@ bool input_pressed(int a) {
 std::string key_name(int code) {
     switch (code) {
     case 0: return "-";
-    case 37: return L("key_left");
-    case 39: return L("key_right");
-    case 38: return L("key_up");
-    case 40: return L("key_down");
-    case 32: return L("key_space");
-    case 13: return "ENTER";
-    case 27: return "ESC";
-    case 16: return "SHIFT";
-    case 17: return L("key_ctrl");
-    case 18: return L("key_alt");
-    case 9: return "TAB";
-    case 8: return "BACK";
-    case 46: return L("key_del");
-    case 36: return L("key_home");
-    case 35: return L("key_end");
-    case 33: return L("key_pgup");
-    case 34: return L("key_pgdn");
+    case vk::left: return L("key_left");
+    case vk::right: return L("key_right");
+    case vk::up: return L("key_up");
+    case vk::down: return L("key_down");
+    case vk::space: return L("key_space");
+    case vk::enter: return "ENTER";
+    case vk::esc: return "ESC";
+    case vk::shift: return "SHIFT";
+    case vk::ctrl: return L("key_ctrl");
+    case vk::alt: return L("key_alt");
+    case vk::tab: return "TAB";
+    case vk::backspace: return "BACK";
+    case vk::del: return L("key_del");
+    case vk::home: return L("key_home");
+    case vk::end: return L("key_end");
+    case vk::page_up: return L("key_pgup");
+    case vk::page_down: return L("key_pgdn");
     default: break;
     }
-    if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) return std::string(1, char(code));
-    if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
-    if (code >= 96 && code <= 105) return "NUM" + std::to_string(code - 96);
+    if ((code >= vk::digit_0 && code <= vk::digit_9) || (code >= vk::letter_a && code <= vk::letter_z))
+        return std::string(1, char(code));
+    if (code >= vk::f1 && code <= vk::f12) return "F" + std::to_string(code - vk::f1 + 1);
+    if (code >= vk::num_0 && code <= vk::num_9) return "NUM" + std::to_string(code - vk::num_0);
     return "#" + std::to_string(code);
 }
 
 std::string pad_name(int code) {
     static constexpr const char* fixed[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "BACK", "START", "LS", "RS"};
-    if (code >= 32769 && code <= 32780) return fixed[code - 32769];
+    if (code >= pad_btn::a && code <= pad_btn::rs) return fixed[code - pad_btn::a];
     switch (code) {
-    case pad_dpad_up: return L("pad_dpad_u");
-    case pad_dpad_down: return L("pad_dpad_d");
-    case pad_dpad_left: return L("pad_dpad_l");
-    case pad_dpad_right: return L("pad_dpad_r");
+    case pad_btn::dpad_up: return L("pad_dpad_u");
+    case pad_btn::dpad_down: return L("pad_dpad_d");
+    case pad_btn::dpad_left: return L("pad_dpad_l");
+    case pad_btn::dpad_right: return L("pad_dpad_r");
     default: return "-";
     }
 }
@@ -118,7 +123,7 @@ std::string pad_name(int code) {
 const std::vector<int>& pad_button_list() {
     static const std::vector<int> list = [] {
         std::vector<int> v;
-        for (int c = 32769; c <= 32784; ++c) v.push_back(c);
+        for (int c = pad_btn::first; c <= pad_btn::last; ++c) v.push_back(c);
         return v;
     }();
     return list;
@@ -134,7 +139,7 @@ int pad_scan() {
 int key_scan() {
     if (!kb_any_pressed()) return -1;
     // The key that went down this frame and is still down, else the last one pressed.
-    for (int vk = 1; vk < 256; ++vk)
+    for (int vk = 1; vk < vk::count; ++vk)
         if (kb_pressed(vk) && kb_held(vk)) return vk;
     int last = kb_last_key();
     return last > 0 ? last : -1;
@@ -157,14 +162,14 @@ void input_poll() {
     k_drift = input_down(act_drift);
     k_horn_pressed = input_pressed(act_horn);
     k_reset_pressed = input_pressed(act_reset);
-    k_start_pressed = input_pressed(act_start) || (!input_lock && kb_pressed(13));
-    k_back_pressed = input_pressed(act_back) || (!input_lock && kb_pressed(27));
-    k_up = kb_pressed(38) || kb_pressed(87) || (pad_ok && pad_pressed(pad_dpad_up));
-    k_down = kb_pressed(40) || kb_pressed(83) || (pad_ok && pad_pressed(pad_dpad_down));
-    k_left_pressed = kb_pressed(37) || (pad_ok && pad_pressed(pad_dpad_left));
-    k_right_pressed = kb_pressed(39) || (pad_ok && pad_pressed(pad_dpad_right));
+    k_start_pressed = input_pressed(act_start) || (!input_lock && kb_pressed(vk::enter));
+    k_back_pressed = input_pressed(act_back) || (!input_lock && kb_pressed(vk::esc));
+    k_up = kb_pressed(vk::up) || kb_pressed(vk::of('W')) || (pad_ok && pad_pressed(pad_btn::dpad_up));
+    k_down = kb_pressed(vk::down) || kb_pressed(vk::of('S')) || (pad_ok && pad_pressed(pad_btn::dpad_down));
+    k_left_pressed = kb_pressed(vk::left) || (pad_ok && pad_pressed(pad_btn::dpad_left));
+    k_right_pressed = kb_pressed(vk::right) || (pad_ok && pad_pressed(pad_btn::dpad_right));
     if (input_lock) k_up = k_down = k_left_pressed = k_right_pressed = false;
     // F4 flips the window only; the stored fullscreen setting stays as it is.
-    if (kb_pressed(115)) window_set_fullscreen(!window_fullscreen());
-    if (kb_pressed(118)) touch_dbg = !touch_dbg;
+    if (kb_pressed(vk::f(4))) window_set_fullscreen(!window_fullscreen());
+    if (kb_pressed(vk::f(7))) touch_dbg = !touch_dbg;
 }

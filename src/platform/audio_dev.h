@@ -15,6 +15,10 @@ void audio_dev_close();
 bool audio_dev_active();
 void audio_dev_lock();             // around any change of state the fill function reads
 void audio_dev_unlock();
-// Headless: runs the fill function for frames frames and appends them to the capture.
+// One game step has passed. The headless device renders that step's sound into its
+// capture; a real device is pulled by its own thread and takes nothing here.
+void audio_dev_step();
+// Headless backend only: runs the fill function for frames frames and appends them to
+// the capture.
 void audio_dev_render(int frames);
 std::vector<int16_t>& audio_dev_capture();

@@ -7,7 +7,6 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -178,18 +177,14 @@ void ini_set(const std::string& section, const std::string& key, const std::stri
 
 }  // namespace
 
+// The folder SDL's preference path names on this system: $XDG_DATA_HOME (else
+// ~/.local/share) and then the maker and the game, so both backends agree on it.
 std::string save_dir() {
     if (!g_save_dir.empty()) return g_save_dir;
-    if (char* p = SDL_GetPrefPath("KRELLO", "Dashvane")) {
-        std::string dir = p;
-        SDL_free(p);
-        if (!dir.empty()) {
-            g_save_dir = with_slash(dir);
-            return g_save_dir;
-        }
-    }
-    std::string home = home_dir();
-    std::string dir = home.empty() ? std::string("./") : with_slash(home) + ".local/share/dashvane/";
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = with_slash(x);
+    else if (std::string home = home_dir(); !home.empty()) base = with_slash(home) + ".local/share/";
+    std::string dir = base.empty() ? std::string("./") : base + "KRELLO/Dashvane/";
     if (!make_dirs(dir)) std::fprintf(stderr, "files: cannot create %s\n", dir.c_str());
     g_save_dir = dir;
     return g_save_dir;

@@ -76,7 +76,9 @@ void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs = 1, floa
 // of the frames (art replaced from a PNG may have other cells); unknown characters draw
 // nothing but still advance.
 void gfx_font_set(int spr, std::string_view map_utf8, int advance);
-// Draws UTF-8 text; halign 0 left, 1 centre, 2 right of x; y is the top edge.
+// Where x lies on a line of text.
+enum class TextAlign : int { left = 0, centre = 1, right = 2 };
+// Draws UTF-8 text aligned on x; y is the top edge.
 void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c,
-              float alpha = 1, int halign = 0);
+              float alpha = 1, TextAlign halign = TextAlign::left);
 int gfx_text_width(std::string_view text, float xs);  // in pixels

@@ -392,13 +392,13 @@ void gfx_font_set(int spr, std::string_view map_utf8, int advance) {
     }
 }
 
-void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c, float alpha, int halign) {
+void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c, float alpha, TextAlign halign) {
     if (!finite(x, y, xs, ys) || text.empty()) return;
     const Image* first = frame_or_box(g_font.spr, 0, x, y);
     if (!first) return;
     const double adv = double(g_font.advance) * xs;
     const double width = adv * utf8_count(text);
-    const double x0 = x - (halign == 1 ? width / 2 : halign == 2 ? width : 0);
+    const double x0 = x - (halign == TextAlign::centre ? width / 2 : halign == TextAlign::right ? width : 0);
     const GfxPaint p = gfx_paint(alpha, c);
     GfxSurface s;
     if (p.alpha == 0 || !gfx_surface(s)) return;

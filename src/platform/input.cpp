@@ -2,10 +2,11 @@
 #include "platform/input.h"
 #include <algorithm>
 #include <array>
+#include "platform/keys.h"
 
 namespace {
-constexpr int vk_count = 256;
-constexpr int pad_first = 32769, pad_count = 16;
+constexpr int vk_count = vk::count;
+constexpr int pad_first = pad_btn::first, pad_count = pad_btn::count;
 struct RawInput {
     std::array<bool, vk_count> held{}, went_down{};
     bool any_down = false;
@@ -66,7 +67,7 @@ void input_raw_key(int vk, bool down) {
         raw.went_down[size_t(vk)] = true;
         raw.any_down = true;
         raw.last_key = vk;
-        if (vk == 8) ++raw.backspaces;
+        if (vk == vk::backspace) ++raw.backspaces;
     }
     raw.held[size_t(vk)] = down;
 }

@@ -13,7 +13,8 @@ int kb_backspaces();               // Backspace presses since the last pump
 void kb_text_input(bool on);       // start or stop text input (shows an on-screen keyboard where there is one)
 
 // Game controller in slot 0. Button codes 32769..32784 (A B X Y LB RB LT RT BACK START LS
-// RS D-up D-down D-left D-right); triggers count as held past half travel.
+// RS D-up D-down D-left D-right, named in platform/keys.h); triggers count as held past
+// half travel.
 bool pad_connected();
 bool pad_held(int code);
 bool pad_pressed(int code);

@@ -1,14 +1,11 @@
-// Platform backends: a real window (SDL2) or headless (tests, tools), chosen at start.
+// The platform backend: a real window (sdl/, the game) or headless (headless/: tests,
+// tools, benchmarks), chosen by which library a program links.
 #pragma once
 
-enum class Backend { sdl, headless };
-
-// Opens the backend. For sdl this opens no window yet (see window.h); it fails with a
-// message on stderr when the video subsystem cannot start (no display).
-bool platform_init(Backend b);
+// Opens the backend. SDL opens no window yet (see window.h); it fails with one line on
+// stderr when there is no display to open a window on.
+bool platform_init();
 void platform_shutdown();
-Backend platform_backend();
-bool platform_headless();
 
 // Once per game step, before the input poll: takes the window and input events of the
 // platform (or the script's events for this frame, headless). False once the player

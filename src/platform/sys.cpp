@@ -1,21 +1,16 @@
-// System services: the millisecond clock, local time, language, browser, quitting, random numbers.
+// System services both backends share: local time, language, addresses, quitting, random
+// numbers. The clock, the system language and the browser are the backends' own
+// (sdl/sys.cpp, headless/sys.cpp); they call down into this file, never the reverse.
 #include "platform/sys.h"
-#include "platform/platform.h"
-
-#include <SDL.h>
+#include "platform/backend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point g_start = Clock::now();
-double g_sim_ms = 0;           // headless clock, moved only by sys_clock_advance
 bool g_quit = false;
 bool g_lang_overridden = false;
 std::string g_lang_override;
@@ -60,27 +55,22 @@ struct RngInit { RngInit() { rng_fill(rng_default_seed); } } g_rng_init;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// "de" + "DE" -> "de-DE"; the C locale names no language.
-std::string locale_code(const std::string& language, const std::string& country) {
-    if (language.empty() || language == "C" || language == "POSIX") return "";
-    return country.empty() ? language : language + "-" + country;
-}
-
 // "de_DE.UTF-8@euro" -> "de-DE"
 std::string locale_from_env(const char* value) {
     std::string v = value ? value : "";
     size_t cut = v.find_first_of(".@");
     if (cut != std::string::npos) v.resize(cut);
     size_t us = v.find('_');
-    if (us == std::string::npos) return locale_code(v, "");
-    return locale_code(v.substr(0, us), v.substr(us + 1));
+    if (us == std::string::npos) return sys_locale_code(v, "");
+    return sys_locale_code(v.substr(0, us), v.substr(us + 1));
 }
 
 }  // namespace
 
-double sys_ms() {
-    if (platform_headless()) return g_sim_ms;
-    return std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
+// "de" + "DE" -> "de-DE"; the C locale names no language.
+std::string sys_locale_code(const std::string& language, const std::string& country) {
+    if (language.empty() || language == "C" || language == "POSIX") return "";
+    return country.empty() ? language : language + "-" + country;
 }
 
 LocalTime sys_local_time() {
@@ -90,20 +80,17 @@ LocalTime sys_local_time() {
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string sys_language() {
-    if (g_lang_overridden) return g_lang_override;
-    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
-        std::string code;
-        if (list[0].language)
-            code = locale_code(list[0].language, list[0].country ? list[0].country : "");
-        SDL_free(list);
-        if (!code.empty()) return code;
-    }
+std::string sys_language_from_env() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return locale_from_env(v);
     }
     return "";
+}
+
+bool sys_language_overridden(std::string& code) {
+    if (g_lang_overridden) code = g_lang_override;
+    return g_lang_overridden;
 }
 
 // Stays in force for the rest of the run; "" pretends the system names no language.
@@ -129,13 +116,7 @@ bool sys_url_allowed(const std::string& url) {
     return rest > 0 && url.size() > rest && url[rest] != '/';
 }
 
-// The address goes to SDL as one argument to the desktop's opener, never through a shell.
-bool sys_open_url(const std::string& url) {
-    if (!sys_url_allowed(url)) return false;
-    g_last_url = url;
-    if (platform_headless()) return true;
-    return SDL_OpenURL(url.c_str()) == 0;
-}
+void sys_url_taken(const std::string& url) { g_last_url = url; }
 
 std::string sys_last_url() { return g_last_url; }
 
@@ -143,17 +124,11 @@ void sys_quit() { g_quit = true; }
 
 bool sys_quit_requested() { return g_quit; }
 
-// Start-up state: clock at 0, no quit pending, no address opened, default seed.
-void sys_reset() {
-    g_start = Clock::now();
-    g_sim_ms = 0;
+// The shared part of sys_reset: no quit pending, no address opened, default seed.
+void sys_reset_shared() {
     g_quit = false;
     g_last_url.clear();
     rng_fill(rng_default_seed);
-}
-
-void sys_clock_advance(double ms) {
-    if (ms > 0 && std::isfinite(ms)) g_sim_ms += ms;
 }
 
 void rng_seed(uint32_t seed) { rng_fill(seed); }

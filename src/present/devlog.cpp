@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "progress/save.h"
+#include "core/hooks.h"
 
 bool dev_mode = false;
 std::string dev_file;
@@ -77,8 +77,13 @@ void dev_log(const std::string& message) {
     if (file_append_text(dev_file, line)) dev_bytes += line.size();
 }
 
+void dev_init() {
+    dev_mode = false;
+    dev_file.clear();
+}
+
 void dev_toggle() {
     dev_mode = !dev_mode;
     if (dev_mode) dev_log("Developer-Modus AN");
-    save_store();
+    if (core_hooks.settings_changed) core_hooks.settings_changed();
 }

@@ -18,6 +18,8 @@ constexpr size_t dev_log_tail_bytes = 256;
 // first entry of a run creates the file in the working directory with its two header
 // lines. Line breaks in a message become blanks.
 void dev_log(const std::string& message);
+// Start-up state: developer mode off, no log file yet.
+void dev_init();
 // Options screen: flips developer mode, logs the switch-on, writes the save file.
 void dev_toggle();
 // Time stamp of an entry now, "2025-03-07 09:05:03".

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 #include "core/embed.h"
-#include "core/game.h"
-#include "driving/vehicle.h"
+#include "core/hooks.h"
 #include "platform/sys.h"
-#include "progress/awards.h"
-#include "progress/cheats.h"
-#include "progress/save.h"
 
 std::array<TextTable, lang_count> lang_tbl;
 int lang = 0;
@@ -118,16 +114,9 @@ int lang_from_system() {
     return lang_from_code(sys_language());
 }
 
-void lang_defs_rebuild() {
-    vehicle_build();
-    aw_defs = award_defs_build();
-    cheat_all = cheat_defs_build();
-}
-
 void lang_apply(int i) {
     lang = std::clamp(i, 0, lang_count - 1);
     lang_cache();
-    lang_defs_rebuild();
-    vehicle_set(run.vehicle);  // veh holds texts too: take it from the rebuilt catalogue
-    save_store();
+    if (core_hooks.language_changed) core_hooks.language_changed();
+    if (core_hooks.settings_changed) core_hooks.settings_changed();
 }

@@ -39,7 +39,6 @@ const std::string& lang_label(int i);
 // Language index for a system code such as "de-AT": de 0, fr 2, anything else 1.
 int lang_from_code(std::string_view code);
 int lang_from_system();
-// Options screen: makes language i current, rebuilds the catalogues, writes the save file.
+// Options screen: makes language i current, rebuilds the catalogues, writes the save file
+// (both through core_hooks; lang_defs_rebuild in game/hooks.h is the rebuild).
 void lang_apply(int i);
-// Rebuilds the catalogues that hold looked-up texts: vehicles, awards, cheats.
-void lang_defs_rebuild();

@@ -9,6 +9,11 @@ std::vector<AwardDef> aw_defs;
 AwardToast aw_toast;
 bool stage_clean = true;
 
+void award_init() {
+    aw_toast = AwardToast{0, 0};
+    stage_clean = true;
+}
+
 std::vector<AwardDef> award_defs_build() {
     static constexpr const char* keys[8][2] = {
         {"aw_crash", "aw_crash_d"}, {"aw_roam", "aw_roam_d"},   {"aw_lead", "aw_lead_d"},

@@ -10,6 +10,8 @@ extern std::vector<AwardDef> aw_defs;
 extern AwardToast aw_toast;
 extern bool stage_clean;  // no crash yet in the current stage
 
+// Start-up state: no award toast showing, the stage clean.
+void award_init();
 std::vector<AwardDef> award_defs_build();
 const std::vector<AwardDef>& award_defs();
 // How many of the 15 stages of cup c have been driven; 0 for a cup outside the catalogue.

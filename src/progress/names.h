@@ -3,3 +3,5 @@
 
 // 0 a new record after a run, 1 the driver's profile name.
 extern int name_mode;
+// Start-up state of the name entry.
+void name_init();

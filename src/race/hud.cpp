@@ -37,14 +37,14 @@ Rgb mix(Rgb a, Rgb b, double k) {
 }
 
 // Text at a given opacity, restoring the global alpha afterwards.
-void text_alpha(float x, float y, std::string_view s, float scale, Rgb c, int align, float a) {
+void text_alpha(float x, float y, std::string_view s, float scale, Rgb c, TextAlign align, float a) {
     const float keep = gfx_alpha();
     gfx_set_alpha(keep * a);
     draw_px(x, y, s, scale, c, align);
     gfx_set_alpha(keep);
 }
 
-void shadow_alpha(float x, float y, std::string_view s, float scale, Rgb c, int align, float a) {
+void shadow_alpha(float x, float y, std::string_view s, float scale, Rgb c, TextAlign align, float a) {
     const float keep = gfx_alpha();
     gfx_set_alpha(keep * a);
     draw_px_shadow(x, y, s, scale, c, align);
@@ -68,12 +68,12 @@ void draw_clock() {
 
 void draw_stage() {
     std::string label;
-    if (run.mode == 1)
+    if (run.mode == RunMode::single)
         label = L("section");
     else
         label = L("hud_stage") + std::to_string(race.st.level + 1) + "/" + std::to_string(level_count);
-    draw_px(312, 6, label, 1, col_label, 2);
-    draw_px(312, 16, race.st.name, 1, col_white, 2);
+    draw_px(312, 6, label, 1, col_label, TextAlign::right);
+    draw_px(312, 16, race.st.name, 1, col_white, TextAlign::right);
 }
 
 void draw_progress() {
@@ -94,9 +94,9 @@ void draw_message() {
     const RaceScreen& r = race;
     if (r.msg.empty() || r.msg_t <= 0) return;
     const float a = float(std::min(1.0, r.msg_t * 2));
-    text_alpha(162, 80, r.msg, 3, col_black, 1, 0.6f * a);
-    text_alpha(160, 78, r.msg, 3, r.msg_col, 1, a);
-    if (!r.msg_sub.empty()) draw_px_shadow(160, 110, r.msg_sub, 1, col_white, 1);
+    text_alpha(162, 80, r.msg, 3, col_black, TextAlign::centre, 0.6f * a);
+    text_alpha(160, 78, r.msg, 3, r.msg_col, TextAlign::centre, a);
+    if (!r.msg_sub.empty()) draw_px_shadow(160, 110, r.msg_sub, 1, col_white, TextAlign::centre);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ int starter_frame(double count, double ms) {
 
 HudForkSigns hud_fork_state() {
     HudForkSigns f;
-    if (run.mode != 0) return f;
+    if (run.mode != RunMode::cup) return f;
     const int left = stage_next(race.stage, 0), right = stage_next(race.stage, 1);
     if (left < 0 || right < 0) return f;
     const double seg = pl.pos / road_seg_len;
@@ -181,8 +181,8 @@ void hud_popups_draw() {
         const double k = 1 - p.t / popup_life;
         const float a = float(std::min(1.0, p.t * 4.0));
         const float y = float(p.y - 4 - 12 * k);
-        text_alpha(p.x + 1, y + 1, p.text, 1, col_black, 1, 0.75f * a);
-        text_alpha(p.x, y, p.text, 1, col_gold, 1, a);
+        text_alpha(p.x + 1, y + 1, p.text, 1, col_black, TextAlign::centre, 0.75f * a);
+        text_alpha(p.x, y, p.text, 1, col_gold, TextAlign::centre, a);
     }
 }
 
@@ -196,7 +196,7 @@ void hud_draw() {
     draw_clock();
     draw_stage();
     draw_progress();
-    draw_px(312, 190, num_pad(std::floor(pl.speed / 12000 * 305), 3), 3, col_white, 2);
+    draw_px(312, 190, num_pad(speed_kmh(pl.speed), 3), 3, col_white, TextAlign::right);
     draw_turbo(ms);
     if (run.veh.siren && run.siren_on)
         draw_px(10, 180, L("msg_siren"), 1, hud_blink_first(ms, 150) ? 0x5A96FF : 0xFF5042);
@@ -211,19 +211,19 @@ void starter_draw(double count) {
     const int spr = sprite_get("spr_starter");
     gfx_sprite(spr, starter_frame(count, sys_ms()), float(160 - 74 * an.scale), float(an.y + 2),
                float(an.scale), float(an.scale));
-    if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, 1);
+    if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, TextAlign::centre);
 }
 
 void hud_fork_signs() {
     const HudForkSigns f = hud_fork_state();
     if (!f.shown) return;
-    draw_px_shadow(150, 58, "< " + stage_names[size_t(f.left)], 1, f.left_col, 2);
-    draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, 0);
+    draw_px_shadow(150, 58, "< " + stage_names[size_t(f.left)], 1, f.left_col, TextAlign::right);
+    draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, TextAlign::left);
 }
 
 void hud_chase() {
-    if (run.mode != 3) return;
-    draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, 1);
+    if (run.mode != RunMode::chase) return;
+    draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
     for (int i = 0; i < 3; ++i) {
         const float x = float(138 + i * 16);
         gfx_rect(x, 55, x + 11, 62, i < chase_rams ? 0xE6463C : 0x282E46);
@@ -233,12 +233,12 @@ void hud_chase() {
         const double d = (rival.pos - pl.pos) / road_seg_len * 2;
         const std::string txt =
             std::to_string(std::lround(std::fabs(d))) + " M " + (d >= 0 ? ">" : "<");
-        draw_px(160, 67, txt, 1, col_gold, 1);
+        draw_px(160, 67, txt, 1, col_gold, TextAlign::centre);
     }
     if (chase_bump > 0) {
         // The ram message counts down with the frames drawn.
-        chase_bump = std::max(0.0, chase_bump - 1.0 / 60);
-        shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, 1, float(std::min(1.0, chase_bump)));
+        chase_bump = std::max(0.0, chase_bump - race_dt);
+        shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
     }
 }
 
@@ -252,7 +252,7 @@ void hud_goal_panel() {
     gfx_rect(44, 40, 44 + 231, 40 + 103, col_gold, true);
 
     std::string title;
-    if (run.mode != 0) {
+    if (run.mode != RunMode::cup) {
         title = L("res_clear");
     } else if (r.st.level == level_count - 1) {
         const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
@@ -260,7 +260,7 @@ void hud_goal_panel() {
     } else {
         title = L("res_stage_clear");
     }
-    draw_px(160, 48, title, 2, col_gold, 1);
+    draw_px(160, 48, title, 2, col_gold, TextAlign::centre);
 
     struct Row { const char* key; std::string value; };
     const Row rows[4] = {{"res_bonus", num_pad(r.time_bonus, 6)},
@@ -271,13 +271,13 @@ void hud_goal_panel() {
         const float y = float(70 + 14 * i);
         if (i < 3) {
             draw_px(56, y + 2, L(rows[i].key), 1, 0xB4C8E6);
-            draw_px(264, y, rows[i].value, 1, col_white, 2);
+            draw_px(264, y, rows[i].value, 1, col_white, TextAlign::right);
         } else {
             draw_px(56, y, L(rows[i].key), 1, col_white);
-            draw_px(264, y, rows[i].value, 2, col_white, 2);
+            draw_px(264, y, rows[i].value, 2, col_white, TextAlign::right);
         }
     }
     if (hud_prompt_visible(r.panel_t))
-        draw_px(160, 152, L(race_run_ends_here() ? "enter_result" : "enter_next"), 1, col_gold, 1);
+        draw_px(160, 152, L(race_run_ends_here() ? "enter_result" : "enter_next"), 1, col_gold, TextAlign::centre);
     gfx_set_alpha(keep);
 }

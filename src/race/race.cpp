@@ -23,6 +23,7 @@
 #include "road/road.h"
 #include "track/build.h"
 #include "track/sky.h"
+#include "traffic/chase.h"
 
 RaceScreen race;
 RaceHooks race_hooks;
@@ -33,7 +34,6 @@ constexpr Rgb col_title = 0xFFE278;
 constexpr Rgb col_good = 0x78FFA0;
 constexpr Rgb col_reset = 0xFF965A;
 constexpr Rgb col_timeup = 0xFF645A;
-constexpr double full_speed = 12000;
 
 struct RaceScreenCtl : Screen {
     const char* name() const override { return "race"; }
@@ -64,7 +64,7 @@ void siren_off() {
 
 void goal_message() {
     const RaceScreen& r = race;
-    if (run.mode != 0) {
+    if (run.mode != RunMode::cup) {
         show_msg(L("res_clear"), r.st.name, col_title, 4);
     } else if (r.next_stage < 0) {
         const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
@@ -136,7 +136,7 @@ void step_driving(double dt) {
 
     player_update(dt, true);
     if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
-    if (run.mode == 3 && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
+    if (run.mode == RunMode::chase && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
     if (race_hooks.award_note_speed) race_hooks.award_note_speed(dt);
 
     r.time_left -= dt;
@@ -209,7 +209,7 @@ int race_fork_pick(double x) {
     return -1;
 }
 
-bool race_run_ends_here() { return run.mode != 0 || race.next_stage < 0; }
+bool race_run_ends_here() { return run.mode != RunMode::cup || race.next_stage < 0; }
 
 void race_create() {
     RaceScreen r;
@@ -257,7 +257,7 @@ void race_step() {
     music_custom_tick();
 
     const bool may_pause = r.state == RaceState::countdown || r.state == RaceState::driving;
-    if (k_back_pressed && run.mode != 2 && may_pause) {
+    if (k_back_pressed && run.mode != RunMode::lan && may_pause) {
         if (race_hooks.pause_begin) race_hooks.pause_begin();
         return;
     }
@@ -298,7 +298,7 @@ void race_advance() {
     run.run_score = pl.score;
     siren_off();
 
-    if (run.mode == 2) {
+    if (run.mode == RunMode::lan) {
         run.ending = -1;
         run.result_ok = true;
         stat_duels += 1;
@@ -313,9 +313,9 @@ void race_advance() {
     // A chase that reaches the goal here (the patrol car crossed it first) ends like a
     // single stage: the pyramid's next stage has no chase set up.
     if (race_run_ends_here()) {
-        run.ending = run.mode == 0 ? r.stage - stage_level_start(level_count - 1) : -1;
+        run.ending = run.mode == RunMode::cup ? r.stage - stage_level_start(level_count - 1) : -1;
         run.result_ok = true;
-        if (run.mode == 0) {
+        if (run.mode == RunMode::cup) {
             stat_races += 1;
             save_store();
             const size_t c = size_t(std::max(0, run.cup));
@@ -339,7 +339,11 @@ void race_advance() {
 void race_draw() {
     const std::span<RenderCar> cars =
         race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
-    road_render(race.th, pl.pos, pl.x, cars);
+    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name};
+    road_render(race.th, pl.pos, pl.x, cars, &rv);
+    rival_sx = rv.sx;
+    rival_sy = rv.sy;
+    rival_scale = rv.scale;
     player_draw();
     if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw();
     hud_popups_draw();

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "core/game.h"
+#include "core/util.h"
 #include "platform/gfx.h"
 #include "track/catalogue.h"
 #include "track/theme.h"
 
 enum class RaceState : int { countdown = 0, driving = 1, rollout = 2, time_up = 3 };
 
-constexpr double race_dt = 1.0 / 60;          // seconds per step
+constexpr double race_dt = step_dt;           // seconds per step
 constexpr double race_count_len = 3;          // seconds of countdown before the start signal
 constexpr double race_control_after = 0.8;    // seconds from the start signal to control
 constexpr double race_rollout_limit = 14;     // seconds the car may roll after the goal

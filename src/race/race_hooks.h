@@ -1,6 +1,6 @@
-// Calls the race screen makes into subsystems that arrive later (traffic, chase, awards,
-// pause menu, sky events, LAN). Each subsystem installs its function here when it starts;
-// a hook left null is skipped.
+// Calls the race screen makes into traffic, the chase, awards, the pause menu, sky events,
+// the LAN and the screens it leaves to. The top layer connects them at start-up
+// (game_install_hooks); a hook left null is skipped, so a test can run the race alone.
 #pragma once
 #include <memory>
 #include <span>
@@ -34,7 +34,7 @@ struct RaceHooks {
     // screen closes the connection when the duel's verdict has been seen.
     void (*net_finish)(double ms, double score) = nullptr;
     void (*net_close)() = nullptr;
-    // Screens the race and the result screen leave to, installed by the start-up; with
+    // Screens the race and the result screen leave to, installed by the top layer; with
     // one left null the current screen stays.
     std::unique_ptr<Screen> (*result_screen)() = nullptr;
     std::unique_ptr<Screen> (*title_screen)() = nullptr;

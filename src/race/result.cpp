@@ -27,8 +27,7 @@ ResultScreen result;
 
 namespace {
 
-constexpr double dt = 1.0 / 60;
-constexpr int mode_cup = 0, mode_lan = 2, mode_chase = 3;
+constexpr double dt = step_dt;
 constexpr int goal_stage_first = 10;  // the five goal stages are 10..14
 
 void band_bg(Rgb c1, Rgb c2) {
@@ -52,7 +51,7 @@ struct ResultCtl : Screen {
 
     void create() override {
         ResultScreen r;
-        r.race_mode = run.mode == mode_cup;
+        r.race_mode = run.mode == RunMode::cup;
         if (run.result_ok && r.race_mode) goal_mark(run.ending);
         r.rank = run.result_ok && r.race_mode && !cheat_any() ? score_rank(run.run_score) : -1;
         result = r;
@@ -68,9 +67,9 @@ struct ResultCtl : Screen {
         const bool click = ptr_get(0).pressed;
         if (!(k_start_pressed || k_back_pressed || click)) return;
         run.new_veh = -1;
-        if (run.mode == mode_chase || run.mode == mode_lan) {
-            if (run.mode == mode_lan && race_hooks.net_close) race_hooks.net_close();
-            run.mode = 0;
+        if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
+            if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
+            run.mode = RunMode::cup;
             audio_stop_all();
             open(race_hooks.title_screen);
         } else if (result.rank >= 0) {
@@ -113,10 +112,10 @@ struct ResultCtl : Screen {
 
         if (run.new_veh >= 0)
             draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, 1);
-        if (run.mode == mode_chase || run.mode == mode_lan) {
-            const bool won = run.mode == mode_chase ? chase_over == 1 : net_result == 1;
+        if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
+            const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
             draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, 1);
-            if (run.mode == mode_chase)
+            if (run.mode == RunMode::chase)
                 draw_px_shadow(160, 158,
                                L(chase_rams >= 3 ? "chase_stopped" : "chase_escaped") + "   " + L("chase_hits") +
                                    std::to_string(chase_rams) + "/3",

@@ -56,6 +56,6 @@ void route_map_draw(double cx, double top, std::span<const int> path, int curren
         const Rgb tint = route_node_tint(path, current, s);
         gfx_sprite(dot, 0, float(p.x), float(p.y), 1, 1, 0, tint);
         if (s >= last_level_start)
-            draw_px(float(p.x), float(p.y + 7), goal_letters[size_t(s - last_level_start)], 1, tint, 1);
+            draw_px(float(p.x), float(p.y + 7), goal_letters[size_t(s - last_level_start)], 1, tint, TextAlign::centre);
     }
 }

@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "net/net.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "road/render.h"
 #include "road/render_hooks.h"
-#include "traffic/chase.h"
 
 RoadRenderStats road_render_stats;
 
@@ -45,16 +43,16 @@ void draw_scenery(const RenderSink& k, const Segment& seg, double t) {
     }
 }
 
-void draw_rival(const RenderSink& k, const Segment& seg, double rz, double t) {
+void draw_rival(const RenderSink& k, const Segment& seg, RenderRival& rival, double rz, double t) {
     const double rp = std::clamp((rz - seg.p1.wz) / road_seg_len, 0.0, 1.0);
     const double rsc = lerp(seg.p1.scale, seg.p2.scale, rp) * road_sprite_scale;
     const double rx = lerp(seg.p1.sx, seg.p2.sx, rp) + lerp(seg.p1.sw, seg.p2.sw, rp) * rival.x;
     const double ry = lerp(seg.p1.sy, seg.p2.sy, rp);
     k.scaled(rival.spr, rival.frm, rsc, rx, ry, -0.5, -1, seg.clip, 1, seg.tclip, seg.txl,
              seg.txr);
-    rival_sx = rx;
-    rival_sy = ry;
-    rival_scale = rsc;
+    rival.sx = rx;
+    rival.sy = ry;
+    rival.scale = rsc;
     // The marker bobs gently over the car and keeps a readable size at any distance.
     const double ms = std::max(0.55, std::min(1.2, rsc * 1.6));
     const double my = ry - sprite_height(rival.spr) * rsc - 6 + std::sin(t / 260) * 2;
@@ -73,7 +71,7 @@ void draw_car(const RenderSink& k, const Segment& seg, RenderCar& c, int blinker
     c.sx = cx;
     c.sy = cy - h;
     // In the dark of a tunnel a car shows its tail lights, within the tunnel's opening.
-    if (seg.tunnel > 0 && cy <= seg.clip) {
+    if (seg.tunnel != TunnelKind::open && cy <= seg.clip) {
         const double d = std::max(1.0, size * 2.4);
         for (int s = -1; s <= 1; s += 2) {
             const double lx = cx + s * w * 0.3, ly = cy - h * 0.3;
@@ -94,7 +92,8 @@ void road_render_init() {
     road_render_stats = RoadRenderStats{};
 }
 
-void road_render(const Theme& th, double cam_pos, double player_x, std::span<RenderCar> cars) {
+void road_render(const Theme& th, double cam_pos, double player_x, std::span<RenderCar> cars,
+                 RenderRival* rival) {
     const RenderSink& k = road_render_sink();
     RoadRenderStats& stats = road_render_stats;
     stats = RoadRenderStats{};
@@ -120,11 +119,11 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
     // far, so the passes after the road visit only those.
     std::array<int, road_draw_dist> tunnels, busy;
     int tunnels_n = 0, busy_n = 0;
-    rival_sx = -1;
+    if (rival) rival->sx = -1;
     int rival_seg = -1;
     double rz = 0;
-    if (rival.active && count > 0) {
-        rz = rival.pos + road_rival_ahead;
+    if (rival && rival->active && count > 0) {
+        rz = rival->pos + road_rival_ahead;
         rival_seg = road_find_segment(rz).index;
     }
 
@@ -161,12 +160,12 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         seg.txl = txl;
         seg.txr = txr;
         // A tunnel narrows what may show beyond it even where a crest hides its road.
-        if (seg.tunnel > 0) {
+        if (seg.tunnel != TunnelKind::open) {
             tclip = std::max(tclip, seg.p2.sy - seg.p2.scale * road_tunnel_height);
             txl = std::max(txl, seg.p2.sx - seg.p2.sw * road_tunnel_wall);
             txr = std::min(txr, seg.p2.sx + seg.p2.sw * road_tunnel_wall);
         }
-        if (seg.tunnel > 0) tunnels[size_t(tunnels_n++)] = n;
+        if (seg.tunnel != TunnelKind::open) tunnels[size_t(tunnels_n++)] = n;
         if (!seg.sprites.empty() || !seg.cars.empty() || seg.index == rival_seg) busy[size_t(busy_n++)] = n;
         if (seg.p2.sy >= maxy) continue;
         shown[size_t(shown_n++)] = first + n;
@@ -198,7 +197,7 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
         if (farthest) {
             farthest = false;
             const int next = first + n + 1;
-            if (next < count && segs[size_t(next)].tunnel != 0) {
+            if (next < count && segs[size_t(next)].tunnel != TunnelKind::open) {
                 // The tunnel runs on past the draw distance: close it with its dark end.
                 const SegmentPoint& p = seg.p2;
                 const double h = p.scale * road_tunnel_height;
@@ -216,7 +215,7 @@ void road_render(const Theme& th, double cam_pos, double player_x, std::span<Ren
     for (int bi = busy_n - 1; bi >= 0; --bi) {
         const Segment& seg = segs[size_t(first + busy[size_t(bi)])];
         draw_scenery(k, seg, t);
-        if (seg.index == rival_seg) draw_rival(k, seg, rz, t);
+        if (seg.index == rival_seg) draw_rival(k, seg, *rival, rz, t);
         for (int ci : seg.cars) {
             if (ci < 0 || size_t(ci) >= cars.size()) continue;
             RenderCar& c = cars[size_t(ci)];

@@ -34,6 +34,19 @@ struct RenderCar {
     double sx = 0, sy = 0;
 };
 
+// What the renderer needs of the rival's car (the chase bot or the LAN peer), passed in
+// as the traffic cars are.
+struct RenderRival {
+    bool active = false;   // drawn at all
+    double pos = 0;        // like the camera's pos: its car stands road_rival_ahead further on
+    double x = 0;          // lateral position, half-widths
+    int spr = -1, frm = 0; // its vehicle sprite and frame
+    std::string_view name; // label above its marker, "" none
+    // Written by road_render: the foot of its car on screen and the car's scale; sx is -1
+    // when it was not drawn.
+    double sx = -1, sy = 0, scale = 0;
+};
+
 // Every pixel the renderer puts down goes through one of these calls. Without a sink of
 // its own the renderer draws straight into the current target (render_sink_direct); a
 // recorder set with road_render_set_sink sees the same calls in the same order, so a
@@ -82,11 +95,11 @@ void road_render_init();
 // player_x (half-widths): backdrops, sky events, road, tunnels, then from far to near the
 // scenery, the rival and the traffic cars. Called every frame by the race, title and race
 // setup screens before anything else is drawn. Writes the segments' projection and
-// clips, rival_sx/rival_sy/rival_scale and each drawn car's sx/sy; allocates nothing.
+// clips, the rival's placement and each drawn car's sx/sy; allocates nothing.
 // Expects opaque drawing (global alpha 1, normal blend) into the frame; leaves the clip
 // reset and circles at 16 segments.
 void road_render(const Theme& th, double cam_pos, double player_x,
-                 std::span<RenderCar> cars = {});
+                 std::span<RenderCar> cars = {}, RenderRival* rival = nullptr);
 // Sky bands, ground, sun and the two scrolling backdrop strips.
 void road_draw_background(const Theme& th, double far_off, double near_off, double horizon);
 // Grass, water and shore, apron, rumble strips, road and lane lines of one projected segment.

@@ -30,9 +30,9 @@ void direct_sprite(int spr, int frm, double x, double y, double scale) {
 }
 void direct_text(double x, double y, std::string_view s, Rgb c, bool shadow) {
     if (shadow)
-        draw_px_shadow(float(x), float(y), s, 1, c, 1);
+        draw_px_shadow(float(x), float(y), s, 1, c, TextAlign::centre);
     else
-        draw_px(float(x), float(y), s, 1, c, 1);
+        draw_px(float(x), float(y), s, 1, c, TextAlign::centre);
 }
 void direct_rows(int end) {
     if (end >= frame_h)
@@ -98,7 +98,7 @@ void road_draw_segment(const Segment& seg, const Theme& th) {
     Rgb road = seg.dark ? th.road_d : th.road;
     Rgb lane = th.lane;
     const double fog = seg.fog;
-    if (seg.tunnel > 0) {
+    if (seg.tunnel != TunnelKind::open) {
         grass = road_merge(tunnel_grass, road_tunnel_dark, fog);
         rumble = road_merge(road_merge(rumble, 0x000000, 0.45), road_tunnel_dark, fog);
         road = road_merge(road_merge(road, 0x000000, 0.35), road_tunnel_dark, fog);
@@ -113,7 +113,7 @@ void road_draw_segment(const Segment& seg, const Theme& th) {
     // Rows p2.sy .. p1.sy - 1: the next segment starts on row p1.sy.
     if (p1.sy > p2.sy) k.rect(grass, 0, p2.sy, frame_w - 1, p1.sy - 1);
 
-    if (th.water_side != 0 && seg.tunnel == 0) {
+    if (th.water_side != WaterSide::none && seg.tunnel == TunnelKind::open) {
         Rgb water = seg.dark ? th.water_d : th.water;
         Rgb sand = seg.dark ? th.shore_d : th.shore;
         if (fog > 0) {
@@ -121,7 +121,7 @@ void road_draw_segment(const Segment& seg, const Theme& th) {
             sand = road_merge(sand, th.fog, fog);
         }
         for (int s = -1; s <= 1; s += 2) {
-            if (th.water_side != 2 && th.water_side != s) continue;
+            if (!water_on(th.water_side, s)) continue;
             const double a = s * th.water_off, b = s * (th.water_off + th.shore_w);
             const double edge = s < 0 ? -32 : frame_w + 32;
             k.band(water, p1.sy, edge, p1.sx + p1.sw * b, p2.sy, edge, p2.sx + p2.sw * b);
@@ -168,7 +168,7 @@ void road_draw_tunnel(const Segment& seg, const Theme& th) {
         k.quad(lamp, p1.sx + p1.sw * s * 0.86, p1.sy - h1 * 0.985, std::max(0.6, p1.sw * 0.035),
                p2.sx + p2.sw * s * 0.86, p2.sy - h2 * 0.985, std::max(0.6, p2.sw * 0.035));
 
-    if (seg.tunnel != 2) return;
+    if (seg.tunnel != TunnelKind::portal) return;
     // The portal: a façade around the opening at the near edge, framed, with speed signs.
     const Rgb facade = road_merge(portal_facade, th.fog, fog);
     const Rgb frame = road_merge(portal_frame, th.fog, fog);

@@ -13,7 +13,7 @@ std::vector<Segment> segs;
 std::array<double, road_fog_len> fog_lut{};
 // These two belong to the track builder, which sets them before laying a stage; they live
 // here because road_add_sprite is their only reader.
-int build_water = 0;
+WaterSide build_water = WaterSide::none;
 int build_goal = 0;
 
 namespace {
@@ -75,7 +75,7 @@ void fog_init() {
 void road_init() {
     fog_init();
     road_reset();
-    build_water = 0;
+    build_water = WaterSide::none;
     build_goal = 0;
     medium_ids.fill(-1);
 }
@@ -121,21 +121,21 @@ int road_sprite_medium(int spr) {
 void road_add_sprite(int seg, int spr, int frm, double off, double scl, int egg, int anim) {
     if (seg < 0 || seg >= int(segs.size())) return;
     Segment& s = segs[size_t(seg)];
-    if (s.tunnel != 0 && spr != medium()[checkpoint_slot]) return;  // tunnels hold only banners
+    if (s.tunnel != TunnelKind::open && spr != medium()[checkpoint_slot]) return;  // tunnels hold only banners
     if (egg < 0) {
         int med = road_sprite_medium(spr);
-        int wl = build_water;
+        const WaterSide wl = build_water;
         if (med == 0) {
             int side = off > 0 ? 1 : -1;  // only read when abs(off) > 1.05
-            if (std::fabs(off) > 1.05 && wl != 0 && (wl == 2 || side == wl)) {
+            if (std::fabs(off) > 1.05 && water_on(wl, side)) {
                 // Past the goal the far side of the fork is water too: nowhere to move it.
-                if (wl == 2 || seg > build_goal + 4) return;
+                if (wl == WaterSide::both || seg > build_goal + 4) return;
                 off = -off;
             }
         } else if (med == 1) {
-            if (wl == 0) return;
+            if (wl == WaterSide::none) return;
             int side = off > 0 ? 1 : (off < 0 ? -1 : 0);
-            if (wl != 2 && side != wl) off = -off;
+            if (!water_on(wl, side)) off = -off;
         }
     }
     s.sprites.push_back(RoadSprite{spr, frm, off, scl, egg, anim});

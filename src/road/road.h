@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "track/theme.h"
 
 constexpr double road_seg_len = 200;       // world units per segment
 constexpr double road_half_width = 2200;   // world units per half-width
 constexpr double road_cam_depth = 0.83909963117728;  // 1 / tan 50 deg: 100 deg field of view
 constexpr int road_fog_len = 240;          // segments drawn ahead of the camera
+
+// Where a segment lies: on the open road, inside a tunnel, or at a tunnel's portal.
+enum class TunnelKind : int { open = 0, inside = 1, portal = 2 };
 
 struct SegmentPoint {
     double wx = 0;     // world x of the road centre; bends come from curve, so always 0
@@ -44,7 +48,7 @@ struct Segment {
     double clip = 0;       // lowest screen row things on this segment may cover
     double fog = 0;        // 0..1, from fog_lut
     double apron = 0;      // right-side paved apron at the goal, outer edge in half-widths; 0 none
-    int tunnel = 0;        // 0 open road, 1 inside a tunnel, 2 tunnel portal
+    TunnelKind tunnel = TunnelKind::open;
     double tclip = -16000; // nothing drawn above this row (ceiling of a nearer tunnel)
     double txl = -16000;   // nothing drawn left of this column
     double txr = 16000;    // nothing drawn right of this column
@@ -54,7 +58,7 @@ extern std::vector<Segment> segs;  // the current stage, in road order; segs[i].
 extern std::array<double, road_fog_len> fog_lut;  // fog of the segment n places ahead
 
 // Written by the track builder while it builds a stage; road_add_sprite reads them.
-extern int build_water;  // water side: 0 none, -1 left, 1 right, 2 both
+extern WaterSide build_water;  // the current stage's water side
 extern int build_goal;   // goal segment index
 
 void fog_init();

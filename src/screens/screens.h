@@ -11,7 +11,3 @@ std::unique_ptr<Screen> garage_screen_create();
 std::unique_ptr<Screen> scores_screen_create();
 // Name entry for name_mode 0 (a new record after a run) or 1 (the driver's name).
 std::unique_ptr<Screen> name_entry_create();
-
-// Start-up: lets the race and the result screen open the title, the result and the name
-// entry without naming the screens layer.
-void screens_install_hooks();

@@ -49,7 +49,7 @@ struct SetupScreen : Screen {
 
     void create() override {
         vehicle_guard();
-        stage_mode = run.mode == 1;
+        stage_mode = run.mode == RunMode::single;
         rows = stage_mode ? 4 : 3;
         sel = std::clamp(run.select_row, 0, rows);
         cup = run.cup;

@@ -95,7 +95,7 @@ struct TitleScreen : Screen {
         switch (e.action) {
         case TitleAction::race:
         case TitleAction::stage:
-            run.mode = e.action == TitleAction::race ? 0 : 1;
+            run.mode = e.action == TitleAction::race ? RunMode::cup : RunMode::single;
             menu_open(setup_screen_create());
             break;
         case TitleAction::scores: menu_open(scores_screen_create()); break;

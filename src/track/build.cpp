@@ -90,7 +90,7 @@ StageInfo track_build(int stage) {
     StageInfo st = stage_get(stage);
     road_reset();
     rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
-    build_water = st.water;
+    build_water = WaterSide(st.water);
     const int target = st.len - track_body_cut;
 
     road_add_road(0, track_start_len, 0, 0, 0);
@@ -115,7 +115,7 @@ StageInfo track_build(int stage) {
 }
 
 void track_place_markers(const StageInfo&, int, int goal) {
-    build_water = 0;
+    build_water = WaterSide::none;
     const int gate = sprite_get("spr_gate");
     road_add_sprite(track_start_gate, gate, 0, 0, 1.3);
     const int banner = sprite_get("spr_checkpoint");

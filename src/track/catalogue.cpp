@@ -154,7 +154,7 @@ bool read_row(const std::vector<std::string_view>& words, size_t& i,
     return ok && n == row.size();
 }
 
-int effective_difficulty() { return run.mode == 2 ? 0 : run.difficulty; }
+int effective_difficulty() { return run.mode == RunMode::lan ? 0 : run.difficulty; }
 
 }  // namespace
 

@@ -79,9 +79,11 @@ Theme theme_get(std::string_view id) {
     return t;
 }
 
+void theme_init() { theme = theme_set("coast", 0); }
+
 Theme theme_set(std::string_view id, int water, std::string_view feature) {
     Theme t = theme_get(id);
-    t.water_side = water;
+    t.water_side = WaterSide(water);
     if (int sky = city_skyline(feature); sky != -1) t.bg_far = sky;
     if (water == 2) {
         t.water_off = bridge_water_off;

@@ -6,6 +6,11 @@
 
 #include "platform/gfx.h"
 
+// Which side of the road has water: the numbers the stage table uses.
+enum class WaterSide : int { none = 0, left = -1, right = 1, both = 2 };  // both: bridge, causeway
+// Whether there is water on side (-1 left, +1 right) of the road.
+constexpr bool water_on(WaterSide w, int side) { return w == WaterSide::both || (w != WaterSide::none && int(w) == side); }
+
 // One stage's look. theme_get hands out a fresh record every time, so nothing theme_set
 // adds (water, a skyline) can leak into a later stage.
 struct Theme {
@@ -26,7 +31,7 @@ struct Theme {
     Rgb shore = 0, shore_d = 0;     // shore band between road side and water
     double water_off = 0;           // half-widths from the centre line to the shore's road-side edge
     double shore_w = 0;             // shore band width in half-widths; water starts at water_off + shore_w
-    int water_side = 0;             // 0 none, -1 left, 1 right, 2 both (bridge, causeway)
+    WaterSide water_side = WaterSide::none;
 };
 
 // The record the last theme_set made. The driving model reads its water side and shore.
@@ -43,6 +48,8 @@ Theme theme_get(std::string_view id);
 // The record for a stage with the given water side (-1, 0, 1, 2) and feature word;
 // also stored in `theme`.
 Theme theme_set(std::string_view id, int water = 0, std::string_view feature = "");
+// Start-up theme: the coast without water.
+void theme_init();
 // Skyline sprite id for a city feature, -1 when the feature has none.
 int city_skyline(std::string_view feature);
 // Night stages get the helicopter's searchlight in the chase.

@@ -34,7 +34,7 @@ void track_tunnel_cut(int goal) {
     for (int t = std::max(0, tun0 - tunnel_approach); t < std::min(t1, n); ++t) {
         Segment& s = segs[size_t(t)];
         s.sprites.clear();
-        if (t >= tun0) s.tunnel = t == tun0 ? 2 : 1;
+        if (t >= tun0) s.tunnel = t == tun0 ? TunnelKind::portal : TunnelKind::inside;
     }
     const double a0 = tun0 - dip_lead, a1 = tun0 + dip_full;
     const double b0 = t1 - dip_rise, b1 = t1 - dip_surface;

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/util.h"
 #include "driving/player.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
-#include "race/race_hooks.h"
 #include "road/road.h"
 #include "track/build.h"
 
@@ -58,14 +58,6 @@ void traffic_reset() {
     for (Segment& s : segs) s.cars.clear();
 }
 
-void traffic_install_hooks() {
-    player_hooks.traffic_horn_dodge = traffic_horn_dodge;
-    player_hooks.traffic_clear_around = traffic_clear_around;
-    race_hooks.traffic_init = traffic_init;
-    race_hooks.traffic_update = traffic_update;
-    race_hooks.traffic_cars = traffic_render_cars;
-}
-
 double traffic_clear_line() { return (fork_start - 50) * road_seg_len; }
 
 TrafficCar traffic_make(bool is_truck) {
@@ -74,7 +66,7 @@ TrafficCar traffic_make(bool is_truck) {
     c.is_truck = is_truck;
     c.spr = sprite_get(is_truck ? "spr_traffic_truck" : "spr_traffic_car");
     c.frm = random_frame(c.spr);
-    c.spd_want = 12000 * (is_truck ? 0.18 + rng_real(0.08) : 0.3 + rng_real(0.22));
+    c.spd_want = full_speed * (is_truck ? 0.18 + rng_real(0.08) : 0.3 + rng_real(0.22));
     c.spd = c.spd_want;
     c.timer = rng_real(4);
     c.half_w = vehicle_half_width(c.spr, traffic_car_scale);

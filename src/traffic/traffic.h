@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/util.h"
 #include "road/render.h"
 
 constexpr int lane_count = 3;                 // 0 left, 1 centre, 2 right
@@ -54,8 +55,6 @@ double vehicle_half_width(int spr, double s);
 
 // Start-up state: empty pool, id counter 0.
 void traffic_reset();
-// Fills the driving model's and the race screen's hooks with the traffic functions.
-void traffic_install_hooks();
 
 // z of the end of the traffic zone: 50 segments before the fork straight.
 double traffic_clear_line();
@@ -90,7 +89,7 @@ CarAhead traffic_car_ahead(const TrafficCar& car);
 bool traffic_lane_clear(const TrafficCar& car, double off, double ahead = 18, double behind = 5);
 struct AheadGroup {
     int lanes = 0;           // distinct lanes occupied, 0..3
-    double slowest = 12000;  // lowest speed among them
+    double slowest = full_speed;  // lowest speed among them
 };
 AheadGroup traffic_ahead_group(double z0, double seg_span, int id);
 

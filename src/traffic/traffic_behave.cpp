@@ -8,13 +8,13 @@
 
 #include "audio/audio.h"
 #include "core/game.h"
+#include "core/hooks.h"
 #include "core/util.h"
 #include "driving/player.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
-#include "race/hud.h"
 #include "track/catalogue.h"
 #include "traffic/traffic.h"
 
@@ -135,7 +135,7 @@ void step_car(TrafficCar& car, double dt) {
 
 void pay_takeovers(bool live, double pz, double pw) {
     const bool may_pay = live && pl.spin <= 0 && pl.safe <= 0;
-    const bool flat_out = pl.turbo > 0 || pl.speed >= 12000 * run.veh.top * 0.96;
+    const bool flat_out = pl.turbo > 0 || pl.speed >= full_speed * run.veh.top * 0.96;
     for (TrafficCar& c : cars) {
         if (!c.active) continue;
         const bool ahead = c.z > pz;
@@ -145,7 +145,7 @@ void pay_takeovers(bool live, double pz, double pw) {
                 const double pts = std::round(100 * stage_score_mult());
                 pl.score += pts;
                 stat_risky += 1;
-                hud_popup(c.sx, c.sy, "+" + std::to_string(int(pts)));
+                if (core_hooks.popup) core_hooks.popup(c.sx, c.sy, "+" + std::to_string(int(pts)));
                 sfx_play("snd_coin", 5);
             }
         }

@@ -133,7 +133,7 @@ TEST_F(Music, VolumeReachesThePlayingMusicAtOnce) {
 }
 
 TEST_F(Music, EffectsPlayThroughTheDevice) {
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init());
     audio_init();
     ASSERT_TRUE(audio_dev_active());
     audio_dev_capture().clear();

@@ -117,7 +117,7 @@ TEST_F(Font, AlignedTextLandsWhereAsked) {
     };
     for (const Case& c : cases) {
         gfx_clear(0x000000);
-        draw_px(c.x, 50, "I", 2, 0xFF0000, c.halign);
+        draw_px(c.x, 50, "I", 2, 0xFF0000, TextAlign(c.halign));
         Box b = ink_box(0xFF0000);
         EXPECT_EQ(b.x0, c.x0) << c.halign;
         EXPECT_EQ(b.x1, c.x1) << c.halign;
@@ -132,7 +132,7 @@ TEST_F(Font, AlignedTextLandsWhereAsked) {
 
 TEST_F(Font, ShadowFallsOneScaledPixelDownRight) {
     gfx_clear(0xFFFFFF);
-    draw_px_shadow(40, 40, "-", 3, 0xFF0000, 0, 0x0000FF);
+    draw_px_shadow(40, 40, "-", 3, 0xFF0000, TextAlign::left, 0x0000FF);
     // "-" is columns 1..3 of row 4: at scale 3, x 43..51 and y 52..54.
     Box front = ink_box(0xFF0000);
     EXPECT_EQ(front.x0, 43);

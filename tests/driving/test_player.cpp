@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
+#include "game/hooks.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "platform/sprites.h"
@@ -60,7 +61,7 @@ void lay_straight(int n = 100, double curve = 0) {
 class Player : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(platform_init(Backend::headless));
+        ASSERT_TRUE(platform_init());
         lang_init();
         lang_defs_rebuild();
     }
@@ -72,7 +73,7 @@ protected:
         input_init();
         vehicle_build();
         vehicle_set(sport);
-        run.mode = 0;
+        run.mode = RunMode::cup;
         run.difficulty = 0;
         run.crashes = 0;
         run.siren_on = false;

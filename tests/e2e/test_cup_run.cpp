@@ -1,7 +1,7 @@
 // A cup run from the title screen: race setup, countdown, the stage driven by the autopilot,
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -22,7 +22,7 @@ protected:
 
 TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
     save_dir_override(::testing::TempDir() + "dv_cuprun/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;
     // RACE on the title opens the setup on its cup row; right moves to the next cup, up

@@ -37,7 +37,7 @@ protected:
     // Starts the game the way every recorded run starts and loads the recording.
     void start(const std::string& file) {
         ASSERT_TRUE(env.ok());
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
         std::string err;
         ASSERT_TRUE(recording_load(recording_path(file), rec, err)) << err;
     }
@@ -105,7 +105,7 @@ TEST_P(ReplayCheck, FailsAtTheFirstFrameThatDiffers) {
     const Tamper& t = GetParam();
     ReplayEnv env;
     ASSERT_TRUE(env.ok());
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     Recording rec;
     std::string err;
     ASSERT_TRUE(recording_load(recording_path("time_up.rec"), rec, err)) << err;

@@ -1,15 +1,22 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
 #include <set>
-#include "core/frame.h"
+#include "audio/audio.h"
 #include "core/game.h"
 #include "driving/vehicle.h"
+#include "game/frame.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sys.h"
 #include "platform/window.h"
+#include "present/devlog.h"
 #include "present/lang.h"
+#include "progress/awards.h"
+#include "progress/names.h"
+#include "road/road.h"
+#include "track/build.h"
+#include "traffic/traffic.h"
 
 namespace {
 struct StartupCase { const char* system_lang; int expect_lang; const char* german_name; };
@@ -25,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     EXPECT_EQ(lang, GetParam().expect_lang);
     EXPECT_EQ(run.cup, 0);
     EXPECT_EQ(run.difficulty, 1);
@@ -45,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Startup,
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     ASSERT_TRUE(game_run_frames(120));
     // Two simulated seconds have passed, and the frame shows many colours.
     EXPECT_NEAR(sys_ms(), 2000.0, 1.0);
@@ -56,7 +63,7 @@ TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
 
 TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
-    ASSERT_TRUE(game_startup(Backend::headless));
+    ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;
     // Up from RACE wraps to the social button (the default address is set), once more to QUIT.
@@ -65,5 +72,38 @@ TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
     EXPECT_TRUE(game_run_frames(60));
     EXPECT_STREQ(screen_current_name(), "title");
     EXPECT_FALSE(game_run_frames(60));
+    game_shutdown();
+}
+
+// A second start in the same process begins from scratch: nothing of the first game's
+// traffic, toasts, name entry, music folder or developer log survives it.
+TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
+    save_dir_override(::testing::TempDir() + "dv_startup/");
+    ASSERT_TRUE(game_startup());
+    track_build(3);
+    traffic_init(10);
+    ASSERT_EQ(cars.size(), 10u);
+    aw_toast = AwardToast{4, 2.5};
+    stage_clean = false;
+    name_mode = 1;
+    custom_dir = "/music/";
+    custom_idx = 3;
+    custom_is_stream = false;
+    dev_mode = true;
+    dev_file = "old.log";
+    game_shutdown();
+
+    ASSERT_TRUE(game_startup());
+    EXPECT_TRUE(cars.empty()) << "the first game's traffic pool was kept";
+    EXPECT_EQ(aw_toast.idx, 0);
+    EXPECT_EQ(aw_toast.t, 0);
+    EXPECT_TRUE(stage_clean);
+    EXPECT_EQ(name_mode, 0);
+    EXPECT_EQ(custom_dir, "");
+    EXPECT_EQ(custom_idx, -1);
+    EXPECT_TRUE(custom_is_stream);
+    EXPECT_FALSE(dev_mode);
+    EXPECT_EQ(dev_file, "");
+    EXPECT_EQ(build_water, WaterSide::none);
     game_shutdown();
 }

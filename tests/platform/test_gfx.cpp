@@ -573,7 +573,7 @@ TEST_F(GfxFont, AlignmentAndGlyphs) {
     };
     for (const Case& c : cases) {
         gfx_clear(0x000000);
-        gfx_text(20, 5, "A\xC3\x84\xC2\xB0", c.xs, 1, 0xFFFFFF, 1, c.halign);
+        gfx_text(20, 5, "A\xC3\x84\xC2\xB0", c.xs, 1, 0xFFFFFF, 1, TextAlign(c.halign));
         EXPECT_EQ(frame_letters(0, 5, 30, 1), c.want) << "halign " << c.halign << " xs " << c.xs;
     }
     gfx_clear(0x000000);

@@ -99,7 +99,7 @@ TEST(HeadlessScript, MouseMovesWithoutButtonAndWheelLastsOneFrame) {
     std::vector<ScriptEvent> ev;
     std::string err;
     ASSERT_TRUE(headless_parse_script("0 mouse 30 40 up\n1 mouse 31 41 down\n1 wheel -2\n2 mouse 31 41 up\n", ev, err)) << err;
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init());
     headless_set_script(ev);
     struct Want { bool down, pressed, released; int wheel; };
     const Want want[] = {{false, false, false, 0}, {true, true, false, -2}, {false, false, true, 0}, {false, false, false, 0}};

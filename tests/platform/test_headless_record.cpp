@@ -60,7 +60,7 @@ TEST(HeadlessRecord, BadRecordingLinesAreRefused) {
 // Script events and fed events land in the recording with the frame whose input they
 // joined; lines that are not input are skipped by the pump and not recorded.
 TEST(HeadlessRecord, KeepsScriptAndFedEventsByFrame) {
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init());
     input_raw_reset();
     std::vector<ScriptEvent> ev;
     std::string err;
@@ -83,7 +83,7 @@ TEST(HeadlessRecord, KeepsScriptAndFedEventsByFrame) {
     EXPECT_TRUE(kb_held('Z'));
     // A new start of the backend forgets the recording.
     platform_shutdown();
-    ASSERT_TRUE(platform_init(Backend::headless));
+    ASSERT_TRUE(platform_init());
     EXPECT_TRUE(headless_recorded().empty());
     platform_shutdown();
 }

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (!platform_init(Backend::sdl)) GTEST_SKIP() << "SDL cannot start here";
+        if (!platform_init()) GTEST_SKIP() << "SDL cannot start here";
         platform_pump();
         ASSERT_FALSE(pad_connected());
         SDL_VirtualJoystickDesc desc{};

@@ -7,6 +7,7 @@
 #include <vector>
 #include "core/game.h"
 #include "driving/vehicle.h"
+#include "game/hooks.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "present/lang.h"
@@ -106,6 +107,7 @@ protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
         save_dir_override(::testing::TempDir() + "dv_lang/");
+        game_install_hooks();  // lang_apply rebuilds and saves through them
         lang_init();
         lang_defs_rebuild();
         vehicle_set(0);

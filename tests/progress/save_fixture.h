@@ -26,7 +26,7 @@ protected:
         std::filesystem::current_path(dir);
         save_dir_override(dir);
         sys_language_override("en-GB");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
     }
     void TearDown() override {
         game_shutdown();

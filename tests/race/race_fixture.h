@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/input.h"
@@ -24,7 +24,7 @@ class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
         // The race screen alone: no traffic, awards or pause menu step with it; the
         // screens it leaves to are stand-ins that only say which one opened.
         race_hooks = RaceHooks{};
@@ -45,7 +45,7 @@ protected:
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {
-        run.mode = mode;
+        run.mode = RunMode(mode);
         run.difficulty = difficulty;
         run.cur_stage = stage;
         run.path = {stage};

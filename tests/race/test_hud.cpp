@@ -39,7 +39,7 @@ class HudTest : public RaceTest {};
 TEST_F(HudTest, MultiplierOnlyAboveOne) {
     struct Case { int mode, difficulty; bool shown; };
     for (const Case c : {Case{0, 0, false}, Case{0, 1, true}, Case{1, 2, true}, Case{2, 2, false}}) {
-        run.mode = c.mode;
+        run.mode = RunMode(c.mode);
         run.difficulty = c.difficulty;
         EXPECT_EQ(hud_multiplier_shown(), c.shown) << c.mode << " " << c.difficulty;
     }

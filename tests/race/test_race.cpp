@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driving/vehicle.h"
+#include "game/hooks.h"
 #include "net/net.h"
 #include "platform/sys.h"
 #include "present/lang.h"
@@ -326,7 +327,7 @@ TEST_F(RaceTest, ScorePopupsAgeOnlyInUnpausedSteps) {
 }
 
 TEST_F(RaceTest, TrafficFillsTheStageDrivesInTheRollOutAndStandsAtTimeUp) {
-    traffic_install_hooks();
+    game_install_hooks();  // traffic and the driving model's traffic calls too
     // Past the clear line every car has retired, so one is put back just ahead of the car.
     auto car_ahead = [] {
         TrafficCar& c = cars.at(0);

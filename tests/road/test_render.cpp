@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "core/game.h"
-#include "net/net.h"
 #include "platform/gfx.h"
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "road/render.h"
 #include "road/road.h"
-#include "traffic/chase.h"
 
 // Counts allocations while a test asks for it; the renderer must not allocate per frame.
 namespace {
@@ -123,28 +121,27 @@ std::vector<const Call*> sprite_calls(int spr) {
 class Render : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_init(Backend::headless);  // the simulated clock
+        platform_init();  // the simulated clock
         sys_reset();
         sprite_reset();
         road_init();
         road_render_init();
-        net_init();
         run = RunState{};
         calls.clear();
     }
     void TearDown() override {
         road_render_init();
         road_init();
-        net_init();
         sprite_reset();
     }
     void record(const Theme& th, double pos, double x = 0, std::span<RenderCar> cars = {}) {
         calls.clear();
         road_render_set_sink(&recorder);
-        road_render(th, pos, x, cars);
+        road_render(th, pos, x, cars, &rv);
         road_render_set_sink(nullptr);
     }
     Theme th = test_theme();
+    RenderRival rv;
 };
 
 // Flat for 10 segments, climbing to a crest at the far edge of segment 20, then falling
@@ -219,7 +216,7 @@ TEST_F(Render, SpriteBehindACrestIsCutAtTheCrestLine) {
 
 TEST_F(Render, HiddenTunnelStillNarrowsTheClipsBeyondIt) {
     lay_crest();
-    for (int i = 23; i <= 30; ++i) segs[size_t(i)].tunnel = i == 23 ? 2 : 1;
+    for (int i = 23; i <= 30; ++i) segs[size_t(i)].tunnel = i == 23 ? TunnelKind::portal : TunnelKind::inside;
     const int wide = solid_sprite("t_wide", 200, 300, c_sprite);
     road_add_sprite(45, wide, 0, 0, 10);
     road_render(th, 0, 0);
@@ -259,7 +256,7 @@ TEST_F(Render, DarkEndCapOnlyForATunnelRunningPastTheDrawDistance) {
     for (const Case& c : cases) {
         road_reset();
         road_add_road(0, 500, 0, 0, 0);
-        for (int i = 20; i <= c.tunnel_end; ++i) segs[size_t(i)].tunnel = i == 20 ? 2 : 1;
+        for (int i = 20; i <= c.tunnel_end; ++i) segs[size_t(i)].tunnel = i == 20 ? TunnelKind::portal : TunnelKind::inside;
         record(th, 0, 0);
         EXPECT_EQ(road_render_stats.end_cap, c.cap) << c.tunnel_end;
         EXPECT_EQ(count_calls(Kind::band, road_tunnel_dark), c.cap ? 1 : 0) << c.tunnel_end;
@@ -268,7 +265,7 @@ TEST_F(Render, DarkEndCapOnlyForATunnelRunningPastTheDrawDistance) {
     // Seen from inside, a tunnel whose end is in view lets the road beyond show through.
     road_reset();
     road_add_road(0, 500, 0, 0, 0);
-    for (int i = 0; i <= 60; ++i) segs[size_t(i)].tunnel = i == 0 ? 2 : 1;
+    for (int i = 0; i <= 60; ++i) segs[size_t(i)].tunnel = i == 0 ? TunnelKind::portal : TunnelKind::inside;
     road_render(th, 2000, 0);
     int shown = 0;
     for (int i = 61; i < 120; ++i) {
@@ -306,7 +303,7 @@ TEST_F(Render, TailLightsOnlyInsideTunnels) {
         road_reset();
         road_add_road(0, 300, 0, 0, 0);
         if (tunnel)
-            for (int i = 10; i <= 100; ++i) segs[size_t(i)].tunnel = i == 10 ? 2 : 1;
+            for (int i = 10; i <= 100; ++i) segs[size_t(i)].tunnel = i == 10 ? TunnelKind::portal : TunnelKind::inside;
         std::vector<RenderCar> cars(1);
         cars[0] = RenderCar{true, 30 * 200 + 100, 0.3, car, 0, 1, 0};
         segs[30].cars.push_back(0);
@@ -355,9 +352,9 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
     road_add_road(0, 400, 0, 0, 0);
     const int car = solid_sprite("t_rival", 100, 60, 0x20C040);
     const int marker = solid_sprite("spr_marker", 10, 10, 0xFFFFFF);
-    rival.spr = car;
-    rival.x = 0.5;
-    rival.name = "BOT";
+    rv.spr = car;
+    rv.x = 0.5;
+    rv.name = "BOT";
     struct Case { bool active; double ahead; bool drawn; };
     const Case cases[] = {
         {true, 0, true},             // level with the player: beside the player's car
@@ -366,19 +363,19 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
         {true, -3000, false},        // behind the camera's segment
     };
     for (const Case& c : cases) {
-        rival.active = c.active;
-        rival.pos = 1000 + c.ahead;
+        rv.active = c.active;
+        rv.pos = 1000 + c.ahead;
         record(th, 1000, 0);
         if (!c.drawn) {
-            EXPECT_EQ(rival_sx, -1) << c.active << " " << c.ahead;
+            EXPECT_EQ(rv.sx, -1) << c.active << " " << c.ahead;
             EXPECT_TRUE(sprite_calls(car).empty());
             continue;
         }
         // Where the player's car stands: 1750 ahead of the camera.
         const double scale = road_cam_depth / road_rival_ahead;
-        EXPECT_NEAR(rival_sy, 112 + scale * road_cam_height * 112, 1.0);
-        EXPECT_NEAR(rival_sx, 160 + scale * road_half_width * 160 * 0.5, 1.0);
-        EXPECT_NEAR(rival_scale, scale * road_sprite_scale, scale * road_sprite_scale * 0.01);
+        EXPECT_NEAR(rv.sy, 112 + scale * road_cam_height * 112, 1.0);
+        EXPECT_NEAR(rv.sx, 160 + scale * road_half_width * 160 * 0.5, 1.0);
+        EXPECT_NEAR(rv.scale, scale * road_sprite_scale, scale * road_sprite_scale * 0.01);
         const Call* m = nullptr;
         const Call* name = nullptr;
         for (const Call& x : calls) {
@@ -386,8 +383,8 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
             if (x.kind == Kind::text && x.text == "BOT") name = &x;
         }
         ASSERT_TRUE(m && name);
-        EXPECT_DOUBLE_EQ(m->v[0], rival_sx);
-        EXPECT_LT(m->v[1], rival_sy - 60 * rival_scale);  // above the car
+        EXPECT_DOUBLE_EQ(m->v[0], rv.sx);
+        EXPECT_LT(m->v[1], rv.sy - 60 * rv.scale);  // above the car
         EXPECT_LT(name->v[1], m->v[1]);                    // and the name above the marker
     }
 }
@@ -401,8 +398,8 @@ TEST_F(Render, WaterAndShoreOnTheThemesSides) {
     for (const Case& c : cases) {
         road_reset();
         road_add_road(0, 300, 0, 0, 0);
-        for (int i = 0; i < 300 && c.tunnel; ++i) segs[size_t(i)].tunnel = i == 0 ? 2 : 1;
-        th.water_side = c.side;
+        for (int i = 0; i < 300 && c.tunnel; ++i) segs[size_t(i)].tunnel = i == 0 ? TunnelKind::portal : TunnelKind::inside;
+        th.water_side = WaterSide(c.side);
         th.fog = c_water;  // water keeps its colour at any distance
         record(th, 0, 0);
         int left = 0, right = 0;
@@ -510,7 +507,7 @@ TEST_F(Render, AnimatedScenerySteppedByTheClock) {
 
 TEST_F(Render, AFrameAllocatesNothing) {
     lay_crest(300);
-    for (int i = 40; i <= 120; ++i) segs[size_t(i)].tunnel = i == 40 ? 2 : 1;
+    for (int i = 40; i <= 120; ++i) segs[size_t(i)].tunnel = i == 40 ? TunnelKind::portal : TunnelKind::inside;
     segs[200].apron = 1.8;
     const int tree = solid_sprite("t_tree", 30, 60, 0x00FF00);
     const int car = solid_sprite("t_car", 100, 60, 0x2040C0);
@@ -522,18 +519,18 @@ TEST_F(Render, AFrameAllocatesNothing) {
         cars[size_t(i)] = RenderCar{true, (12 + i * 30) * 200.0, 0.5, car, 0, 1, 1};
         segs[size_t(12 + i * 30)].cars.push_back(i);
     }
-    rival = Rival{};
-    rival.active = true;
-    rival.pos = 500;
-    rival.spr = car;
-    rival.name = "SOMEONE WITH A LONG NAME";
-    th.water_side = 2;
+    rv = RenderRival{};
+    rv.active = true;
+    rv.pos = 500;
+    rv.spr = car;
+    rv.name = "SOMEONE WITH A LONG NAME";
+    th.water_side = WaterSide::both;
     th.bg_far = solid_sprite("t_far", 64, 30, c_strip);
     for (double pos : {0.0, 3000.0, 9000.0}) {
-        road_render(th, pos, 0.2, cars);  // the first frame may grow scratch buffers
+        road_render(th, pos, 0.2, cars, &rv);  // the first frame may grow scratch buffers
         g_allocs = 0;
         g_count_allocs = true;
-        road_render(th, pos, 0.2, cars);
+        road_render(th, pos, 0.2, cars, &rv);
         g_count_allocs = false;
         EXPECT_EQ(g_allocs, 0) << pos;
     }

@@ -37,7 +37,7 @@ TEST_F(Road, StraightFlatRoadAndStripes) {
         EXPECT_EQ(s.p2.wz, (i + 1) * 200.0);
         EXPECT_EQ(s.dark, (i / 3) % 2 == 0) << i;
         EXPECT_TRUE(s.sprites.empty());
-        EXPECT_EQ(s.tunnel, 0);
+        EXPECT_EQ(s.tunnel, TunnelKind::open);
         EXPECT_EQ(s.tclip, -16000);
         EXPECT_EQ(s.txl, -16000);
         EXPECT_EQ(s.txr, 16000);
@@ -190,7 +190,7 @@ TEST_F(Road, ScenerySidesOnWaterStages) {
                      std::to_string(c.seg) + " off " + std::to_string(c.off));
         road_reset();
         road_add_road(0, 50, 0, 0, 0);
-        build_water = c.water;
+        build_water = WaterSide(c.water);
         build_goal = 20;
         int spr = sprite_get(c.spr);
         road_add_sprite(c.seg, spr, 2, c.off, 1.5, c.egg, 120);
@@ -208,8 +208,8 @@ TEST_F(Road, ScenerySidesOnWaterStages) {
 
 TEST_F(Road, TunnelsHoldOnlyCheckpointsAndOutOfRangeIsIgnored) {
     road_add_road(0, 6, 0, 0, 0);
-    segs[2].tunnel = 2;
-    segs[3].tunnel = 1;
+    segs[2].tunnel = TunnelKind::portal;
+    segs[3].tunnel = TunnelKind::inside;
     for (int seg : {2, 3}) {
         for (const char* name : {"spr_palm", "spr_lamp", "spr_sail"})
             road_add_sprite(seg, sprite_get(name), 0, 0.5);

@@ -17,7 +17,7 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_screens/");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
     }
     void TearDown() override { game_shutdown(); }
 

@@ -63,7 +63,7 @@ TEST_F(Build, EveryCatalogueStageHasTheFixedLayout) {
             EXPECT_EQ(fork_start, 3665) << what;
             EXPECT_EQ(goal_seg, 3885) << what;
             EXPECT_EQ(build_goal, 3885) << what;
-            EXPECT_EQ(build_water, 0) << what;
+            EXPECT_EQ(build_water, WaterSide::none) << what;
             EXPECT_EQ(cp_segs, (std::array<int, 5>{648, 1295, 1943, 2590, 3238})) << what;
 
             for (int i = 0; i < track_start_len; ++i) {
@@ -141,7 +141,7 @@ TEST_F(Build, MarkersStandWhereAskedOnAnyStage) {
         for (int d = 16; d <= 224; d += 26)
             EXPECT_TRUE(has_sprite(g + d, "spr_lamp", 0, -1.4, 1)) << st.name << " lamp " << d;
         EXPECT_FALSE(has_sprite(g + 250, "spr_lamp", 0, -1.4, 1)) << st.name;
-        EXPECT_EQ(build_water, 0);
+        EXPECT_EQ(build_water, WaterSide::none);
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(Build, TunnelCutClearsMarksAndSinksTheRoad) {
         {2665, 1, 0}, {3238, 1, 0}, {3829, 1, 0}, {3830, 0, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(segs[size_t(c.seg)].tunnel, c.tunnel) << c.seg;
+        EXPECT_EQ(int(segs[size_t(c.seg)].tunnel), c.tunnel) << c.seg;
         EXPECT_EQ(segs[size_t(c.seg)].sprites.size(), c.sprites) << c.seg;
     }
     road_add_sprite(3000, palm, 0, 1.5);
@@ -354,7 +354,7 @@ TEST_F(Build, OeresundDivesIntoItsTunnel) {
     for (int i = 0; i < int(segs.size()); ++i) {
         const Segment& s = segs[size_t(i)];
         int want = i == tun0 ? 2 : (i > tun0 && i < t1 ? 1 : 0);
-        ASSERT_EQ(s.tunnel, want) << i;
+        ASSERT_EQ(int(s.tunnel), want) << i;
         if (i >= tun0 - 12 && i < t1) {
             for (const RoadSprite& r : s.sprites) ASSERT_EQ(r.spr, banner) << i;
             ASSERT_EQ(s.sprites.size(), i == 3238 ? 1u : 0u) << i;

@@ -290,7 +290,7 @@ TEST_F(Catalogue, DifficultyRules) {
     };
     for (const auto& t : cases) {
         SCOPED_TRACE("mode " + std::to_string(t.mode) + " difficulty " + std::to_string(t.difficulty));
-        run.mode = t.mode;
+        run.mode = RunMode(t.mode);
         run.difficulty = t.difficulty;
         EXPECT_EQ(stage_time_share(), t.share);
         EXPECT_EQ(stage_time_slice(), t.slice);

@@ -43,7 +43,7 @@ TEST(Theme, PaletteTable) {
         EXPECT_EQ(t.fog, r.fog);
         EXPECT_EQ(spr(t.bg_far), "spr_bg_far_" + t.id);
         EXPECT_EQ(spr(t.bg_near), "spr_bg_near_" + t.id);
-        EXPECT_EQ(t.water_side, 0);
+        EXPECT_EQ(t.water_side, WaterSide::none);
         EXPECT_EQ(t.has_water, t.id == "lake");
         seen.insert(t.id);
     }
@@ -95,7 +95,7 @@ TEST(Theme, SetForStage) {
     for (const SetCase& c : set_cases) {
         SCOPED_TRACE(std::string(c.id) + " water " + std::to_string(c.water) + " feature " + c.feature);
         Theme t = theme_set(c.id, c.water, c.feature);
-        EXPECT_EQ(t.water_side, c.water);
+        EXPECT_EQ(int(t.water_side), c.water);
         EXPECT_EQ(t.has_water, c.has_water);
         if (c.has_water) {
             EXPECT_DOUBLE_EQ(t.water_off, c.water_off);
@@ -128,7 +128,7 @@ TEST(Theme, SuccessiveStagesShareNothing) {
     Theme side = theme_set("lake", -1);
     EXPECT_DOUBLE_EQ(side.water_off, 1.55);
     EXPECT_DOUBLE_EQ(side.shore_w, 0.38);
-    EXPECT_EQ(theme_get("lake").water_side, 0);
+    EXPECT_EQ(theme_get("lake").water_side, WaterSide::none);
 }
 
 TEST(Theme, Skylines) {

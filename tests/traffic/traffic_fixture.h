@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
@@ -21,13 +21,11 @@
 #include "track/build.h"
 #include "traffic/traffic.h"
 
-constexpr double step_dt = 1.0 / 60;
-
 class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         save_dir_override(::testing::TempDir() + "dv_traffic/");
-        ASSERT_TRUE(game_startup(Backend::headless));
+        ASSERT_TRUE(game_startup());
     }
     static void TearDownTestSuite() { game_shutdown(); }
 
@@ -40,7 +38,7 @@ protected:
         vehicle_set(0);
         run.siren_on = false;
         run.popups.clear();
-        run.mode = 0;
+        run.mode = RunMode::cup;
         run.difficulty = 0;
         stat_risky = 0;
         road_reset();

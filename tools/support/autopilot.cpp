@@ -2,9 +2,10 @@
 #include "support/autopilot.h"
 #include <algorithm>
 #include <cmath>
-#include "core/frame.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "driving/player.h"
+#include "game/frame.h"
 #include "input/input.h"
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -69,7 +70,7 @@ double time_to(double z, double x, double width) {
 
 Line weave(double preferred, double pw) {
     const double pz = pl.pos + player_car_ahead - 450;
-    const double lat = std::max(0.3, 2.9 * pl.speed / 12000 * std::max(0.1, run.veh.steer));
+    const double lat = std::max(0.3, 2.9 * pl.speed / full_speed * std::max(0.1, run.veh.steer));
     const double own = std::clamp(pl.x, lane_offset(0), lane_offset(2));
     const double xs[] = {own, preferred, lane_offset(0), lane_offset(1), lane_offset(2)};
     Line best{own, 0};
@@ -133,7 +134,7 @@ void autopilot_tick() {
     hold(act_gas, !lift);
     hold(act_brake, brake);
 
-    const double p = pl.speed / 12000.0;
+    const double p = pl.speed / full_speed;
     if (p <= 0.01) {
         hold(act_left, false);
         hold(act_right, false);

@@ -5,6 +5,7 @@
 #include <string>
 #include "core/font.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "input/input.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -19,7 +20,7 @@ namespace {
 
 // Confirm races the stage on show as a single stage.
 void start_stage_race(int stage) {
-    run.mode = 1;
+    run.mode = RunMode::single;
     run.stage_pick = stage;
     run.cur_stage = stage;
     run.path = {stage};
@@ -77,7 +78,7 @@ struct FlyScreen : Screen {
         pos += speed / 60.0;
         if (pos > goal_seg * 200.0 + 4000) pos = 0;
         const Segment& seg = road_find_segment(pos);
-        const double v = speed / 12000.0;
+        const double v = speed / full_speed;
         run.bg_far_off += seg.curve * v * 0.55;
         run.bg_near_off += seg.curve * v * 1.15;
         double now = sys_ms();
@@ -95,9 +96,9 @@ struct FlyScreen : Screen {
         gfx_set_alpha(1);
         draw_px_shadow(4, 3, cup_name(run.cup) + "  " + std::to_string(stage + 1) + "/15", 1, 0xFFD24A);
         draw_px_shadow(4, 12, info.name, 1, 0xFFFFFF);
-        draw_px_shadow(316, 3, std::to_string(int(fps + 0.5)) + " FPS", 1, 0xFFFFFF, 2);
-        draw_px_shadow(316, 12, std::to_string(int(pos / 200)) + "/" + std::to_string(goal_seg), 1, 0xC0C0C0, 2);
-        draw_px_shadow(160, 214, "ENTER: RACE  LEFT RIGHT: STAGE  UP DOWN: CUP", 1, 0xE0E0E0, 1);
+        draw_px_shadow(316, 3, std::to_string(int(fps + 0.5)) + " FPS", 1, 0xFFFFFF, TextAlign::right);
+        draw_px_shadow(316, 12, std::to_string(int(pos / 200)) + "/" + std::to_string(goal_seg), 1, 0xC0C0C0, TextAlign::right);
+        draw_px_shadow(160, 214, "ENTER: RACE  LEFT RIGHT: STAGE  UP DOWN: CUP", 1, 0xE0E0E0, TextAlign::centre);
     }
 };
 }  // namespace

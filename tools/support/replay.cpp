@@ -137,7 +137,7 @@ bool run_start_apply(const RunStart& s, std::string& err) {
     }
     track_use_cup(s.cup);
     run.difficulty = s.difficulty;
-    run.mode = 1;
+    run.mode = RunMode::single;
     run.cur_stage = s.stage;
     run.path = {s.stage};
     screen_open(race_screen_create());

@@ -1,11 +1,10 @@
-// The window: frame scaled by a whole factor and letterboxed, screen layer on top.
+// The SDL window: frame scaled by a whole factor and letterboxed, screen layer on top.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include "platform/gfx.h"
-#include "platform/platform.h"
 #include "platform/window.h"
 
 namespace {
@@ -18,7 +17,7 @@ Uint32 tex_format = SDL_PIXELFORMAT_ARGB8888;
 bool fullscreen = false;
 bool visible = true;
 bool layer_used = false;
-int virt_w = 960, virt_h = 672;  // headless: the virtual window
+int want_w = 960, want_h = 672;  // the size asked for before the window exists
 std::string caption_text;
 
 void sync_layer_size() {
@@ -81,22 +80,8 @@ void blit_scaled(SDL_Surface* s, const FrameFit& fit) {
 }
 }  // namespace
 
-FrameFit window_fit(int dw, int dh) {
-    int s = std::max(1, std::min(dw / frame_w, dh / frame_h));
-    FrameFit f{s, 0, 0, frame_w * s, frame_h * s};
-    f.x = (dw - f.w) / 2;
-    f.y = (dh - f.h) / 2;
-    return f;
-}
-
 bool window_open(std::string_view caption, int w, int h) {
     caption_text = std::string(caption);
-    if (platform_headless()) {
-        virt_w = w;
-        virt_h = h;
-        sync_layer_size();
-        return true;
-    }
     win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!win) {
@@ -138,7 +123,7 @@ void window_set_caption(std::string_view caption) {
 const std::string& window_caption() { return caption_text; }
 
 void window_set_size(int w, int h) {
-    if (!win) { virt_w = w; virt_h = h; sync_layer_size(); return; }
+    if (!win) { want_w = w; want_h = h; sync_layer_size(); return; }
     if (fullscreen) window_set_fullscreen(false);
     SDL_SetWindowSize(win, w, h);
     window_center();
@@ -159,7 +144,7 @@ void window_set_fullscreen(bool on) {
 bool window_fullscreen() { return fullscreen; }
 
 void window_drawable_size(int& w, int& h) {
-    if (!win) { w = virt_w; h = virt_h; return; }
+    if (!win) { w = want_w; h = want_h; return; }
     if (ren) SDL_GetRendererOutputSize(ren, &w, &h);
     else SDL_GetWindowSizeInPixels(win, &w, &h);
 }

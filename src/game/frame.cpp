@@ -1,13 +1,13 @@
 // The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "input/input.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 
 namespace {
-constexpr int audio_frames_per_step = audio_rate / 60;  // 735
 InputSource input_source = nullptr;
 }  // namespace
 
@@ -18,7 +18,7 @@ void game_step() {
     input_poll();
     if (Screen* s = screen_current()) s->step();
     screen_apply_pending();
-    if (platform_headless()) audio_dev_render(audio_frames_per_step);
+    audio_dev_step();
 }
 
 void game_draw() {

@@ -1,4 +1,4 @@
-// Headless backend: applies the input script frame by frame; no window, no sound card.
+// The headless backend's input script, applied frame by frame.
 #include "platform/headless.h"
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/sys.h"
 
 void sys_reset();
@@ -23,9 +24,11 @@ constexpr const char* pad_names[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT",
 struct NamedKey { const char* n; int vk; };
 // The first name of a code is the one recordings write.
 constexpr NamedKey named_keys[] = {
-    {"LEFT", 37}, {"UP", 38}, {"RIGHT", 39}, {"DOWN", 40}, {"ENTER", 13}, {"RETURN", 13},
-    {"ESC", 27}, {"ESCAPE", 27}, {"SPACE", 32}, {"BACKSPACE", 8}, {"TAB", 9}, {"SHIFT", 16},
-    {"CTRL", 17}, {"ALT", 18}, {"DEL", 46}, {"HOME", 36}, {"END", 35}, {"PGUP", 33}, {"PGDN", 34},
+    {"LEFT", vk::left}, {"UP", vk::up}, {"RIGHT", vk::right}, {"DOWN", vk::down},
+    {"ENTER", vk::enter}, {"RETURN", vk::enter}, {"ESC", vk::esc}, {"ESCAPE", vk::esc},
+    {"SPACE", vk::space}, {"BACKSPACE", vk::backspace}, {"TAB", vk::tab}, {"SHIFT", vk::shift},
+    {"CTRL", vk::ctrl}, {"ALT", vk::alt}, {"DEL", vk::del}, {"HOME", vk::home}, {"END", vk::end},
+    {"PGUP", vk::page_up}, {"PGDN", vk::page_down},
 };
 
 std::string upper(std::string s) {
@@ -35,11 +38,11 @@ std::string upper(std::string s) {
 
 int pad_code_named(const std::string& n) {
     std::string u = upper(n);
-    for (int i = 0; i < 16; ++i)
-        if (u == pad_names[i]) return 32769 + i;
+    for (int i = 0; i < pad_btn::count; ++i)
+        if (u == pad_names[i]) return pad_btn::first + i;
     char* end = nullptr;
     long v = std::strtol(n.c_str(), &end, 10);
-    return (end && *end == 0 && v >= 32769 && v <= 32784) ? int(v) : -1;
+    return (end && *end == 0 && v >= pad_btn::first && v <= pad_btn::last) ? int(v) : -1;
 }
 }  // namespace
 
@@ -50,11 +53,11 @@ int headless_key_code(const std::string& name) {
     if (u.size() == 1 && ((u[0] >= 'A' && u[0] <= 'Z') || (u[0] >= '0' && u[0] <= '9'))) return u[0];
     if (u.size() >= 2 && u[0] == 'F' && std::all_of(u.begin() + 1, u.end(), ::isdigit)) {
         int n = std::atoi(u.c_str() + 1);
-        if (n >= 1 && n <= 12) return 111 + n;
+        if (n >= 1 && n <= 12) return vk::f(n);
     }
     if (!u.empty() && std::all_of(u.begin(), u.end(), ::isdigit)) {
         int v = std::atoi(u.c_str());
-        if (v > 0 && v < 256) return v;
+        if (v > 0 && v < vk::count) return v;
     }
     return -1;
 }

@@ -1,10 +1,9 @@
 // The frame loop: poll, step, draw, present at a fixed 60 Hz.
 #pragma once
-#include "platform/platform.h"
 
-// Runs the start-up sequence on the given backend; false when no window could be
-// opened (the reason is on stderr).
-bool game_startup(Backend b);
+// Runs the start-up sequence on the backend the program links; false when no window
+// could be opened (the reason is on stderr).
+bool game_startup();
 void game_shutdown();
 // One game step: the input poll, the screen's step, then any pending screen change.
 void game_step();

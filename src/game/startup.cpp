@@ -1,17 +1,20 @@
 // Start-up: every subsystem initialised in a fixed order, then the first screen opens.
+#include "game/frame.h"
+
 #include "art/art.h"
 #include "audio/audio.h"
 #include "core/font.h"
-#include "core/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
+#include "game/hooks.h"
 #include "input/input.h"
 #include "input/touch.h"
 #include "net/net.h"
 #include "net/online.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
+#include "platform/platform.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "platform/window.h"
@@ -35,94 +38,67 @@
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 
-bool game_startup(Backend b) {
-    if (!platform_init(b)) return false;
+bool game_startup() {
+    if (!platform_init()) return false;
     screen_reset();
     run = RunState{};
+    game_install_hooks();
 
-    // 1. Logical screen and drawing state. The window opens at the default scale and
-    // takes its stored size in step 25.
+    // The logical screen, drawing state and art. The window opens at the default scale
+    // and takes its stored size once the save file is read.
     if (!window_open("", frame_w * 3, frame_h * 3)) return false;
     gfx_init();
     gfx_set_circle_segments(24);
     art_paint_all();
     sprite_load_overrides(save_dir() + "assets/");
-    // 2.
+    // Input unlocked and no pad seen yet; the raw input flags clear, then the default
+    // key and pad bindings.
     input_lock = false;
     pad_ok = false;
-    music_on = true;
     input_init();
-    // 3.
     input_defaults();
-    // 4.
     font_init();
-    // 5. - 6.
+    // The text tables (German current) and the catalogues made from their texts.
     lang_init();
     lang_defs_rebuild();
-    // 7.
-    fog_init();
+    // The fog table and an empty road.
+    road_init();
     road_render_init();
-    // 8.
+    // The cup catalogue; cup 0 current.
     track_init();
-    // 9.
-    aw_toast = AwardToast{0, 0};
-    name_mode = 0;
-    // 10. - 15.
+    // Every subsystem's start-up state, in an order each may rely on.
+    award_init();
+    name_init();
     profile_init();
     net_init();
     chase_init();
     audio_init();
     video_init();
     touch_init();
-    // 16. - 17.
-    run.paused = false;
     pause_init();
     race_init();
-    traffic_install_hooks();
-    screens_install_hooks();
     run.popups.clear();
-    // 18. The player's own music folder starts empty.
-    custom_dir.clear();
-    custom_files.clear();
-    custom_idx = -1;
-    custom_snd = -1;
-    custom_buf = -1;
-    custom_is_stream = true;
-    // 19. - 20.
-    dev_mode = false;
-    dev_file.clear();
+    music_custom_init();
+    dev_init();
     online_init(cup_count());
-    // 21. - 22.
     cheat_init();
-    stage_clean = true;
-    // 23. - 24. Load the save, then make its language current without writing.
+    // The save file, then its language (else the system's) made current without writing.
     save_load();
     lang_cache();
     lang_defs_rebuild();
-    // 25.
     video_apply();
-    // 26. Run defaults.
-    run.mode = 0;
-    run.stage_pick = 0;
-    run.select_row = 0;
-    run.cur_stage = 0;
-    run.path = {0};
-    run.new_veh = -1;
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.difficulty = 1;
+    // The run defaults, then the clock they give: 16 s for a cup run at difficulty 1.
+    run_defaults();
     run.run_time_left = stage_time_start();
-    // 27. - 28.
+    // Vehicle 0 whatever was driven last time.
     vehicle_set(0);
     vehicle_guard();
     run.siren_on = false;
-    // 29. - 31.
+    // No sky event, the coast theme and its music.
     sky_event_reset();
-    theme = theme_set("coast", 0);
+    theme_init();
     run.music_snd = sfx_id("mus_coral");
-    // 32.
+    // No run under way: no ending, no scroll, no engine, no road, no cars.
     run.ending = -1;
     run.result_ok = false;
     run.bg_far_off = 0;
@@ -130,10 +106,9 @@ bool game_startup(Backend b) {
     run.eng = -1;
     road_reset();
     track_build_reset();
-    build_water = 0;
-    build_goal = 0;
+    traffic_reset();
     run.blink_on = true;
-    // 33. - 35.
+    // The window's name, a fresh player, and the first screen.
     window_set_caption("KRELLO: Dashvane");
     player_reset();
     screen_open(title_screen_create());

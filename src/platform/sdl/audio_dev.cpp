@@ -1,16 +1,12 @@
-// Audio device: SDL output feeding the mixer, or an in-memory capture when headless.
+// The SDL audio device feeding the mixer from SDL's audio thread.
 #include <SDL.h>
 #include <cstdio>
 #include "platform/audio_dev.h"
-#include "platform/platform.h"
 
 namespace {
 AudioFill fill_fn = nullptr;
 void* fill_user = nullptr;
 SDL_AudioDeviceID dev = 0;
-bool headless_open = false;
-std::vector<int16_t> capture;
-constexpr size_t capture_cap = size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
 
 void sdl_callback(void*, Uint8* stream, int len) {
     int frames = len / 4;
@@ -37,11 +33,6 @@ bool audio_dev_open(AudioFill fill, void* user) {
     audio_dev_close();
     fill_fn = fill;
     fill_user = user;
-    if (platform_headless()) {
-        headless_open = true;
-        capture.clear();
-        return true;
-    }
     if (open_sdl()) return true;
     std::fprintf(stderr, "dashvane: no audio device; running silent until one appears\n");
     return false;
@@ -50,27 +41,19 @@ bool audio_dev_open(AudioFill fill, void* user) {
 void audio_dev_close() {
     if (dev) SDL_CloseAudioDevice(dev);
     dev = 0;
-    headless_open = false;
 }
 
-bool audio_dev_active() { return dev != 0 || headless_open; }
+bool audio_dev_active() { return dev != 0; }
 
 void audio_dev_lock() { if (dev) SDL_LockAudioDevice(dev); }
 void audio_dev_unlock() { if (dev) SDL_UnlockAudioDevice(dev); }
 
-void audio_dev_render(int frames) {
-    if (!headless_open || !fill_fn || frames <= 0) return;
-    if (capture.size() + size_t(frames) * 2 > capture_cap) return;
-    size_t at = capture.size();
-    capture.resize(at + size_t(frames) * 2);
-    fill_fn(&capture[at], frames, fill_user);
-}
-
-std::vector<int16_t>& audio_dev_capture() { return capture; }
+// SDL's thread pulls the sound as the card needs it: a game step asks nothing here.
+void audio_dev_step() {}
 
 // A device appeared (headset plugged in): reopen the default if we had none.
 void audio_dev_device_added() {
-    if (!dev && fill_fn && !platform_headless()) open_sdl();
+    if (!dev && fill_fn) open_sdl();
 }
 
 // Our device vanished: close it; the next added device reopens the default.

@@ -1,32 +1,27 @@
-// SDL backend and backend selection: event pump, key mapping, pad 0, frame pacing.
+// SDL backend: event pump, key mapping, pad 0, frame pacing.
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include "platform/audio_dev.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/window.h"
 
-// Provided by headless.cpp.
-bool headless_pump();
-void headless_reset();
-// Provided by window_sdl.cpp.
+// Provided by window.cpp.
 void window_sdl_event(const SDL_WindowEvent& e);
 float window_point_scale();
 // Provided by audio_dev.cpp.
 void audio_dev_device_added();
 void audio_dev_device_removed(int id);
-// Provided by input.cpp.
-void cursor_set_state(Cursor c);
-bool text_input_state();
-void text_input_state_set(bool on);
 
 namespace {
-Backend backend = Backend::headless;
 bool sdl_up = false;
 long frames_done = 0;
 SDL_GameController* pad = nullptr;
@@ -35,72 +30,72 @@ SDL_Cursor* cursors[2] = {nullptr, nullptr};
 
 // Physical key (scancode) to the Windows virtual-key code the game stores.
 int vk_from_scancode(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 65 + (s - SDL_SCANCODE_A);
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return 49 + (s - SDL_SCANCODE_1);
-    if (s == SDL_SCANCODE_0) return 48;
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return 112 + (s - SDL_SCANCODE_F1);
-    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return 97 + (s - SDL_SCANCODE_KP_1);
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return vk::letter_a + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return vk::of('1') + (s - SDL_SCANCODE_1);
+    if (s == SDL_SCANCODE_0) return vk::digit_0;
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return vk::f1 + (s - SDL_SCANCODE_F1);
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return vk::num_0 + 1 + (s - SDL_SCANCODE_KP_1);
     switch (s) {
-    case SDL_SCANCODE_KP_0: return 96;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 13;
-    case SDL_SCANCODE_ESCAPE: return 27;
-    case SDL_SCANCODE_BACKSPACE: return 8;
-    case SDL_SCANCODE_TAB: return 9;
-    case SDL_SCANCODE_SPACE: return 32;
-    case SDL_SCANCODE_LEFT: return 37;
-    case SDL_SCANCODE_UP: return 38;
-    case SDL_SCANCODE_RIGHT: return 39;
-    case SDL_SCANCODE_DOWN: return 40;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 16;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 17;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 18;
-    case SDL_SCANCODE_PAUSE: return 19;
-    case SDL_SCANCODE_CAPSLOCK: return 20;
-    case SDL_SCANCODE_PAGEUP: return 33;
-    case SDL_SCANCODE_PAGEDOWN: return 34;
-    case SDL_SCANCODE_END: return 35;
-    case SDL_SCANCODE_HOME: return 36;
-    case SDL_SCANCODE_PRINTSCREEN: return 44;
-    case SDL_SCANCODE_INSERT: return 45;
-    case SDL_SCANCODE_DELETE: return 46;
-    case SDL_SCANCODE_KP_MULTIPLY: return 106;
-    case SDL_SCANCODE_KP_PLUS: return 107;
-    case SDL_SCANCODE_KP_MINUS: return 109;
-    case SDL_SCANCODE_KP_PERIOD: return 110;
-    case SDL_SCANCODE_KP_DIVIDE: return 111;
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    case SDL_SCANCODE_KP_0: return vk::num_0;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return vk::enter;
+    case SDL_SCANCODE_ESCAPE: return vk::esc;
+    case SDL_SCANCODE_BACKSPACE: return vk::backspace;
+    case SDL_SCANCODE_TAB: return vk::tab;
+    case SDL_SCANCODE_SPACE: return vk::space;
+    case SDL_SCANCODE_LEFT: return vk::left;
+    case SDL_SCANCODE_UP: return vk::up;
+    case SDL_SCANCODE_RIGHT: return vk::right;
+    case SDL_SCANCODE_DOWN: return vk::down;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return vk::shift;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return vk::ctrl;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return vk::alt;
+    case SDL_SCANCODE_PAUSE: return vk::pause;
+    case SDL_SCANCODE_CAPSLOCK: return vk::caps_lock;
+    case SDL_SCANCODE_PAGEUP: return vk::page_up;
+    case SDL_SCANCODE_PAGEDOWN: return vk::page_down;
+    case SDL_SCANCODE_END: return vk::end;
+    case SDL_SCANCODE_HOME: return vk::home;
+    case SDL_SCANCODE_PRINTSCREEN: return vk::print_screen;
+    case SDL_SCANCODE_INSERT: return vk::insert;
+    case SDL_SCANCODE_DELETE: return vk::del;
+    case SDL_SCANCODE_KP_MULTIPLY: return vk::num_multiply;
+    case SDL_SCANCODE_KP_PLUS: return vk::num_plus;
+    case SDL_SCANCODE_KP_MINUS: return vk::num_minus;
+    case SDL_SCANCODE_KP_PERIOD: return vk::num_period;
+    case SDL_SCANCODE_KP_DIVIDE: return vk::num_divide;
+    case SDL_SCANCODE_SEMICOLON: return vk::semicolon;
+    case SDL_SCANCODE_EQUALS: return vk::equals;
+    case SDL_SCANCODE_COMMA: return vk::comma;
+    case SDL_SCANCODE_MINUS: return vk::minus;
+    case SDL_SCANCODE_PERIOD: return vk::period;
+    case SDL_SCANCODE_SLASH: return vk::slash;
+    case SDL_SCANCODE_GRAVE: return vk::grave;
+    case SDL_SCANCODE_LEFTBRACKET: return vk::left_bracket;
+    case SDL_SCANCODE_BACKSLASH: return vk::backslash;
+    case SDL_SCANCODE_RIGHTBRACKET: return vk::right_bracket;
+    case SDL_SCANCODE_APOSTROPHE: return vk::apostrophe;
+    case SDL_SCANCODE_NONUSBACKSLASH: return vk::non_us_backslash;
     default: return 0;
     }
 }
 
-// SDL's standard controller buttons to the game's stored codes 32769..32784.
+// SDL's standard controller buttons to the game's stored codes.
 int pad_code(int b) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return 32769;
-    case SDL_CONTROLLER_BUTTON_B: return 32770;
-    case SDL_CONTROLLER_BUTTON_X: return 32771;
-    case SDL_CONTROLLER_BUTTON_Y: return 32772;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 32773;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 32774;
-    case SDL_CONTROLLER_BUTTON_BACK: return 32777;
-    case SDL_CONTROLLER_BUTTON_START: return 32778;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 32779;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 32780;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 32781;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 32782;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 32783;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 32784;
+    case SDL_CONTROLLER_BUTTON_A: return pad_btn::a;
+    case SDL_CONTROLLER_BUTTON_B: return pad_btn::b;
+    case SDL_CONTROLLER_BUTTON_X: return pad_btn::x;
+    case SDL_CONTROLLER_BUTTON_Y: return pad_btn::y;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return pad_btn::lb;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return pad_btn::rb;
+    case SDL_CONTROLLER_BUTTON_BACK: return pad_btn::back;
+    case SDL_CONTROLLER_BUTTON_START: return pad_btn::start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return pad_btn::ls;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return pad_btn::rs;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return pad_btn::dpad_up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return pad_btn::dpad_down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return pad_btn::dpad_left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return pad_btn::dpad_right;
     default: return 0;
     }
 }
@@ -129,8 +124,8 @@ void pad_close() {
 void pad_triggers() {
     if (!pad) return;
     constexpr int half = 16384;
-    input_raw_pad_button(32775, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > half);
-    input_raw_pad_button(32776, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > half);
+    input_raw_pad_button(pad_btn::lt, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > half);
+    input_raw_pad_button(pad_btn::rt, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > half);
     input_raw_pad_axis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f);
 }
 
@@ -164,7 +159,7 @@ bool sdl_pump() {
         case SDL_KEYUP: {
             int vk = vk_from_scancode(e.key.keysym.scancode);
             if (vk && !(e.type == SDL_KEYDOWN && e.key.repeat)) input_raw_key(vk, e.type == SDL_KEYDOWN);
-            else if (vk == 8 && e.key.repeat) input_raw_key(8, false), input_raw_key(8, true);
+            else if (vk == vk::backspace && e.key.repeat) input_raw_key(vk, false), input_raw_key(vk, true);
             break;
         }
         case SDL_TEXTINPUT: input_raw_text(e.text.text); break;
@@ -210,15 +205,17 @@ clock_type::time_point next_step;
 bool pacing_started = false;
 }  // namespace
 
-bool platform_init(Backend b) {
-    backend = b;
+bool platform_init() {
     frames_done = 0;
     pacing_started = false;
     input_raw_reset();
     gfx_init();
-    if (b == Backend::headless) {
-        headless_reset();
-        return true;
+    // With no display SDL would fall back to a driver that shows nothing, and the game
+    // would run where nobody sees it. A driver chosen on purpose (tests) is respected.
+    const auto set = [](const char* v) { return v && *v; };
+    if (!set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        std::fprintf(stderr, "dashvane: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -238,7 +235,7 @@ bool platform_init(Backend b) {
 }
 
 void platform_shutdown() {
-    if (backend == Backend::sdl && sdl_up) {
+    if (sdl_up) {
         audio_dev_close();
         window_close();
         pad_close();
@@ -248,20 +245,12 @@ void platform_shutdown() {
     }
 }
 
-Backend platform_backend() { return backend; }
-bool platform_headless() { return backend == Backend::headless; }
-
 bool platform_pump() {
     input_raw_begin_frame();
-    if (backend == Backend::headless) return headless_pump() && !sys_quit_requested();
     return sdl_pump() && !sys_quit_requested();
 }
 
 int platform_steps_due() {
-    if (backend == Backend::headless) {
-        sys_clock_advance(1000.0 / 60.0);
-        return 1;
-    }
     const auto step = std::chrono::nanoseconds(16666667);
     auto now = clock_type::now();
     if (!pacing_started) {
@@ -292,13 +281,13 @@ long platform_frame_index() { return frames_done; }
 void kb_text_input(bool on) {
     if (on == text_input_state()) return;
     text_input_state_set(on);
-    if (backend != Backend::sdl || !sdl_up) return;
+    if (!sdl_up) return;
     if (on) SDL_StartTextInput(); else SDL_StopTextInput();
 }
 
 void cursor_set(Cursor c) {
     cursor_set_state(c);
-    if (backend != Backend::sdl || !sdl_up) return;
+    if (!sdl_up) return;
     int i = c == Cursor::hand ? 1 : 0;
     if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
     if (cursors[i]) SDL_SetCursor(cursors[i]);

@@ -1,0 +1,33 @@
+// The headless backend's simulated clock, the language from the environment, and a
+// browser that only remembers the address (sys_last_url).
+#include <cmath>
+#include "platform/backend.h"
+#include "platform/sys.h"
+
+namespace {
+double g_sim_ms = 0;  // moved only by sys_clock_advance
+}  // namespace
+
+double sys_ms() { return g_sim_ms; }
+
+void sys_clock_advance(double ms) {
+    if (ms > 0 && std::isfinite(ms)) g_sim_ms += ms;
+}
+
+// Start-up state: clock at 0, no quit pending, no address opened, default seed.
+void sys_reset() {
+    g_sim_ms = 0;
+    sys_reset_shared();
+}
+
+std::string sys_language() {
+    std::string code;
+    if (sys_language_overridden(code)) return code;
+    return sys_language_from_env();
+}
+
+bool sys_open_url(const std::string& url) {
+    if (!sys_url_allowed(url)) return false;
+    sys_url_taken(url);
+    return true;
+}

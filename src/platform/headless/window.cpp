@@ -1,0 +1,53 @@
+// The headless window: a virtual drawable of the asked size that shows nothing; the
+// screen layer follows its size as a real window's does.
+#include <string>
+#include "platform/gfx.h"
+#include "platform/window.h"
+
+namespace {
+int virt_w = 960, virt_h = 672;
+bool fullscreen = false;
+std::string caption_text;
+
+void sync_layer_size() {
+    if (virt_w != gfx_screen().w || virt_h != gfx_screen().h) gfx_screen_resize(virt_w, virt_h);
+}
+}  // namespace
+
+bool window_open(std::string_view caption, int w, int h) {
+    caption_text = std::string(caption);
+    virt_w = w;
+    virt_h = h;
+    sync_layer_size();
+    return true;
+}
+
+void window_close() {}
+void window_set_caption(std::string_view caption) { caption_text = std::string(caption); }
+const std::string& window_caption() { return caption_text; }
+
+void window_set_size(int w, int h) {
+    virt_w = w;
+    virt_h = h;
+    sync_layer_size();
+}
+
+void window_center() {}
+void window_set_fullscreen(bool on) { fullscreen = on; }
+bool window_fullscreen() { return fullscreen; }
+
+void window_drawable_size(int& w, int& h) {
+    w = virt_w;
+    h = virt_h;
+}
+
+float window_point_scale() { return 1; }
+bool window_visible() { return true; }
+
+void window_display_size(int& w, int& h) {
+    w = 1920;
+    h = 1080;
+}
+
+void window_use_screen_layer(bool) {}
+void window_present() {}
