@@ -31,7 +31,7 @@ void lang_defs_rebuild() {
 
 void game_install_hooks() {
     core_hooks.popup = hud_popup;
-    core_hooks.settings_changed = save_store;
+    core_hooks.settings_changed = [] { save_store(); };
     core_hooks.language_changed = language_changed;
 
     player_hooks.traffic_horn_dodge = traffic_horn_dodge;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-std::string online_url;
-std::string online_key;
 std::map<int, OnlineReq> online_reqs;
 std::vector<std::vector<ScoreEntry>> online_top;
 std::vector<int> online_state;

@@ -19,8 +19,6 @@ struct OnlineReq {
 // Per-cup state of the loaded list.
 enum class OnlineState : int { never = 0, loading = 1, loaded = 2, failed = 3 };
 
-extern std::string online_url;   // full URL the query strings are appended to; "" off
-extern std::string online_key;   // signing key; never shown, never logged
 extern std::map<int, OnlineReq> online_reqs;            // platform request id -> request
 extern std::vector<std::vector<ScoreEntry>> online_top; // per cup, best first
 extern std::vector<int> online_state;                   // per cup, an OnlineState value

@@ -10,7 +10,6 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "input/input.h"
-#include "net/online.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/sys.h"
@@ -29,6 +28,7 @@ std::vector<bool> cup_done;
 double stat_crashes = 0, stat_full_t = 0, stat_dist = 0, stat_races = 0, stat_duels = 0,
        stat_wins = 0, stat_risky = 0;
 std::string profile_name, fb_url;
+std::string online_url, online_key;
 
 namespace {
 
@@ -378,5 +378,5 @@ void save_notice_draw() {
     const float x = (frame_w - w) / 2, y = 4;
     gfx_rect(x, y, x + w, y + 14, 0x7A1010);
     gfx_rect(x, y, x + w, y + 14, 0xFFD040, true);
-    draw_px(frame_w / 2.0f, y + 4, text, 1, 0xFFFFFF, 1);
+    draw_px(frame_w / 2.0f, y + 4, text, 1, 0xFFFFFF, TextAlign::centre);
 }

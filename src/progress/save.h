@@ -25,6 +25,10 @@ extern double stat_full_t;   // seconds driven at full speed
 extern double stat_dist;     // world units driven
 extern double stat_races, stat_duels, stat_wins, stat_risky;  // counts
 extern std::string profile_name, fb_url;
+// The leaderboard's address and signing key: set only by editing the save file, which
+// holds them; the key is never shown and never logged.
+extern std::string online_url;   // full URL the query strings are appended to; "" off
+extern std::string online_key;
 
 // The file's name inside the save folder.
 constexpr const char* save_file_name = "brimrun.ini";

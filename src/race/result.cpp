@@ -89,52 +89,52 @@ struct ResultCtl : Screen {
         const int st = std::clamp(run.cur_stage, 0, stage_count - 1);
         const std::string level = std::to_string(stage_level_of(st) + 1);
         if (ok && !r.race_mode) {
-            draw_px_shadow(160, 10, L("res_clear"), 4, 0xFFE278, 1);
-            draw_px_shadow(160, 46, stage_names[size_t(st)], 2, 0xFFFFFF, 1);
+            draw_px_shadow(160, 10, L("res_clear"), 4, 0xFFE278, TextAlign::centre);
+            draw_px_shadow(160, 46, stage_names[size_t(st)], 2, 0xFFFFFF, TextAlign::centre);
             draw_px_shadow(160, 68, L("level_word") + level + " - " + theme_label(stage_themes[size_t(st)]), 1,
-                           0xC8D6F0, 1);
+                           0xC8D6F0, TextAlign::centre);
         } else if (ok) {
             const int g = std::clamp(run.ending, 0, level_count - 1);
-            draw_px_shadow(160, 8, L("res_goal") + goal_letters[size_t(g)], 4, 0xFFE278, 1);
-            draw_px_shadow(160, 44, stage_names[size_t(goal_stage_first + g)], 2, 0xFFFFFF, 1);
+            draw_px_shadow(160, 8, L("res_goal") + goal_letters[size_t(g)], 4, 0xFFE278, TextAlign::centre);
+            draw_px_shadow(160, 44, stage_names[size_t(goal_stage_first + g)], 2, 0xFFFFFF, TextAlign::centre);
             const auto [a, b] = result_split_ending(L(result_ending_key(g)));
-            draw_px_shadow(160, 64, a, 1, 0xDCE6FF, 1);
-            draw_px_shadow(160, 74, b, 1, 0xDCE6FF, 1);
+            draw_px_shadow(160, 64, a, 1, 0xDCE6FF, TextAlign::centre);
+            draw_px_shadow(160, 74, b, 1, 0xDCE6FF, TextAlign::centre);
         } else {
-            draw_px_shadow(160, 12, L("res_gameover"), 4, 0xFF6E64, 1);
-            draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, 1);
-            draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, 1);
+            draw_px_shadow(160, 12, L("res_gameover"), 4, 0xFF6E64, TextAlign::centre);
+            draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, TextAlign::centre);
+            draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, TextAlign::centre);
         }
 
-        draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, 1);
+        draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, TextAlign::centre);
         // Rows 12 apart rather than 15, so the goal letters end above the unlock line.
         route_map_draw(160, 100, run.path, st, 36, 12);
 
         if (run.new_veh >= 0)
-            draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, 1);
+            draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
         if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
             const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
-            draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, 1);
+            draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, TextAlign::centre);
             if (run.mode == RunMode::chase)
                 draw_px_shadow(160, 158,
                                L(chase_rams >= 3 ? "chase_stopped" : "chase_escaped") + "   " + L("chase_hits") +
                                    std::to_string(chase_rams) + "/3",
-                               1, 0xB4C3DC, 1);
+                               1, 0xB4C3DC, TextAlign::centre);
             else if (!net_name.empty())
-                draw_px_shadow(160, 158, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, 1);
+                draw_px_shadow(160, 158, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, TextAlign::centre);
         }
 
-        draw_px_shadow(160, 174, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, 1);
+        draw_px_shadow(160, 174, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, TextAlign::centre);
         const int avg = speed_kmh(run.run_dist / std::max(0.1, run.run_time));
         draw_px_shadow(160, 194,
                        L("hud_time") + " " + fmt_time(run.run_time) + "   " + L("hud_avg") + std::to_string(avg) +
                            "   " + L("res_crashes") + " " + std::to_string(run.crashes),
-                       1, 0xC8D6F0, 1);
+                       1, 0xC8D6F0, TextAlign::centre);
         if (r.rank >= 0 && std::fmod(r.blink * 3, 2.0) < 1.2)
-            draw_px_shadow(160, 208, L("res_score_rank") + std::to_string(r.rank + 1) + "!", 1, 0xFFE278, 1);
+            draw_px_shadow(160, 208, L("res_score_rank") + std::to_string(r.rank + 1) + "!", 1, 0xFFE278, TextAlign::centre);
         else if (r.blink > result_input_delay && std::fmod(r.blink * 2, 2.0) < 1.2)
-            draw_px_shadow(160, 208, L(r.rank >= 0 ? "enter_name" : "enter_title"), 1, 0xB4C8E6, 1);
-        if (!r.race_mode) draw_px_shadow(160, 216, L("res_not_ranked"), 1, 0xBEA08C, 1);
+            draw_px_shadow(160, 208, L(r.rank >= 0 ? "enter_name" : "enter_title"), 1, 0xB4C8E6, TextAlign::centre);
+        if (!r.race_mode) draw_px_shadow(160, 216, L("res_not_ranked"), 1, 0xBEA08C, TextAlign::centre);
     }
 };
 

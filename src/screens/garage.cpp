@@ -77,8 +77,8 @@ struct GarageScreen : Screen {
         for (int i = 0; i < n(); ++i) draw_card(i);
 
         const VehicleDef& v = vehicle_get(open_list[size_t(sel)]);
-        draw_px_shadow(160, info_y, v.name, 2, 0xFFE278, 1);
-        draw_px_shadow(160, info_y + 18, v.desc, 1, 0xBECEE8, 1);
+        draw_px_shadow(160, info_y, v.name, 2, 0xFFE278, TextAlign::centre);
+        draw_px_shadow(160, info_y + 18, v.desc, 1, 0xBECEE8, TextAlign::centre);
         static constexpr std::array<const char*, 4> labels = {"stat_accel", "stat_steer", "stat_top", "stat_spin"};
         const std::array<double, 4> values = {v.accel, v.steer, v.top, v.spin};
         for (int j = 0; j < 4; ++j) {
@@ -89,7 +89,7 @@ struct GarageScreen : Screen {
             gfx_rect(x + 62, y + 1, x + 104, y + 7, 0x000000);
             if (b.fill > 0) gfx_rect(x + 63, y + 2, float(x + 63 + 40 * b.fill), y + 6, b.colour);
         }
-        draw_px_shadow(160, info_y + 60, L(garage_action_key(v)), 1, 0xA0AECC, 1);
+        draw_px_shadow(160, info_y + 60, L(garage_action_key(v)), 1, 0xA0AECC, TextAlign::centre);
         menu_hint(L("hint_garage_nav"), L("veh_count") + std::to_string(n()) + "/6   " + L("esc_nochange"));
     }
 
@@ -111,7 +111,7 @@ struct GarageScreen : Screen {
             const float s = float(std::min({preview_w / w, preview_h / h, preview_max}));
             gfx_sprite(spr, preview_frame, mx, my, s, s, 0, 0xFFFFFF, on ? 1.0f : 0.72f);
         }
-        draw_px_shadow(mx, cy + 32, v.name, 1, on ? 0xFFF0A0 : 0x96A2BE, 1);
+        draw_px_shadow(mx, cy + 32, v.name, 1, on ? 0xFFF0A0 : 0x96A2BE, TextAlign::centre);
     }
 };
 

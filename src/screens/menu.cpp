@@ -22,7 +22,6 @@ namespace {
 constexpr double dt = 1.0 / 60;
 constexpr int backdrop_cars = 10;
 constexpr double backdrop_restart = 800;  // world units: where the wrapped drive resumes
-constexpr double full_speed = 12000;
 
 Rgb mix(Rgb a, Rgb b, double t) {
     auto ch = [&](int shift) {
@@ -44,8 +43,8 @@ void menu_bg(Rgb top, Rgb bottom) {
 void menu_bg() { menu_bg(menu_bg_top, menu_bg_bottom); }
 
 void menu_title(std::string_view text, std::string_view subtitle) {
-    draw_px_shadow(160, 2, text, 2, menu_col_title, 1);
-    if (!subtitle.empty()) draw_px_shadow(160, 20, subtitle, 1, menu_col_sub, 1);
+    draw_px_shadow(160, 2, text, 2, menu_col_title, TextAlign::centre);
+    if (!subtitle.empty()) draw_px_shadow(160, 20, subtitle, 1, menu_col_sub, TextAlign::centre);
 }
 
 int menu_row_at(int y, std::string_view label, std::string_view value, bool selected, bool disabled,
@@ -60,7 +59,7 @@ int menu_row_at(int y, std::string_view label, std::string_view value, bool sele
     draw_px_shadow(26, fy, label, 1, lc);
     if (!value.empty()) {
         const Rgb vc = disabled ? menu_col_disabled : value_colour >= 0 ? Rgb(value_colour) : menu_col_value;
-        draw_px_shadow(306, fy, value, 1, vc, 2);
+        draw_px_shadow(306, fy, value, 1, vc, TextAlign::right);
     }
     return y;
 }
@@ -70,8 +69,8 @@ int menu_row(int i, std::string_view label, std::string_view value, int sel, boo
 }
 
 void menu_hint(std::string_view first, std::string_view second) {
-    draw_px_shadow(160, menu_hint_y, first, 1, menu_col_hint1, 1);
-    if (!second.empty()) draw_px_shadow(160, menu_hint_y + 10, second, 1, menu_col_hint2, 1);
+    draw_px_shadow(160, menu_hint_y, first, 1, menu_col_hint1, TextAlign::centre);
+    if (!second.empty()) draw_px_shadow(160, menu_hint_y + 10, second, 1, menu_col_hint2, TextAlign::centre);
 }
 
 void menu_sound_move() { sfx_play("snd_move", 6); }

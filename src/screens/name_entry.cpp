@@ -119,12 +119,12 @@ struct NameEntryScreen : Screen {
 
     void draw() override {
         menu_bg(0x26184E, 0xC45478);
-        draw_px_shadow(160, 10, L(mode == 1 ? "driver_name" : "msg_record"), 3, menu_col_title, 1);
+        draw_px_shadow(160, 10, L(mode == 1 ? "driver_name" : "msg_record"), 3, menu_col_title, TextAlign::centre);
         const std::string sub = mode == 1 ? L("driver_name")
                                           : L("rank_word") + std::to_string(rank + 1) + "   " + L("hud_score") +
                                                 " " + num_pad(run.run_score, 7);
-        draw_px_shadow(160, 44, sub, 1, 0xFFFFFF, 1);
-        draw_px_shadow(160, 74, L("name_enter"), 1, 0xDCE6FF, 1);
+        draw_px_shadow(160, 44, sub, 1, 0xFFFFFF, TextAlign::centre);
+        draw_px_shadow(160, 74, L("name_enter"), 1, 0xDCE6FF, TextAlign::centre);
 
         const bool underline = std::fmod(clock * 3, 2.0) < 1.2;
         for (int i = 0; i < name_cells; ++i) {
@@ -134,13 +134,13 @@ struct NameEntryScreen : Screen {
             gfx_rect(x, y, x + cell_w - 1, y + cell_h - 1, col_box);
             gfx_set_alpha(1);
             gfx_rect(x, y, x + cell_w - 1, y + cell_h - 1, on ? col_cur : col_box_line, true);
-            draw_px_shadow(x + cell_w / 2.0f, y + 3, field.cells[size_t(i)], 2, on ? col_cur : col_char, 1);
+            draw_px_shadow(x + cell_w / 2.0f, y + 3, field.cells[size_t(i)], 2, on ? col_cur : col_char, TextAlign::centre);
             if (on && underline) gfx_rect(x + 2, y + cell_h + 1, x + cell_w - 3, y + cell_h + 2, col_cur);
         }
-        draw_px_shadow(160, hint_y, L("hint_name"), 1, menu_col_hint1, 1);
-        draw_px_shadow(160, hint_y + 12, L("hint_name_col"), 1, menu_col_hint2, 1);
+        draw_px_shadow(160, hint_y, L("hint_name"), 1, menu_col_hint1, TextAlign::centre);
+        draw_px_shadow(160, hint_y + 12, L("hint_name_col"), 1, menu_col_hint2, TextAlign::centre);
         if (std::fmod(clock * 2, 2.0) < 1.2)
-            draw_px_shadow(160, confirm_y, L(mode == 1 ? "enter_apply" : "enter_store"), 1, 0xB4C8E6, 1);
+            draw_px_shadow(160, confirm_y, L(mode == 1 ? "enter_apply" : "enter_store"), 1, 0xB4C8E6, TextAlign::centre);
     }
 };
 

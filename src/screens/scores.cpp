@@ -77,7 +77,7 @@ struct ScoresScreen : Screen {
         else draw_px_shadow(6, 6, L("sc_local"), 1, 0x96A5C3);
         if (pages() > 1)
             draw_px_shadow(314, 6, L("sc_page") + std::to_string(page + 1) + "/" + std::to_string(pages()), 1,
-                           menu_col_hint1, 2);
+                           menu_col_hint1, TextAlign::right);
         for (int k = 0; k < 2; ++k) {
             const int cup = page * 2 + k;
             if (cup < cup_count()) draw_cup(cup, float(box_top + box_step * k));
@@ -93,17 +93,17 @@ struct ScoresScreen : Screen {
         gfx_rect(8, y, 312, y + box_h, col_frame, true);
         draw_px_shadow(14, y + 5, cup_name(cup), 1, menu_col_title);
         draw_px_shadow(306, y + 5, L("sc_stages") + std::to_string(award_stages_driven(cup)) + "/15", 1,
-                       menu_col_value, 2);
+                       menu_col_value, TextAlign::right);
         const float hy = y + 19;
         draw_px_shadow(col_goal, hy, L("sc_goal"), 1, col_head);
         draw_px_shadow(col_name, hy, L("sc_name"), 1, col_head);
         draw_px_shadow(col_veh, hy, L("sc_vehicle"), 1, col_head);
-        draw_px_shadow(col_score, hy, L("sc_points"), 1, col_head, 2);
-        draw_px_shadow(col_date, hy, L("sc_date"), 1, col_head, 2);
+        draw_px_shadow(col_score, hy, L("sc_points"), 1, col_head, TextAlign::right);
+        draw_px_shadow(col_date, hy, L("sc_date"), 1, col_head, TextAlign::right);
 
         const std::string msg = online ? scores_online_message(cup) : std::string();
         if (!msg.empty()) {
-            draw_px_shadow(160, y + 44, msg, 1, menu_col_hint1, 1);
+            draw_px_shadow(160, y + 44, msg, 1, menu_col_hint1, TextAlign::centre);
             return;
         }
         std::vector<ScoreEntry> list;
@@ -126,8 +126,8 @@ struct ScoresScreen : Screen {
             draw_px_shadow(col_goal, ry, row.goal, 1, col_head);
             draw_px_shadow(col_name, ry, row.name, 1, 0xFFFFFF);
             draw_px_shadow(col_veh, ry, row.veh, 1, menu_col_label);
-            draw_px_shadow(col_score, ry, row.score, 1, menu_col_label_sel, 2);
-            draw_px_shadow(col_date, ry, row.date, 1, menu_col_hint1, 2);
+            draw_px_shadow(col_score, ry, row.score, 1, menu_col_label_sel, TextAlign::right);
+            draw_px_shadow(col_date, ry, row.date, 1, menu_col_hint1, TextAlign::right);
         }
     }
 };

@@ -187,7 +187,7 @@ struct SetupScreen : Screen {
 
     void draw() override {
         menu_backdrop_draw(0.64f);
-        draw_px_shadow(160, 4, L(stage_mode ? "section" : "race"), 2, menu_col_title, 1);
+        draw_px_shadow(160, 4, L(stage_mode ? "section" : "race"), 2, menu_col_title, TextAlign::centre);
         const bool arrows_on = std::fmod(blink * 4, 2.0) < 1.2;
         for (int r = 0; r < rows; ++r) {
             const float y = float(row_y(r));
@@ -203,16 +203,16 @@ struct SetupScreen : Screen {
         }
         const float sy = float(start_y());
         const std::string start = L("start");
-        draw_px_shadow(160, sy, start, 2, sel == rows ? col_on : col_off, 1);
+        draw_px_shadow(160, sy, start, 2, sel == rows ? col_on : col_off, TextAlign::centre);
         if (sel == rows) draw_px_shadow(160 - px_width(start, 2) / 2 - 14, sy, ">", 2, col_marker);
-        else draw_px_shadow(160, sy + 30, line(sel), 1, col_line, 1);
+        else draw_px_shadow(160, sy + 30, line(sel), 1, col_line, TextAlign::centre);
 
-        draw_px_shadow(258, 20, L("route"), 1, col_label, 1);
+        draw_px_shadow(258, 20, L("route"), 1, col_label, TextAlign::centre);
         const std::vector<int> path = stage_mode ? std::vector<int>{pick} : std::vector<int>{};
         route_map_draw(258, 32, path, stage_mode ? pick : -1, 21, 10);
 
-        if (stage_mode) draw_px_shadow(160, 204, L("no_scores_stage"), 1, 0xBEA08C, 1);
-        else draw_px_shadow(160, 210, L("race_5_stages"), 1, 0x96A0BE, 1);
+        if (stage_mode) draw_px_shadow(160, 204, L("no_scores_stage"), 1, 0xBEA08C, TextAlign::centre);
+        else draw_px_shadow(160, 210, L("race_5_stages"), 1, 0x96A0BE, TextAlign::centre);
     }
 };
 

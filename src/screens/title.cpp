@@ -153,7 +153,7 @@ struct TitleScreen : Screen {
             const float y = float(entry_top + entry_step * i);
             const bool on = sel == i;
             const Rgb c = !e.ready ? menu_col_disabled : on ? 0xFFF0A0 : 0x96A5C3;
-            draw_px_shadow(160, y, e.text, 2, c, 1);
+            draw_px_shadow(160, y, e.text, 2, c, TextAlign::centre);
             if (on && std::fmod(blink * 3, 2.0) < 1.4)
                 draw_px_shadow(160 - px_width(e.text, 2) / 2 - 12, y, ">", 2, 0xFF7850);
         }
@@ -161,7 +161,7 @@ struct TitleScreen : Screen {
             const bool on = is_like(sel);
             gfx_sprite(sprite_get("spr_like"), 0, like_x, like_y, 1, 1, 0, 0xFFFFFF, on ? 1.0f : 0.72f);
             if (on) gfx_rect(like_x - 2, like_y - 2, like_x + 17, like_y + 17, 0xFFF0A0, true);
-            if (notice_t > 0) draw_px_shadow(314, 203, L("in_browser"), 1, 0x8CDCFF, 2);
+            if (notice_t > 0) draw_px_shadow(314, 203, L("in_browser"), 1, 0x8CDCFF, TextAlign::right);
         }
         draw_px_shadow(4, 215, std::string("ALPHA ") + online_version + " BUILD " + online_build, 1, 0x6E7A96);
     }

@@ -160,7 +160,7 @@ TEST_F(Font, AdvanceStaysSixWhateverTheGlyphWidth) {
         font_init();
         gfx_clear(0x000000);
         const char* text = "AAA";
-        draw_px(100, 20, text, 2, 0xFF0000, 2);  // right-aligned: starts px_width before x
+        draw_px(100, 20, text, 2, 0xFF0000, TextAlign::right);  // right-aligned: starts px_width before x
         const Image& f = gfx_frame();
         const int x0 = 100 - int(px_width(text, 2));
         for (int k = 0; k < 3; ++k) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/headless.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/headless.h"

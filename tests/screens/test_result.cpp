@@ -30,7 +30,7 @@ TEST(ResultRules, ClosingSentenceSplitsAtTheFirstBlankFrom30On) {
 class ResultTest : public ScreensTest {
 protected:
     void finish(int mode, bool ok, int ending, double score) {
-        run.mode = mode;
+        run.mode = RunMode(mode);
         run.result_ok = ok;
         run.ending = ending;
         run.run_score = score;
@@ -79,7 +79,7 @@ TEST_F(ResultTest, EachRunGoesWhereItBelongs) {
         play("0 tap ENTER\n", 2);
         EXPECT_EQ(current(), c.next);
         EXPECT_EQ(run.new_veh, -1);
-        EXPECT_EQ(run.mode, c.mode == 3 ? 0 : c.mode);
+        EXPECT_EQ(int(run.mode), c.mode == 3 ? 0 : c.mode);
         if (current() == "name_entry") {
             EXPECT_EQ(name_mode, 0);
         }

@@ -20,7 +20,7 @@ double row_y(int i) { return 26 + 28 * i; }
 class SetupTest : public ScreensTest {
 protected:
     void open_setup(int mode) {
-        run.mode = mode;
+        run.mode = RunMode(mode);
         open(setup_screen_create());
     }
 };

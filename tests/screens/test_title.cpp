@@ -31,11 +31,11 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open(title_screen_create());
-        run.mode = 0;
+        run.mode = RunMode::cup;
         play(c.input, 12);
         EXPECT_EQ(current(), c.screen);
         if (current() == "setup") {
-            EXPECT_EQ(run.mode, c.mode);
+            EXPECT_EQ(int(run.mode), c.mode);
         }
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ScreensTest, TitleSocialButtonOnlyWithAnAddressAndMouseDoesNotStealBack) 
     play("0 tap DOWN\n3 tap DOWN\n", 6);  // keyboard: RACE, then SINGLE STAGE; the mouse rests
     play("0 tap ENTER\n", 3);
     EXPECT_EQ(current(), "setup");
-    EXPECT_EQ(run.mode, 1);
+    EXPECT_EQ(run.mode, RunMode::single);
     EXPECT_EQ(sys_last_url(), "");
 
     open(title_screen_create());

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/sys.h"
