@@ -81,8 +81,8 @@ TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
     ASSERT_TRUE(game_startup());
     track_build(3);
-    traffic_init(10);
-    ASSERT_EQ(cars.size(), 10u);
+    traffic_init(25);
+    ASSERT_EQ(cars.size(), 25u);
     aw_toast = AwardToast{4, 2.5};
     stage_clean = false;
     name_mode = 1;
@@ -94,7 +94,8 @@ TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
     game_shutdown();
 
     ASSERT_TRUE(game_startup());
-    EXPECT_TRUE(cars.empty()) << "the first game's traffic pool was kept";
+    // The title's road drives with its own ten cars; none of the first game's 25 are left.
+    EXPECT_EQ(cars.size(), 10u) << "the first game's traffic pool was kept";
     EXPECT_EQ(aw_toast.idx, 0);
     EXPECT_EQ(aw_toast.t, 0);
     EXPECT_TRUE(stage_clean);
