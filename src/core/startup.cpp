@@ -4,6 +4,7 @@
 #include "core/font.h"
 #include "core/frame.h"
 #include "core/game.h"
+#include "core/phase.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
 #include "input/input.h"
@@ -37,6 +38,7 @@
 
 bool game_startup(Backend b) {
     if (!platform_init(b)) return false;
+    startup_phase("platform up");
     screen_reset();
     run = RunState{};
 
@@ -45,8 +47,10 @@ bool game_startup(Backend b) {
     if (!window_open("", frame_w * 3, frame_h * 3)) return false;
     gfx_init();
     gfx_set_circle_segments(24);
+    startup_phase("window and drawing state");
     art_paint_all();
     sprite_load_overrides(save_dir() + "assets/");
+    startup_phase("art painted");
     // 2.
     input_lock = false;
     pad_ok = false;
@@ -62,6 +66,7 @@ bool game_startup(Backend b) {
     // 7.
     fog_init();
     road_render_init();
+    startup_phase("input, font, texts, fog");
     // 8.
     track_init();
     // 9.
@@ -71,7 +76,9 @@ bool game_startup(Backend b) {
     profile_init();
     net_init();
     chase_init();
+    startup_phase("tracks, profile, net");
     audio_init();
+    startup_phase("sounds made, device open");
     video_init();
     touch_init();
     // 16. - 17.
@@ -98,6 +105,7 @@ bool game_startup(Backend b) {
     save_load();
     lang_cache();
     lang_defs_rebuild();
+    startup_phase("save loaded");
     // 25.
     video_apply();
     // 26. Run defaults.
@@ -137,6 +145,7 @@ bool game_startup(Backend b) {
     player_reset();
     screen_open(start_screen_create());
     screen_apply_pending();
+    startup_phase("first screen open");
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Sprite store: named sprites with frames, size and origin, painted at start-up by src/art.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,18 @@ int sprite_find(std::string_view name);       // id or -1 when never registered
 // top-left; replaces earlier art of that name. Returns the id.
 int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy);
 bool sprite_has_art(int id);
+
+// Frames checked and indexed for drawing, held read-only: the store and whoever made
+// them may share one (the built-in art keeps its own to put back over an override).
+struct SpriteArt;
+using SpriteArtPtr = std::shared_ptr<const SpriteArt>;
+// Checks and indexes frames (all of one size) without touching the store, so painters
+// may call it on any thread. Null, with the reason in why, when they cannot be stored.
+SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why = nullptr);
+const std::vector<Image>& sprite_art_frames(const SpriteArt& art);
+// Stores made art under name like sprite_add (null art is refused the same way).
+int sprite_add_art(std::string_view name, SpriteArtPtr art, int ox, int oy);
+
 int sprite_width(int id);                     // 0 for a sprite without art
 int sprite_height(int id);
 int sprite_frames(int id);
