@@ -40,6 +40,24 @@ constexpr int family_count = int(std::size(families));
 
 std::vector<ArtSprite> g_builtin;  // painted once per process, shared with the store
 bool g_painted = false;
+bool g_on_demand = false;
+
+void put_art() {
+    art_paint_font();
+    if (!g_painted) {
+        g_builtin = art_paint(tasks_threads());
+        g_painted = true;
+    }
+    for (const ArtSprite& s : g_builtin) {
+        if (!s.art) {
+            // Nothing stored under the name: it draws as missing.
+            std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", s.name.c_str(), s.why ? s.why : "no art");
+            sprite_get(s.name);
+            continue;
+        }
+        sprite_add_art(s.name, s.art, s.ox, s.oy);
+    }
+}
 
 }  // namespace
 
@@ -115,18 +133,8 @@ std::vector<ArtSprite> art_paint(int threads) {
 }
 
 void art_paint_all() {
-    art_paint_font();
-    if (!g_painted) {
-        g_builtin = art_paint(tasks_threads());
-        g_painted = true;
-    }
-    for (const ArtSprite& s : g_builtin) {
-        if (!s.art) {
-            // Nothing stored under the name: it draws as missing.
-            std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", s.name.c_str(), s.why ? s.why : "no art");
-            sprite_get(s.name);
-            continue;
-        }
-        sprite_add_art(s.name, s.art, s.ox, s.oy);
-    }
+    sprite_paint_when_needed(g_on_demand ? put_art : nullptr);
+    if (!g_on_demand) put_art();
 }
+
+void art_paint_on_demand(bool on) { g_on_demand = on; }

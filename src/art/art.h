@@ -22,3 +22,6 @@ std::vector<ArtSprite> art_paint(int threads);
 // the first call of the process; later calls (a restart, the next test) put the same art
 // back, over any override, without painting it again.
 void art_paint_all();
+// Tests of rules: with on, art_paint_all hands the work to the store instead
+// (sprite_paint_when_needed), so the art is put in only once something asks for it.
+void art_paint_on_demand(bool on);

@@ -24,6 +24,15 @@ struct SpriteRec {
 std::vector<SpriteRec> g_sprites;
 std::map<std::string, int, std::less<>> g_ids;
 const std::string g_no_name;
+SpritePainter g_pending = nullptr;
+
+// Runs a deferred painter before anything that looks at art or stores some.
+void need_art() {
+    if (!g_pending) return;
+    SpritePainter paint = g_pending;
+    g_pending = nullptr;  // its own sprite_add calls must not run it again
+    paint();
+}
 
 constexpr int max_side = 8192;  // larger art is refused, whatever its source
 
@@ -134,7 +143,10 @@ int sprite_get(std::string_view name) {
     return id;
 }
 
+void sprite_paint_when_needed(SpritePainter paint) { g_pending = paint; }
+
 int sprite_find(std::string_view name) {
+    need_art();
     auto it = g_ids.find(name);
     return it == g_ids.end() ? -1 : it->second;
 }
@@ -155,6 +167,7 @@ SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why) {
 const std::vector<Image>& sprite_art_frames(const SpriteArt& art) { return art.frames; }
 
 int sprite_add_art(std::string_view name, SpriteArtPtr art, int ox, int oy) {
+    need_art();
     int id = sprite_get(name);
     SpriteRec& s = g_sprites[size_t(id)];
     if (!art) {
@@ -170,6 +183,7 @@ int sprite_add_art(std::string_view name, SpriteArtPtr art, int ox, int oy) {
 }
 
 int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy) {
+    need_art();
     const char* why = nullptr;
     SpriteArtPtr art = sprite_art_make(std::move(frames), &why);
     if (!art) {
@@ -181,6 +195,7 @@ int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy)
 }
 
 bool sprite_has_art(int id) {
+    need_art();
     const SpriteRec* s = rec(id);
     return s && s->art;
 }
@@ -215,6 +230,7 @@ bool sprite_note_missing(int id) {
 int sprite_count() { return int(g_sprites.size()); }
 
 void sprite_reset() {
+    g_pending = nullptr;
     g_sprites.clear();
     g_ids.clear();
 }
@@ -222,6 +238,9 @@ void sprite_reset() {
 int sprite_load_overrides(const std::string& dir) {
     if (dir.empty()) return 0;
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    std::error_code missing;
+    if (!std::filesystem::is_directory(prefix, missing)) return 0;
+    need_art();
     int replaced = 0;
     for (int id = 0; id < sprite_count(); ++id) {
         if (!sprite_has_art(id)) continue;

@@ -34,7 +34,12 @@ int sprite_origin_y(int id);
 const std::string& sprite_name(int id);
 const Image* sprite_frame(int id, int frame); // frame taken modulo the count; null without art
 int sprite_count();                           // ids run 0 .. sprite_count() - 1
-void sprite_reset();                          // forgets every sprite (tests)
+void sprite_reset();                          // forgets every sprite and any pending painter (tests)
+// Defers painting: the store runs paint once, just before the first call that needs art
+// (anything but sprite_get, sprite_count, sprite_name), so a run that never draws never
+// pays for it. Ids handed out before then keep their names. nullptr: none pending.
+using SpritePainter = void (*)();
+void sprite_paint_when_needed(SpritePainter paint);
 
 // Replaces built-in art by <dir>/<name>.png where such a file exists: a horizontal strip
 // of frames of equal width (the built-in frame count when the width divides by it, else

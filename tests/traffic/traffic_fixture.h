@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art.h"
 #include "audio/audio.h"
 #include "core/frame.h"
 #include "core/game.h"
@@ -27,6 +28,7 @@ class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         save_dir_override(::testing::TempDir() + "dv_traffic/");
+        art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup(Backend::headless));
     }
     static void TearDownTestSuite() { game_shutdown(); }
