@@ -14,7 +14,7 @@ static void BM_ArtPaint(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(threads) + " threads");
 }
-BENCHMARK(BM_ArtPaint)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ArtPaint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(12)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_ArtRestore(benchmark::State& state) {
     art_paint_all();

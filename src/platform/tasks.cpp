@@ -12,6 +12,9 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int tasks_threads() {
     int n = 0;
@@ -60,5 +63,10 @@ void tasks_run(int count, const std::function<void(int)>& job, int threads) {
         }
         work();
     }  // the helpers join here
+#ifdef __GLIBC__
+    // Each helper had an allocator arena of its own; give back what their scratch
+    // left free there, or a painting keeps ~15 MB it no longer uses.
+    if (threads > 1) malloc_trim(0);
+#endif
     if (error) std::rethrow_exception(error);
 }

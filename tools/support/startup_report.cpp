@@ -84,7 +84,7 @@ int startup_report_run(long race_frames) {
     game_run_frames(1);
     const double first_frame = boot_ms();
 
-    std::printf("start-up report (%d cpus for the start-up jobs); ms since the process started\n", tasks_threads());
+    std::printf("start-up report: %d threads for the start-up jobs; ms since the process started\n", tasks_threads());
     std::printf("  %8.1f  main entered\n", entered - start);
     double prev = entered;
     for (const Mark& m : g_marks) {
