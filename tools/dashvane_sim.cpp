@@ -19,6 +19,7 @@
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/replay.h"
+#include "support/startup_report.h"
 
 namespace {
 void usage() {
@@ -26,6 +27,9 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
+                 "                    [--race CUP STAGE DIFFICULTY] [--startup-report]\n"
+                 "  --startup-report times each start-up phase and the first frame, then races --frames\n"
+                 "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
-    bool fly = false, pilot = false, race_direct = false;
+    bool fly = false, pilot = false, race_direct = false, startup_report = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
         else if (a == "--save-dir") save_dir_arg = next();
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
+        else if (a == "--startup-report") startup_report = true;
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (startup_report) return startup_report_run(frames);
     if (!game_startup()) return 1;
     headless_set_script(events);
     headless_record(!record_path.empty());

@@ -2,6 +2,7 @@
 // petrol station, wind turbines, lighthouse, tower, crane, church, ships, sails, pylons.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "art/bake.h"
 #include "art/painters.h"
@@ -277,22 +278,35 @@ Image pylon(int f) {
 
 }  // namespace
 
-void paint_buildings() {
-    add_bottom("spr_house", pad_bottom({house(0), house(1), house(2)}));
-    add_bottom("spr_highrise", pad_bottom({highrise(0), highrise(1), highrise(2), highrise(3)}));
-    add_bottom("spr_cabin", pad_bottom({cabin(0), cabin(1), cabin(2)}));
-    add_bottom("spr_diner", {diner()});
-    add_bottom("spr_gasstation", pad_bottom({gasstation(0), gasstation(1)}));
-    std::vector<Image> wt;
-    for (int f = 0; f < 4; ++f) wt.push_back(windturbine(f));
-    add_bottom("spr_windturbine", pad_bottom(std::move(wt)));
-    add_bottom("spr_lighthouse", {lighthouse()});
-    add_bottom("spr_tower", {tower()});
-    add_bottom("spr_crane", {crane()});
-    add_bottom("spr_church", {church()});
-    add_bottom("spr_ship", {ship()});
-    add_bottom("spr_sail", {sail()});
-    add_bottom("spr_pylon", pad_bottom({pylon(0), pylon(1)}));
+namespace {
+
+// One part per sprite, in registration order.
+constexpr void (*paint_buildings_list[])() = {
+    +[] { add_bottom("spr_house", pad_bottom({house(0), house(1), house(2)})); },
+    +[] { add_bottom("spr_highrise", pad_bottom({highrise(0), highrise(1), highrise(2), highrise(3)})); },
+    +[] { add_bottom("spr_cabin", pad_bottom({cabin(0), cabin(1), cabin(2)})); },
+    +[] { add_bottom("spr_diner", {diner()}); },
+    +[] { add_bottom("spr_gasstation", pad_bottom({gasstation(0), gasstation(1)})); },
+    +[] {
+        std::vector<Image> wt;
+        for (int f = 0; f < 4; ++f) wt.push_back(windturbine(f));
+        add_bottom("spr_windturbine", pad_bottom(std::move(wt)));
+    },
+    +[] { add_bottom("spr_lighthouse", {lighthouse()}); },
+    +[] { add_bottom("spr_tower", {tower()}); },
+    +[] { add_bottom("spr_crane", {crane()}); },
+    +[] { add_bottom("spr_church", {church()}); },
+    +[] { add_bottom("spr_ship", {ship()}); },
+    +[] { add_bottom("spr_sail", {sail()}); },
+    +[] { add_bottom("spr_pylon", pad_bottom({pylon(0), pylon(1)})); },
+};
+
+}  // namespace
+
+const int building_parts = int(std::size(paint_buildings_list));
+
+void paint_buildings(int part) {
+    if (part >= 0 && part < building_parts) paint_buildings_list[part]();
 }
 
 }  // namespace art

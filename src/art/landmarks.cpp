@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <vector>
+#include <iterator>
 
 #include "art/bake.h"
 #include "art/painters.h"
@@ -615,21 +616,32 @@ Image giralda() {
 
 }  // namespace
 
-void paint_landmarks() {
-    add_bottom("spr_elbphi", {elbphi()});
-    add_bottom("spr_bremen", {bremen()});
-    add_bottom("spr_fernseh", {fernseh()});
-    add_bottom("spr_rheinturm", {rheinturm()});
-    add_bottom("spr_hannover", {hannover()});
-    add_bottom("spr_dresden", {dresden()});
-    add_bottom("spr_frankfurt", {frankfurt()});
-    add_bottom("spr_darmstadt", {darmstadt()});
-    add_bottom("spr_nuernberg", {nuernberg()});
-    add_bottom("spr_muenchen", {muenchen()});
-    add_bottom("spr_stuttgart", {stuttgart()});
-    add_bottom("spr_stavechurch", {stavechurch()});
-    add_bottom("spr_fortress", {fortress()});
-    add_bottom("spr_giralda", {giralda()});
+namespace {
+
+// One part per sprite, in registration order.
+constexpr void (*paint_landmarks_list[])() = {
+    +[] { add_bottom("spr_elbphi", {elbphi()}); },
+    +[] { add_bottom("spr_bremen", {bremen()}); },
+    +[] { add_bottom("spr_fernseh", {fernseh()}); },
+    +[] { add_bottom("spr_rheinturm", {rheinturm()}); },
+    +[] { add_bottom("spr_hannover", {hannover()}); },
+    +[] { add_bottom("spr_dresden", {dresden()}); },
+    +[] { add_bottom("spr_frankfurt", {frankfurt()}); },
+    +[] { add_bottom("spr_darmstadt", {darmstadt()}); },
+    +[] { add_bottom("spr_nuernberg", {nuernberg()}); },
+    +[] { add_bottom("spr_muenchen", {muenchen()}); },
+    +[] { add_bottom("spr_stuttgart", {stuttgart()}); },
+    +[] { add_bottom("spr_stavechurch", {stavechurch()}); },
+    +[] { add_bottom("spr_fortress", {fortress()}); },
+    +[] { add_bottom("spr_giralda", {giralda()}); },
+};
+
+}  // namespace
+
+const int landmark_parts = int(std::size(paint_landmarks_list));
+
+void paint_landmarks(int part) {
+    if (part >= 0 && part < landmark_parts) paint_landmarks_list[part]();
 }
 
 }  // namespace art

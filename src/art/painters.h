@@ -18,17 +18,22 @@ void add_centre(std::string_view name, std::vector<Image> frames);
 // frames were painted at different sizes becomes one sprite.
 std::vector<Image> pad_bottom(std::vector<Image> frames);
 
-void paint_vehicles();   // vehicles.cpp: the six player vehicles and their brake lamps
+// The largest families paint in parts (part 0 .. parts - 1, each registering its own
+// sprites in order) so that their parts can go to different threads.
+extern const int vehicle_parts;
+void paint_vehicles(int part);   // vehicles.cpp: the six player vehicles and their brake lamps
 void paint_traffic();    // traffic.cpp: traffic cars and trucks
 void paint_markers();    // markers.cpp: gates, checkpoint banner, marker, lamp, starter
 void paint_effects();    // effects.cpp: smoke, flame, spark, streak, blinker, plasma, fist, heli ...
 void paint_backdrops();  // backdrops.cpp: far and near strips of the nine themes
 void paint_plants();     // plants.cpp: trees, palms, cacti, bushes, rocks, cliffs
-void paint_buildings();  // buildings.cpp: houses, high-rises, cabins, diner, petrol station ...
+extern const int building_parts;
+void paint_buildings(int part);  // buildings.cpp: houses, high-rises, cabins, diner, petrol station ...
 void paint_signs();      // signs.cpp: road signs, billboards, neon, moose sign, snow pole
 void paint_extras();     // extras.cpp: the hidden extras
 void paint_ui();         // ui.cpp: logo, trophies, filters, map dot, like button
-void paint_landmarks();  // landmarks.cpp: the city landmarks (towers, halls, churches, castles)
+extern const int landmark_parts;
+void paint_landmarks(int part);  // landmarks.cpp: the city landmarks (towers, halls, churches, castles)
 void paint_skylines();   // skylines.cpp: the far strips of the cities, spr_sky_<feature>
 
 }  // namespace art

@@ -2,6 +2,7 @@
 // with brake-lamp overlays cut from the same bakes.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "art/bake.h"
@@ -417,11 +418,19 @@ void paint_traffic() {
     add_bottom("spr_traffic_truck", pad_bottom(std::move(trucks)));
 }
 
-void paint_vehicles() {
-    struct Entry { const char* name; std::vector<int> (*build)(Model&, int); };
-    const Entry cars[] = {{"spr_car", build_sport}, {"spr_car2", build_green}, {"spr_car3", build_patrol},
-                          {"spr_dmc", build_dmc}, {"spr_lambo", build_lambo}};
-    for (const Entry& e : cars) {
+namespace {
+
+struct VehicleEntry { const char* name; std::vector<int> (*build)(Model&, int); };
+const VehicleEntry vehicle_cars[] = {{"spr_car", build_sport}, {"spr_car2", build_green}, {"spr_car3", build_patrol},
+                                     {"spr_dmc", build_dmc}, {"spr_lambo", build_lambo}};
+
+}  // namespace
+
+const int vehicle_parts = int(std::size(vehicle_cars)) + 1;  // the cars, then the bike
+
+void paint_vehicles(int part) {
+    if (part >= 0 && part < int(std::size(vehicle_cars))) {
+        const VehicleEntry& e = vehicle_cars[part];
         PoseSetup s = car_setup();
         // The patrol car's bar must sit 9 px below the top, where its lights are drawn.
         if (std::string_view(e.name) == "spr_car3") s.top_margin = 6;
@@ -429,7 +438,9 @@ void paint_vehicles() {
         std::string lamp = std::string(e.name) + "_brakelamp";
         add_bottom(e.name, std::move(b.frames));
         add_bottom(lamp, std::move(b.lamps));
+        return;
     }
+    if (part != int(std::size(vehicle_cars))) return;
     PoseSetup s;
     s.frame_w = 60;
     for (int p = 0; p < 7; ++p) {

@@ -10,6 +10,7 @@
 #include "core/embed.h"
 #include "core/game.h"
 #include "platform/audio_dev.h"
+#include "platform/tasks.h"
 #include "present/lang.h"
 
 bool music_on = true;
@@ -36,22 +37,39 @@ std::vector<std::string> audio_track_names() {
 }
 
 namespace {
+// The effects are synthesised side by side, and the scores parsed on one more thread
+// beside them (the parser keeps its scores in order); the mixer learns of all of them
+// afterwards, on this thread, in a fixed order, so the sound ids never depend on which
+// job ended first.
 void build_sounds() {
     mixer_reset();
     synth_reset();
     errors.clear();
-    for (const std::string& n : sfx_effect_names()) sound_add_pcm(n, sfx_synth(n));
-    for (const std::string& t : audio_track_names()) {
-        std::string_view text = embed_get("music/" + t + ".txt");
-        std::string err;
-        int score = text.empty() ? -1 : synth_parse(text, "mus_" + t, err);
-        if (text.empty()) err = "mus_" + t + ": no score";
-        if (score < 0) {
-            errors.push_back(err);
-            std::fprintf(stderr, "dashvane: music %s\n", err.c_str());
+    const std::vector<std::string> fx = sfx_effect_names();
+    const std::vector<std::string> tracks = audio_track_names();
+    std::vector<std::vector<int16_t>> pcm(fx.size());
+    std::vector<int> scores(tracks.size(), -1);
+    std::vector<std::string> why(tracks.size());
+    const int parse_job = 0;
+    tasks_run(int(fx.size()) + 1, [&](int job) {
+        if (job != parse_job) {
+            pcm[size_t(job - 1)] = sfx_synth(fx[size_t(job - 1)]);
+            return;
+        }
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            std::string_view text = embed_get("music/" + tracks[i] + ".txt");
+            if (text.empty()) why[i] = "mus_" + tracks[i] + ": no score";
+            else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
+        }
+    });
+    for (size_t i = 0; i < fx.size(); ++i) sound_add_pcm(fx[i], std::move(pcm[i]));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (scores[i] < 0) {
+            errors.push_back(why[i]);
+            std::fprintf(stderr, "dashvane: music %s\n", why[i].c_str());
             continue;
         }
-        sound_add_music("mus_" + t, score);
+        sound_add_music("mus_" + tracks[i], scores[i]);
     }
     built = true;
 }

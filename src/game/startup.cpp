@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "core/font.h"
 #include "core/game.h"
+#include "core/phase.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
 #include "game/hooks.h"
@@ -40,6 +41,7 @@
 
 bool game_startup() {
     if (!platform_init()) return false;
+    startup_phase("platform up");
     screen_reset();
     run = RunState{};
     game_install_hooks();
@@ -49,8 +51,10 @@ bool game_startup() {
     if (!window_open("", frame_w * 3, frame_h * 3)) return false;
     gfx_init();
     gfx_set_circle_segments(24);
+    startup_phase("window and drawing state");
     art_paint_all();
     sprite_load_overrides(save_dir() + "assets/");
+    startup_phase("art painted");
     // Input unlocked and no pad seen yet; the raw input flags clear, then the default
     // key and pad bindings.
     input_lock = false;
@@ -64,6 +68,7 @@ bool game_startup() {
     // The fog table and an empty road.
     road_init();
     road_render_init();
+    startup_phase("input, font, texts, fog");
     // The cup catalogue; cup 0 current.
     track_init();
     // Every subsystem's start-up state, in an order each may rely on.
@@ -72,7 +77,9 @@ bool game_startup() {
     profile_init();
     net_init();
     chase_init();
+    startup_phase("tracks, profile, net");
     audio_init();
+    startup_phase("sounds made, device open");
     video_init();
     touch_init();
     pause_init();
@@ -86,6 +93,7 @@ bool game_startup() {
     save_load();
     lang_cache();
     lang_defs_rebuild();
+    startup_phase("save loaded");
     video_apply();
     // The run defaults, then the clock they give: 16 s for a cup run at difficulty 1.
     run_defaults();
@@ -113,6 +121,7 @@ bool game_startup() {
     player_reset();
     screen_open(title_screen_create());
     screen_apply_pending();
+    startup_phase("first screen open");
     return true;
 }
 

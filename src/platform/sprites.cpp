@@ -6,13 +6,17 @@
 #include "platform/gfx_raster.h"
 #include "platform/sprites.h"
 
+struct SpriteArt {
+    std::vector<Image> frames;                      // all of one size, at least one
+    std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
+    std::vector<std::vector<SpriteRun>> runs;       // per frame: what the rows point into
+};
+
 namespace {
 
 struct SpriteRec {
     std::string name;
-    std::vector<Image> frames;                      // all of one size; empty without art
-    std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
-    std::vector<std::vector<SpriteRun>> runs;       // per frame: what the rows point into
+    SpriteArtPtr art;                               // null without art
     int ox = 0, oy = 0;                             // origin, pixels from the top-left
     bool missing_logged = false;
 };
@@ -20,6 +24,15 @@ struct SpriteRec {
 std::vector<SpriteRec> g_sprites;
 std::map<std::string, int, std::less<>> g_ids;
 const std::string g_no_name;
+SpritePainter g_pending = nullptr;
+
+// Runs a deferred painter before anything that looks at art or stores some.
+void need_art() {
+    if (!g_pending) return;
+    SpritePainter paint = g_pending;
+    g_pending = nullptr;  // its own sprite_add calls must not run it again
+    paint();
+}
 
 constexpr int max_side = 8192;  // larger art is refused, whatever its source
 
@@ -28,7 +41,7 @@ const SpriteRec* rec(int id) {
 }
 
 int frame_index(const SpriteRec& s, int frame) {
-    int n = int(s.frames.size());
+    int n = int(s.art->frames.size());
     int f = frame % n;
     return f < 0 ? f + n : f;
 }
@@ -125,41 +138,70 @@ int sprite_get(std::string_view name) {
     auto it = g_ids.find(name);
     if (it != g_ids.end()) return it->second;
     int id = int(g_sprites.size());
-    g_sprites.push_back(SpriteRec{std::string(name), {}, {}, {}, 0, 0, false});
+    g_sprites.push_back(SpriteRec{std::string(name), nullptr, 0, 0, false});
     g_ids.emplace(std::string(name), id);
     return id;
 }
 
+void sprite_paint_when_needed(SpritePainter paint) { g_pending = paint; }
+
 int sprite_find(std::string_view name) {
+    need_art();
     auto it = g_ids.find(name);
     return it == g_ids.end() ? -1 : it->second;
 }
 
-int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy) {
+SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why) {
+    if (const char* problem = frames_problem(frames)) {
+        if (why) *why = problem;
+        return nullptr;
+    }
+    auto art = std::make_shared<SpriteArt>();
+    art->runs.assign(frames.size(), {});
+    art->rows.reserve(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) art->rows.push_back(row_spans(frames[i], art->runs[i]));
+    art->frames = std::move(frames);
+    return art;
+}
+
+const std::vector<Image>& sprite_art_frames(const SpriteArt& art) { return art.frames; }
+
+int sprite_add_art(std::string_view name, SpriteArtPtr art, int ox, int oy) {
+    need_art();
     int id = sprite_get(name);
     SpriteRec& s = g_sprites[size_t(id)];
-    if (const char* why = frames_problem(frames)) {
+    if (!art) {
         // Earlier art stays; without any the sprite draws as missing.
-        std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", s.name.c_str(), why);
+        std::fprintf(stderr, "sprites: art for '%s' refused: no frames\n", s.name.c_str());
         return id;
     }
-    gfx_scratch_reserve_source(frames[0].w);
-    s.rows.clear();
-    s.runs.assign(frames.size(), {});
-    for (size_t i = 0; i < frames.size(); ++i) s.rows.push_back(row_spans(frames[i], s.runs[i]));
-    s.frames = std::move(frames);
+    gfx_scratch_reserve_source(art->frames[0].w);
+    s.art = std::move(art);
     s.ox = ox;
     s.oy = oy;
     return id;
 }
 
-bool sprite_has_art(int id) {
-    const SpriteRec* s = rec(id);
-    return s && !s->frames.empty();
+int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy) {
+    need_art();
+    const char* why = nullptr;
+    SpriteArtPtr art = sprite_art_make(std::move(frames), &why);
+    if (!art) {
+        int id = sprite_get(name);
+        std::fprintf(stderr, "sprites: art for '%s' refused: %s\n", g_sprites[size_t(id)].name.c_str(), why);
+        return id;
+    }
+    return sprite_add_art(name, std::move(art), ox, oy);
 }
-int sprite_width(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].frames[0].w : 0; }
-int sprite_height(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].frames[0].h : 0; }
-int sprite_frames(int id) { return sprite_has_art(id) ? int(g_sprites[size_t(id)].frames.size()) : 0; }
+
+bool sprite_has_art(int id) {
+    need_art();
+    const SpriteRec* s = rec(id);
+    return s && s->art;
+}
+int sprite_width(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].art->frames[0].w : 0; }
+int sprite_height(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].art->frames[0].h : 0; }
+int sprite_frames(int id) { return sprite_has_art(id) ? int(g_sprites[size_t(id)].art->frames.size()) : 0; }
 int sprite_origin_x(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].ox : 0; }
 int sprite_origin_y(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].oy : 0; }
 const std::string& sprite_name(int id) {
@@ -170,13 +212,13 @@ const std::string& sprite_name(int id) {
 const Image* sprite_frame(int id, int frame) {
     if (!sprite_has_art(id)) return nullptr;
     const SpriteRec& s = g_sprites[size_t(id)];
-    return &s.frames[size_t(frame_index(s, frame))];
+    return &s.art->frames[size_t(frame_index(s, frame))];
 }
 
 const SpriteRowSpan* sprite_frame_rows(int id, int frame) {
     if (!sprite_has_art(id)) return nullptr;
     const SpriteRec& s = g_sprites[size_t(id)];
-    return s.rows[size_t(frame_index(s, frame))].data();
+    return s.art->rows[size_t(frame_index(s, frame))].data();
 }
 
 bool sprite_note_missing(int id) {
@@ -188,6 +230,7 @@ bool sprite_note_missing(int id) {
 int sprite_count() { return int(g_sprites.size()); }
 
 void sprite_reset() {
+    g_pending = nullptr;
     g_sprites.clear();
     g_ids.clear();
 }
@@ -195,6 +238,9 @@ void sprite_reset() {
 int sprite_load_overrides(const std::string& dir) {
     if (dir.empty()) return 0;
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    std::error_code missing;
+    if (!std::filesystem::is_directory(prefix, missing)) return 0;
+    need_art();
     int replaced = 0;
     for (int id = 0; id < sprite_count(); ++id) {
         if (!sprite_has_art(id)) continue;
@@ -207,7 +253,8 @@ int sprite_load_overrides(const std::string& dir) {
             continue;
         }
         const SpriteRec& s = g_sprites[size_t(id)];
-        int n = int(s.frames.size());
+        const std::vector<Image>& built = s.art->frames;
+        int n = int(built.size());
         int fw = strip.w / n;
         if (strip.w % n != 0) {
             // Not the built-in count: square frames of the strip's height.
@@ -228,8 +275,8 @@ int sprite_load_overrides(const std::string& dir) {
             }
         }
         // The origin keeps its place relative to the frame.
-        int ox = int(std::lround(double(s.ox) * fw / s.frames[0].w));
-        int oy = int(std::lround(double(s.oy) * strip.h / s.frames[0].h));
+        int ox = int(std::lround(double(s.ox) * fw / built[0].w));
+        int oy = int(std::lround(double(s.oy) * strip.h / built[0].h));
         std::string name = s.name;
         sprite_add(name, std::move(frames), ox, oy);
         ++replaced;

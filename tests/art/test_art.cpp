@@ -8,6 +8,7 @@
 
 #include "art/art.h"
 #include "platform/sprites.h"
+#include "platform/tasks.h"
 #include "track/theme.h"
 
 namespace {
@@ -141,11 +142,46 @@ TEST_F(ArtTest, PosesAndPhasesDiffer) {
     }
 }
 
-TEST_F(ArtTest, RepaintingGivesTheSameArt) {
-    int id = sprite_find("spr_lambo");
-    std::vector<uint32_t> before = sprite_frame(id, 3)->px;
+// Later start-ups in one process take the art painted by the first: an override that
+// replaced a sprite goes, the built-in comes back under the same id.
+TEST_F(ArtTest, RepaintingPutsTheBuiltInArtBack) {
+    const int id = sprite_find("spr_lambo");
+    ASSERT_GE(id, 0);
+    const std::vector<uint32_t> before = sprite_frame(id, 3)->px;
+    const int ox = sprite_origin_x(id), frames = sprite_frames(id);
+    Image plain;
+    plain.resize(4, 4, 0xFF00FF00);
+    sprite_add("spr_lambo", {plain}, 0, 0);
+    ASSERT_EQ(sprite_frames(id), 1);
     art_paint_all();
-    EXPECT_EQ(sprite_frame(sprite_find("spr_lambo"), 3)->px, before);
+    EXPECT_EQ(sprite_find("spr_lambo"), id);
+    EXPECT_EQ(sprite_frames(id), frames);
+    EXPECT_EQ(sprite_origin_x(id), ox);
+    EXPECT_EQ(sprite_frame(id, 3)->px, before);
+}
+
+// The families paint on several threads; the result must not depend on how many.
+TEST(ArtThreads, OneThreadAndManyPaintTheSameSpritesInTheSameOrder) {
+    const std::vector<ArtSprite> one = art_paint(1);
+    const std::vector<ArtSprite> many = art_paint(std::max(4, tasks_threads()));
+    ASSERT_EQ(one.size(), many.size());
+    ASSERT_GT(one.size(), 100u);
+    for (size_t i = 0; i < one.size(); ++i) {
+        const ArtSprite& a = one[i];
+        const ArtSprite& b = many[i];
+        ASSERT_EQ(a.name, b.name) << i;
+        ASSERT_TRUE(a.art && b.art) << a.name;
+        EXPECT_EQ(a.ox, b.ox) << a.name;
+        EXPECT_EQ(a.oy, b.oy) << a.name;
+        const std::vector<Image>& fa = sprite_art_frames(*a.art);
+        const std::vector<Image>& fb = sprite_art_frames(*b.art);
+        ASSERT_EQ(fa.size(), fb.size()) << a.name;
+        for (size_t f = 0; f < fa.size(); ++f) {
+            EXPECT_EQ(fa[f].w, fb[f].w) << a.name << " frame " << f;
+            EXPECT_EQ(fa[f].h, fb[f].h) << a.name << " frame " << f;
+            EXPECT_TRUE(fa[f].px == fb[f].px) << a.name << " frame " << f;
+        }
+    }
 }
 
 // Landmarks stand on their bottom centre beside the houses and high-rises, so their

@@ -46,6 +46,19 @@ TEST_F(Music, EveryAssetIsThereByName) {
     EXPECT_EQ(sfx_name(sfx_id("snd_beep")), "snd_beep");
 }
 
+// The effects are made side by side and the scores parsed beside them; the ids still come
+// in the fixed order, and each id holds its own effect (as long as one made here alone).
+TEST_F(Music, SoundsMadeInParallelKeepTheirOrderAndPlaces) {
+    const std::vector<std::string> fx = sfx_effect_names();
+    const std::vector<std::string> tracks = audio_track_names();
+    for (size_t i = 0; i < fx.size(); ++i) {
+        EXPECT_EQ(sfx_id(fx[i]), int(i)) << fx[i];
+        const double len = double(sfx_synth(fx[i]).size()) / 44100.0;
+        EXPECT_DOUBLE_EQ(audio_sound_seconds(sfx_id(fx[i])), len) << fx[i];
+    }
+    for (size_t i = 0; i < tracks.size(); ++i) EXPECT_EQ(sfx_id("mus_" + tracks[i]), int(fx.size() + i)) << tracks[i];
+}
+
 TEST_F(Music, ChoicePicksTheTrack) {
     run.cur_stage = 9;
     struct Case { int choice; const char* race; const char* menu; } cases[] = {

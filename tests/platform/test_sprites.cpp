@@ -199,4 +199,59 @@ TEST_F(Sprites, OverridesReplaceBuiltInArt) {
     EXPECT_EQ(sprite_load_overrides(path("nowhere")), 0);
 }
 
+// A deferred painter runs once, at the first call that needs art; asking for ids and
+// names does not run it, and ids handed out before it ran keep their names.
+int g_paints = 0;
+void paint_two() {
+    ++g_paints;
+    sprite_add("spr_a", {solid(2, 2, 0xFF0000FF)}, 1, 2);
+    sprite_add("spr_b", {solid(3, 1, 0xFF00FF00)}, 0, 0);
+}
+
+TEST_F(Sprites, DeferredPainterRunsOnceWhenArtIsFirstNeeded) {
+    struct Ask { const char* what; bool (*call)(); };
+    const Ask asks[] = {
+        {"has_art", [] { return sprite_has_art(sprite_get("spr_b")); }},
+        {"width", [] { return sprite_width(sprite_get("spr_b")) == 3; }},
+        {"frame", [] { return sprite_frame(sprite_get("spr_b"), 0) != nullptr; }},
+        {"find", [] { return sprite_find("spr_b") >= 0; }},
+        {"add", [] { return sprite_add("spr_c", {solid(1, 1, 0xFFFFFFFF)}, 0, 0) >= 0 && sprite_has_art(sprite_find("spr_a")); }},
+    };
+    for (const Ask& a : asks) {
+        sprite_reset();
+        g_paints = 0;
+        sprite_paint_when_needed(paint_two);
+        const int b = sprite_get("spr_b");  // registered before the art exists
+        EXPECT_EQ(sprite_count(), 1) << a.what;
+        EXPECT_EQ(sprite_name(b), "spr_b") << a.what;
+        EXPECT_EQ(g_paints, 0) << a.what;
+        EXPECT_TRUE(a.call()) << a.what;
+        EXPECT_EQ(g_paints, 1) << a.what;
+        EXPECT_EQ(sprite_find("spr_b"), b) << a.what;
+        EXPECT_EQ(sprite_width(b), 3) << a.what;
+        EXPECT_EQ(sprite_origin_y(sprite_find("spr_a")), 2) << a.what;
+        EXPECT_EQ(g_paints, 1) << a.what;
+    }
+    // A reset forgets the pending painter with the sprites.
+    sprite_reset();
+    g_paints = 0;
+    sprite_paint_when_needed(paint_two);
+    sprite_reset();
+    EXPECT_EQ(sprite_find("spr_a"), -1);
+    EXPECT_EQ(g_paints, 0);
+}
+
+// An override of a sprite not painted yet replaces the painted art, not the other way round.
+TEST_F(Sprites, OverridesWaitForTheDeferredPainter) {
+    Image strip = pattern(2, 2);
+    ASSERT_TRUE(image_save_png(path("spr_a.png"), strip));
+    g_paints = 0;
+    sprite_paint_when_needed(paint_two);
+    EXPECT_EQ(sprite_load_overrides(path("nowhere")), 0);
+    EXPECT_EQ(g_paints, 0);  // no folder: nothing to look at, nothing painted
+    EXPECT_EQ(sprite_load_overrides(dir.string()), 1);
+    EXPECT_EQ(g_paints, 1);
+    EXPECT_EQ(sprite_frame(sprite_find("spr_a"), 0)->px, strip.px);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "art/art.h"
 #include "audio/audio.h"
 #include "audio/mixer.h"
 #include "game/frame.h"
@@ -24,6 +25,7 @@ class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save_dir_override(::testing::TempDir() + "dv_race/");
+        art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup());
         // The race screen alone: no traffic, awards or pause menu step with it; the
         // screens it leaves to are stand-ins that only say which one opened.

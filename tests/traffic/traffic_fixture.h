@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art.h"
 #include "audio/audio.h"
 #include "game/frame.h"
 #include "core/game.h"
@@ -25,6 +26,7 @@ class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         save_dir_override(::testing::TempDir() + "dv_traffic/");
+        art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup());
     }
     static void TearDownTestSuite() { game_shutdown(); }

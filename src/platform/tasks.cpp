@@ -1,0 +1,72 @@
+// Fork-join jobs on a few std::jthreads that take the next job index from one counter.
+#include "platform/tasks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+int tasks_threads() {
+    int n = 0;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+    if (n <= 0) n = int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, 8);
+}
+
+void tasks_run(int count, const std::function<void(int)>& job, int threads) {
+    if (count <= 0) return;
+    threads = std::clamp(threads, 1, count);
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex error_lock;
+    auto work = [&] {
+        for (;;) {
+            // After a failure the remaining jobs are skipped; the caller gets the error.
+            if (failed.load(std::memory_order_relaxed)) return;
+            const int i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count) return;
+            try {
+                job(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(error_lock);
+                if (!error) error = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(size_t(threads - 1));
+        for (int t = 1; t < threads; ++t) {
+            // A thread the system refuses only means fewer hands: the caller's own
+            // thread works through whatever the others leave.
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+    }  // the helpers join here
+#ifdef __GLIBC__
+    // Each helper had an allocator arena of its own; give back what their scratch
+    // left free there, or a painting keeps ~15 MB it no longer uses.
+    if (threads > 1) malloc_trim(0);
+#endif
+    if (error) std::rethrow_exception(error);
+}
