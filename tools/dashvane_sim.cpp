@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        // The simulator never touches the player's own save unless told to.
-        save_dir_override(save_dir_arg.empty() ? "/tmp/dashvane_sim_save/" : save_dir_arg);
+        // The simulator never touches the player's own save unless told to; without a
+        // folder it starts from an empty save of its own, as a recorded run does.
+        if (save_dir_arg.empty()) same_start.emplace();
+        else save_dir_override(save_dir_arg);
     }
     std::vector<ScriptEvent> events = replay.input;
     if (!script_path.empty()) {

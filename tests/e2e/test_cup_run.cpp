@@ -1,6 +1,8 @@
 // A cup run from the title screen: race setup, countdown, the stage driven by the autopilot,
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
+
+#include "save_dir.h"
 #include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
@@ -21,7 +23,7 @@ protected:
 }  // namespace
 
 TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
-    save_dir_override(::testing::TempDir() + "dv_cuprun/");
+    save_dir_override(test_save_dir("cuprun"));
     ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;

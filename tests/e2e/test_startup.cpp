@@ -1,5 +1,7 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
+
+#include "save_dir.h"
 #include <set>
 #include "audio/audio.h"
 #include "core/game.h"
@@ -24,7 +26,7 @@ struct StartupCase { const char* system_lang; int expect_lang; const char* germa
 class Startup : public ::testing::TestWithParam<StartupCase> {
 protected:
     void SetUp() override {
-        save_dir_override(::testing::TempDir() + "dv_startup/");
+        save_dir_override(test_save_dir("startup"));
         sys_language_override(GetParam().system_lang);
     }
     void TearDown() override { game_shutdown(); }
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Startup,
                                            StartupCase{"en-US", 1, "GERMAN"}, StartupCase{"", 1, "GERMAN"}));
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
-    save_dir_override(::testing::TempDir() + "dv_startup/");
+    save_dir_override(test_save_dir("startup"));
     ASSERT_TRUE(game_startup());
     ASSERT_TRUE(game_run_frames(120));
     // Two simulated seconds have passed, and the frame shows many colours.
@@ -62,7 +64,7 @@ TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
 }
 
 TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
-    save_dir_override(::testing::TempDir() + "dv_startup/");
+    save_dir_override(test_save_dir("startup"));
     ASSERT_TRUE(game_startup());
     std::vector<ScriptEvent> ev;
     std::string err;
@@ -78,7 +80,7 @@ TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
 // A second start in the same process begins from scratch: nothing of the first game's
 // traffic, toasts, name entry, music folder or developer log survives it.
 TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
-    save_dir_override(::testing::TempDir() + "dv_startup/");
+    save_dir_override(test_save_dir("startup"));
     ASSERT_TRUE(game_startup());
     track_build(3);
     traffic_init(25);

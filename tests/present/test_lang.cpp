@@ -1,5 +1,7 @@
 // Text tables: the key set, the form of every text, lookup and switching language.
 #include <gtest/gtest.h>
+
+#include "save_dir.h"
 #include <algorithm>
 #include <set>
 #include <string>
@@ -106,7 +108,7 @@ class Lang : public ::testing::Test {
 protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
-        save_dir_override(::testing::TempDir() + "dv_lang/");
+        save_dir_override(test_save_dir("lang"));
         game_install_hooks();  // lang_apply rebuilds and saves through them
         lang_init();
         lang_defs_rebuild();

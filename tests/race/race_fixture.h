@@ -2,6 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "save_dir.h"
+
 #include "art/art.h"
 #include "audio/audio.h"
 #include "audio/mixer.h"
@@ -24,7 +26,7 @@ struct Keys {
 class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(::testing::TempDir() + "dv_race/");
+        save_dir_override(test_save_dir("race"));
         art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup());
         // The race screen alone: no traffic, awards or pause menu step with it; the

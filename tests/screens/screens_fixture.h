@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "save_dir.h"
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(::testing::TempDir() + "dv_screens/");
+        save_dir_override(test_save_dir("screens"));
         ASSERT_TRUE(game_startup());
     }
     void TearDown() override { game_shutdown(); }

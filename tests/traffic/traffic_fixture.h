@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "save_dir.h"
+
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@
 class TrafficTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        save_dir_override(::testing::TempDir() + "dv_traffic/");
+        save_dir_override(test_save_dir("traffic"));
         art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup());
     }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.h"
+#include "game/frame.h"
 #include "core/game.h"
 #include "core/phase.h"
 #include "platform/tasks.h"
@@ -94,7 +94,7 @@ int startup_report_run(long race_frames) {
     std::printf("  %8.1f  %-28s (+%.1f)\n", first_frame - start, "first frame presented", first_frame - prev);
 
     track_use_cup(0);
-    run.mode = 1;
+    run.mode = RunMode::single;
     run.difficulty = 1;
     run.cur_stage = 0;
     run.path = {0};
