@@ -27,7 +27,7 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--race CUP STAGE DIFFICULTY] [--startup-report]\n"
+                 "                    [--startup-report]\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"

@@ -82,6 +82,8 @@ void audio_init() {
     sfx_on = true;
     music_inst = -1;
     if (!built) build_sounds();
+    // A start in a process that already ran a game begins with no voice of the old one.
+    mixer_silence();
     audio_dev_open(mixer_fill, nullptr);
 }
 

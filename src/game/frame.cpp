@@ -4,6 +4,7 @@
 #include "input/input.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
+#include "progress/save.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -27,6 +28,8 @@ void game_draw() {
     gfx_set_blend(GfxBlend::normal);
     gfx_reset_clip();
     if (Screen* s = screen_current()) s->draw();
+    // Over whatever screen shows: the one notice that progress cannot be written.
+    save_notice_draw();
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);
     gfx_reset_clip();

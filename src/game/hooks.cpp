@@ -40,6 +40,7 @@ void game_install_hooks() {
     race_hooks.traffic_init = traffic_init;
     race_hooks.traffic_update = traffic_update;
     race_hooks.traffic_cars = traffic_render_cars;
+    race_hooks.award_note_stage = award_note_stage;
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;

@@ -2,6 +2,7 @@
 #include "progress/awards.h"
 #include <algorithm>
 
+#include "core/game.h"
 #include "present/lang.h"
 #include "progress/save.h"
 
@@ -31,4 +32,13 @@ int award_stages_driven(int c) {
     if (c < 0 || size_t(c) >= stages_driven.size()) return 0;
     const auto& d = stages_driven[size_t(c)];
     return int(std::count(d.begin(), d.end(), true));
+}
+
+void award_note_stage(int stage) {
+    stage_clean = true;
+    if (stage < 0 || stage > 14) return;
+    const size_t c = size_t(run.cup);
+    if (c >= stages_driven.size() || stages_driven[c][size_t(stage)]) return;
+    stages_driven[c][size_t(stage)] = true;
+    save_store();
 }

@@ -16,3 +16,6 @@ std::vector<AwardDef> award_defs_build();
 const std::vector<AwardDef>& award_defs();
 // How many of the 15 stages of cup c have been driven; 0 for a cup outside the catalogue.
 int award_stages_driven(int c);
+// The race screen opens on a stage (0..14) of the current cup: the stage starts clean, and
+// one never driven before is marked and the save file written.
+void award_note_stage(int stage);
