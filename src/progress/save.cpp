@@ -14,13 +14,13 @@ double stat_crashes = 0, stat_full_t = 0, stat_dist = 0, stat_races = 0, stat_du
 std::string profile_name, fb_url;
 
 void save_defaults() {
-    const size_t cups = size_t(cup_count());
-    goals_seen.assign(cups, {});
-    scores.assign(cups, {});
+    const size_t n_cups = size_t(cup_count());
+    goals_seen.assign(n_cups, {});
+    scores.assign(n_cups, {});
     awards = {};
     eggs_seen = {};
-    stages_driven.assign(cups, {});
-    cup_done.assign(cups, false);
+    stages_driven.assign(n_cups, {});
+    cup_done.assign(n_cups, false);
     stat_crashes = stat_full_t = stat_dist = stat_races = stat_duels = stat_wins = stat_risky = 0;
     profile_name.clear();
     fb_url.clear();
