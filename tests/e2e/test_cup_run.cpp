@@ -1,6 +1,7 @@
 // A cup run from the first screen: confirm, countdown, the stage driven by the autopilot,
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
+#include <string>
 #include "core/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
@@ -11,6 +12,8 @@
 
 namespace {
 struct CupRunCase { int cup; int side; };
+// Test listings show the case, not its bytes.
+void PrintTo(const CupRunCase& c, std::ostream* os) { *os << "cup " << c.cup << " side " << c.side; }
 class CupRun : public ::testing::TestWithParam<CupRunCase> {
 protected:
     void TearDown() override {
@@ -57,4 +60,7 @@ TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cups, CupRun,
-                         ::testing::Values(CupRunCase{0, 1}, CupRunCase{1, -1}, CupRunCase{2, 1}, CupRunCase{3, -1}));
+                         ::testing::Values(CupRunCase{0, 1}, CupRunCase{1, -1}, CupRunCase{2, 1}, CupRunCase{3, -1}),
+                         [](const ::testing::TestParamInfo<CupRunCase>& i) {
+                             return "cup" + std::to_string(i.param.cup) + (i.param.side > 0 ? "_right" : "_left");
+                         });

@@ -1,6 +1,8 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
+#include <string>
 #include "core/frame.h"
 #include "core/game.h"
 #include "driving/vehicle.h"
@@ -13,6 +15,8 @@
 
 namespace {
 struct StartupCase { const char* system_lang; int expect_lang; const char* german_name; };
+// Test listings show the case, not its pointers.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << '"' << c.system_lang << "\" -> " << c.expect_lang; }
 
 class Startup : public ::testing::TestWithParam<StartupCase> {
 protected:
@@ -41,7 +45,12 @@ TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, Startup,
                          ::testing::Values(StartupCase{"de-DE", 0, "DEUTSCH"}, StartupCase{"fr_FR", 2, "ALLEMAND"},
-                                           StartupCase{"en-US", 1, "GERMAN"}, StartupCase{"", 1, "GERMAN"}));
+                                           StartupCase{"en-US", 1, "GERMAN"}, StartupCase{"", 1, "GERMAN"}),
+                         [](const ::testing::TestParamInfo<StartupCase>& i) {
+                             std::string name = *i.param.system_lang ? i.param.system_lang : "unset";
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
     save_dir_override(::testing::TempDir() + "dv_startup/");
