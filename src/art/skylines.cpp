@@ -16,6 +16,15 @@ namespace art {
 namespace skyline {
 namespace {
 
+// The light of the stages the cities stand on.
+constexpr Look night{0x602e6e, 0x3a2c60, 0x2a1e48, true};
+constexpr Look coast{0xb2e0f0, 0x6a8aa8, 0x7a8aa0, false};
+constexpr Look lake{0xc6e6ec, 0x5a88a0, 0x7a8c98, false};
+constexpr Look forest{0xc4e0e2, 0x5a7a9a, 0x6a7a8a, false};
+constexpr Look autumn{0xf0d6ac, 0x9a7a6a, 0x8a7a70, false};
+constexpr Look snow{0xe2eefa, 0x8aa0c8, 0x8a94a8, false};
+constexpr Look fjord{0xcee0e8, 0x4a5e6e, 0x6a7480, false};
+
 void hamburg(Sky& s) {
     blocks(s, 18, 22, 1, 101, 0.2f);
     tv_tower(s, 60, 3, 1.8f, 78, 7, 8, 108, 0xc8c8c4);
