@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+# Warnings fail the build under `make test` (and so in CI), never under a player's first
+# `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
 .PHONY: all setup build run test test-unit asan bench sheets sounds clean
 
@@ -14,6 +16,8 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: setup $(BUILD)/CMakeCache.txt
+	@[ -z "$(WERROR)" ] || grep -qx 'DV_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DDV_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -23,12 +27,14 @@ $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDV_SANITIZE=ON -DDV_BENCH=OFF
 
 asan: setup $(ASAN_BUILD)/CMakeCache.txt
+	@[ -z "$(WERROR)" ] || grep -qx 'DV_WERROR:BOOL=$(WERROR)' $(ASAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(ASAN_BUILD) -DDV_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -L unit -j $(JOBS) --output-on-failure
+	  ctest -j $(JOBS) --output-on-failure
 
-# The sanitizer run of the unit tests comes first, so the last line is the summary
-# of the full run.
+# The sanitizer run comes first, so the last line is the summary of the normal run.
+test asan: WERROR ?= ON
 test: build asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 

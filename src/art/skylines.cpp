@@ -1,6 +1,6 @@
 // The far backdrop strips of the cities, spr_sky_<feature>: 640 x 120, tiling sideways,
 // transparent above the silhouette, each showing the towers, domes, bridges and hills
-// that tell the place at a glance.
+// that tell the place at a glance. The shapes come from skyline_kit.h.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "art/backdrops.h"
 #include "art/painters.h"
+#include "art/skyline_kit.h"
 
 namespace art {
 
+namespace skyline {
 namespace {
 
-constexpr int sw = 640, sh = 120;
-constexpr float pi = 3.14159265f;
-
-// The light and air of the stage a skyline belongs to: the sky colour at the horizon
-// that distance fades into, the colour of the far hills and of the town's blocks.
-struct Look {
-    Rgb haze, hills, blocks;
-    bool night;
-};
+// The light of the stages the cities stand on.
 constexpr Look night{0x602e6e, 0x3a2c60, 0x2a1e48, true};
 constexpr Look coast{0xb2e0f0, 0x6a8aa8, 0x7a8aa0, false};
 constexpr Look lake{0xc6e6ec, 0x5a88a0, 0x7a8c98, false};
@@ -31,353 +24,6 @@ constexpr Look forest{0xc4e0e2, 0x5a7a9a, 0x6a7a8a, false};
 constexpr Look autumn{0xf0d6ac, 0x9a7a6a, 0x8a7a70, false};
 constexpr Look snow{0xe2eefa, 0x8aa0c8, 0x8a94a8, false};
 constexpr Look fjord{0xcee0e8, 0x4a5e6e, 0x6a7480, false};
-
-constexpr Rgb window_warm = 0xf0c870, window_cool = 0xa8d0f0, lamp_red = 0xff4a3a;
-
-struct Sky {
-    Image img = make_image(sw, sh);
-    Look look;
-    explicit Sky(const Look& l) : look(l) {}
-};
-
-// The colour of a thing of this real colour, seen far off in this light: lifted by
-// floodlights at night, hazed by day.
-Ramp far_ramp(const Sky& s, Rgb real, float extra_haze = 0) {
-    if (s.look.night) return ramp_of(mix(mix(real, 0x2a1e48, 0.42f), s.look.haze, extra_haze));
-    return ramp_of(mix(real, s.look.haze, 0.28f + extra_haze));
-}
-
-// Blocks of the town: depth 0 is the nearest row, 1 the farthest.
-Ramp block_ramp(const Sky& s, float depth) {
-    if (s.look.night) return ramp_of(mix(0x1e163a, 0x3e2e64, depth));
-    return ramp_of(mix(s.look.blocks, s.look.haze, 0.12f + depth * 0.38f));
-}
-
-// Calls f(px, row, x, h) for every pixel of the box [x0, x1] x [h0, h1], where x is the
-// pixel centre in skyline coordinates and h its height above the bottom, in each of the
-// strip's three tiling copies, so a shape crossing the seam goes on at the other side.
-template <class F>
-void each_px(Sky&, float x0, float x1, float h0, float h1, F f) {
-    int ra = std::clamp(int(std::floor(sh - h1)) - 1, 0, sh - 1);
-    int rb = std::clamp(int(std::ceil(sh - h0)) + 1, 0, sh - 1);
-    for (int copy = -1; copy <= 1; ++copy) {
-        float off = float(copy * sw);
-        int xa = std::max(0, int(std::floor(x0 + off)) - 1), xb = std::min(sw - 1, int(std::ceil(x1 + off)) + 1);
-        for (int row = ra; row <= rb; ++row)
-            for (int px = xa; px <= xb; ++px) f(px, row, px + 0.5f - off, sh - row - 0.5f);
-    }
-}
-
-void set(Sky& s, int px, int row, Rgb c) { s.img.at(px, row) = opaque(c); }
-
-// A solid of revolution standing at cx: radius(h) gives its profile. Shaded as a round
-// body lit from the upper left, so towers, domes, cones and balls share one light.
-template <class R>
-void lathe(Sky& s, float cx, float h0, float h1, R radius, const Ramp& rp, float bias = 0) {
-    float rmax = 0;
-    for (float h = h0; h <= h1; h += 0.5f) rmax = std::max(rmax, radius(h));
-    each_px(s, cx - rmax, cx + rmax, h0, h1, [&](int px, int row, float x, float h) {
-        if (h < h0 || h > h1) return;
-        float r = radius(h);
-        float dx = x - cx;
-        if (r <= 0.02f || std::fabs(dx) > std::max(r, 0.5f)) return;
-        float sn = std::clamp(dx / std::max(r, 0.5f), -1.0f, 1.0f), cs = std::sqrt(1 - sn * sn);
-        float dr = radius(std::min(h1, h + 0.5f)) - radius(std::max(h0, h - 0.5f));
-        float a = 1 / std::sqrt(1 + dr * dr), b = -dr * a;
-        float i = sn * a * kit_light.x - b * kit_light.y + cs * a * kit_light.z;
-        set(s, px, row, rp.c[tone(i * 0.9f + 0.2f + bias, px, row)]);
-    });
-}
-
-void cyl(Sky& s, float cx, float r, float h0, float h1, const Ramp& rp) {
-    lathe(s, cx, h0, h1, [r](float) { return r; }, rp);
-}
-void cone(Sky& s, float cx, float r0, float r1, float h0, float h1, const Ramp& rp) {
-    lathe(s, cx, h0, h1, [=](float h) { return r0 + (r1 - r0) * (h - h0) / std::max(0.01f, h1 - h0); }, rp);
-}
-// Upper half of an ellipse standing on h0: a dome.
-void dome(Sky& s, float cx, float r, float h0, float ry, const Ramp& rp) {
-    lathe(s, cx, h0, h0 + ry, [=](float h) {
-        float t = (h - h0) / ry;
-        return r * std::sqrt(std::max(0.0f, 1 - t * t));
-    }, rp);
-}
-void ball(Sky& s, float cx, float ch, float r, const Ramp& rp) {
-    lathe(s, cx, ch - r, ch + r, [=](float h) {
-        float t = (h - ch) / r;
-        return r * std::sqrt(std::max(0.0f, 1 - t * t));
-    }, rp);
-}
-// An onion dome on h0 with its spike; returns the height of the tip.
-float onion(Sky& s, float cx, float r, float h0, const Ramp& rp) {
-    lathe(s, cx, h0, h0 + r * 3.2f, [=](float h) {
-        float t = (h - h0) / r;
-        if (t < 1.2f) return r * std::sqrt(std::max(0.0f, 1 - (t - 1) * (t - 1) / 1.1f)) + 0.3f;
-        return std::max(0.0f, r * 0.72f * (1 - (t - 1.2f) / 2.0f) - (t - 1.2f) * 0.1f * r);
-    }, rp);
-    return h0 + r * 3.2f;
-}
-
-// A flat-fronted block: lit top and left edge, the shaded side on the right.
-void block(Sky& s, float x0, float x1, float h0, float h1, const Ramp& rp, float side = 1) {
-    each_px(s, x0, x1, h0, h1, [&](int px, int row, float x, float h) {
-        if (x < x0 || x > x1 || h < h0 || h > h1) return;
-        Rgb c = rp.c[2];
-        if (x > x1 - side) c = rp.c[1];
-        else if (x < x0 + 1 || h > h1 - 1) c = rp.c[3];
-        set(s, px, row, c);
-    });
-}
-
-void tower(Sky& s, float cx, float hw, float h0, float h1, const Ramp& rp, float side = 1) {
-    block(s, cx - hw, cx + hw, h0, h1, rp, side);
-}
-
-// A filled polygon given as (x, h) pairs, in one colour or split into a lit left and a
-// shaded right part at x = split.
-void poly_h(Sky& s, std::initializer_list<P2> pts, Rgb c) {
-    std::vector<P2> p;
-    for (int copy = -1; copy <= 1; ++copy) {
-        p.clear();
-        for (const P2& q : pts) p.push_back({q.x + copy * sw, sh - q.y});
-        poly(s.img, p, opaque(c));
-    }
-}
-
-void line_h(Sky& s, float x0, float h0, float x1, float h1, float w, Rgb c) {
-    for (int copy = -1; copy <= 1; ++copy)
-        line(s.img, x0 + copy * sw, sh - h0, x1 + copy * sw, sh - h1, w, opaque(c));
-}
-
-void lamp(Sky& s, float x, float h, Rgb c) {
-    each_px(s, x - 0.5f, x + 0.5f, h - 0.5f, h + 0.5f, [&](int px, int row, float fx, float fh) {
-        if (std::fabs(fx - x) <= 0.5f && std::fabs(fh - h) <= 0.5f) set(s, px, row, c);
-    });
-}
-
-// A pointed spire or pyramid roof: lit left half, shaded right half.
-void spire(Sky& s, float cx, float hw, float h0, float h1, const Ramp& rp) {
-    poly_h(s, {{cx - hw, h0}, {cx, h1}, {cx, h0}}, rp.c[2]);
-    poly_h(s, {{cx, h0}, {cx, h1}, {cx + hw, h0}}, rp.c[1]);
-}
-
-// Windows on a facade: lit ones at night, dark panes by day.
-void windows(Sky& s, float x0, float x1, float h0, float h1, int dx, int dy, float chance, uint32_t seed,
-             bool big = false) {
-    Rand r(seed);
-    for (float h = h1 - 2; h >= h0 + 1; h -= float(dy))
-        for (float x = x0 + 2; x <= x1 - 2; x += float(dx)) {
-            bool on = r.f() < chance;
-            if (!s.look.night && !on) continue;
-            Rgb c = s.look.night ? (on ? (r.f() < 0.8f ? window_warm : window_cool) : mix(s.look.blocks, 0x000000, 0.3f))
-                                 : mix(s.look.blocks, 0x000000, 0.25f);
-            if (!on && r.f() < 0.6f) continue;
-            each_px(s, x - 0.5f, x + (big ? 1.0f : 0.0f), h - 1.5f, h, [&](int px, int row, float fx, float fh) {
-                if (fx >= x - 0.5f && fx <= x + (big ? 1.5f : 0.5f) && fh >= h - 1.5f && fh <= h) set(s, px, row, c);
-            });
-        }
-}
-
-// A row of town blocks filling the whole strip, so it tiles by construction.
-void blocks(Sky& s, float base, float var, float depth, uint32_t seed, float lit = 0.3f) {
-    Rand r(seed);
-    Ramp rp = block_ramp(s, depth);
-    float x = 0;
-    while (x < sw) {
-        float w = 12 + r.f(22);
-        if (x + w > sw - 8) w = sw - x;
-        float h = base + r.f(var);
-        Ramp b = rp;
-        b.c[2] = mix(rp.c[2], rp.c[1], r.f(0.5f));
-        block(s, x, x + w, 0, h, b);
-        if (r.f() < 0.25f) tower(s, x + w * 0.5f, 0.5f, h, h + 4 + r.f(5), b, 0);
-        if (lit > 0) windows(s, x + 1, x + w - 2, 0, h - 2, 3, 4, lit, r.next(), false);
-        x += w;
-    }
-}
-
-// Hills behind the town: a tiling ridge from the shared backdrop painter.
-void hills(Sky& s, float base, std::array<float, 4> amp, std::array<int, 4> waves, Rgb col, bool sharp = false,
-           float snow_line = 0) {
-    Image tmp = make_image(sw, sh);
-    Ridge r;
-    r.ramp = ramp_of(col);
-    r.base = base; r.amp = amp; r.waves = waves; r.sharp = sharp; r.snow = snow_line;
-    r.phase = {0.7f, 2.1f, 3.3f, 5.0f};
-    r.haze_k = 0.45f;
-    paint_ridge(tmp, r, s.look.haze);
-    blit(s.img, tmp, 0, 0);
-}
-
-void tree_line(Sky& s, float base, float size, Rgb col, bool round, uint32_t seed) {
-    Image tmp = make_image(sw, sh);
-    paint_treeline(tmp, base, size, ramp_of(col), round, seed);
-    blit(s.img, tmp, 0, 0);
-}
-
-// Water along the bottom (sea, river, lake) up to height h, with a glint line.
-void water(Sky& s, float h) {
-    Rgb c = s.look.night ? Rgb(0x2a2456) : mix(0x3a78b8, s.look.haze, 0.35f);
-    each_px(s, 0, sw - 1, 0, h, [&](int px, int row, float, float fh) {
-        if (fh > h) return;
-        Rgb k = (int(fh) % 3 == 1 && (px / 7 + row) % 5 == 0) ? mix(c, 0xffffff, 0.3f) : c;
-        set(s, px, row, k);
-    });
-}
-
-// A row of narrow gabled houses from x0 to x1 (0 pointed, 1 stepped, 2 bell gables).
-void gables(Sky& s, float x0, float x1, float h0, float hmin, float hvar, std::initializer_list<Rgb> walls, int kind,
-            uint32_t seed) {
-    Rand r(seed);
-    std::vector<Rgb> wl(walls);
-    float x = x0;
-    int n = 0;
-    while (x < x1 - 4) {
-        float w = 9 + r.f(5);
-        if (x + w > x1) w = x1 - x;
-        float h = h0 + hmin + r.f(hvar);
-        Ramp rp = far_ramp(s, wl[size_t(n++) % wl.size()]);
-        block(s, x, x + w, h0, h, rp);
-        float cx = x + (w - 1) / 2, gh = w * 0.7f;
-        int k = kind < 0 ? r.i(2) : kind;
-        if (k == 0) {
-            spire(s, cx, w / 2, h, h + gh, rp);
-        } else if (k == 1) {
-            for (int st = 0; st < 3; ++st) {
-                float hw = w / 2 - st * w / 7;
-                block(s, cx - hw, cx + hw - 1, h + st * gh / 3, h + (st + 1) * gh / 3, rp, 0);
-            }
-        } else {
-            block(s, cx - w * 0.22f, cx + w * 0.22f, h, h + gh, rp, 0);
-            dome(s, cx, w * 0.22f, h + gh, 2, rp);
-            poly_h(s, {{x, h}, {cx - w * 0.22f, h + gh * 0.6f}, {cx - w * 0.22f, h}}, rp.c[2]);
-            poly_h(s, {{x + w - 1, h}, {cx + w * 0.22f, h + gh * 0.6f}, {cx + w * 0.22f, h}}, rp.c[1]);
-        }
-        windows(s, x + 1, x + w - 2, h0 + 2, h - 1, 3, 5, 0.45f, r.next());
-        x += w;
-    }
-}
-
-// A harbour crane: tower, jib and hook line.
-void crane(Sky& s, float x, float h, float jib, Rgb col) {
-    Ramp rp = far_ramp(s, col);
-    line_h(s, x - 3, 0, x - 1, h, 1.2f, rp.c[2]);
-    line_h(s, x + 3, 0, x + 1, h, 1.2f, rp.c[1]);
-    for (float y = 6; y < h - 4; y += 8) line_h(s, x - 2.5f, y, x + 2.5f, y + 6, 0.8f, rp.c[1]);
-    line_h(s, x - 6, h, x + jib, h, 1.6f, rp.c[2]);
-    line_h(s, x, h + 6, x + jib * 0.7f, h, 0.8f, rp.c[1]);
-    line_h(s, x, h + 6, x - 6, h, 0.8f, rp.c[1]);
-    line_h(s, x + jib * 0.6f, h, x + jib * 0.6f, h - 18, 0.6f, rp.c[0]);
-    if (s.look.night) lamp(s, x, h + 6, lamp_red);
-}
-
-// A television or observation tower: shaft, pod and mast.
-void tv_tower(Sky& s, float x, float r0, float r1, float pod_h, float pod_r, float pod_t, float top, Rgb col) {
-    Ramp rp = far_ramp(s, col);
-    cone(s, x, r0, r1, 0, pod_h, rp);
-    lathe(s, x, pod_h - 2, pod_h + pod_t, [=](float h) {
-        float t = (h - (pod_h - 2)) / (pod_t + 2);
-        return r1 + (pod_r - r1) * std::min(1.0f, t * 3) * std::min(1.0f, (1 - t) * 3);
-    }, rp);
-    if (s.look.night) {
-        for (float px = x - pod_r + 1; px < x + pod_r - 1; px += 2) lamp(s, px, pod_h + pod_t * 0.5f, window_warm);
-    }
-    Ramp mast = far_ramp(s, 0xe8e8e4);
-    cone(s, x, std::max(0.8f, r1 * 0.6f), 0.5f, pod_h + pod_t, top, mast);
-    for (float h = pod_h + pod_t + 4; h < top - 2; h += 8) lamp(s, x, h, far_ramp(s, 0xd0342e).c[2]);
-    if (s.look.night) lamp(s, x, top, lamp_red);
-}
-
-// Cables hung between two points, sagging to a catenary-like parabola.
-void cable(Sky& s, float x0, float h0, float x1, float h1, float sag, Rgb c) {
-    float px = x0, ph = h0;
-    for (int i = 1; i <= 24; ++i) {
-        float t = i / 24.0f;
-        float x = x0 + (x1 - x0) * t, h = h0 + (h1 - h0) * t - sag * 4 * t * (1 - t);
-        line_h(s, px, ph, x, h, 0.8f, c);
-        px = x; ph = h;
-    }
-}
-
-// A cable-stayed bridge deck across the whole strip, with pylons at the given places.
-void stayed_bridge(Sky& s, float deck, std::initializer_list<float> pylons, float ph, Rgb col, float fan = 56) {
-    Ramp rp = far_ramp(s, col);
-    each_px(s, 0, sw - 1, deck - 2, deck + 1, [&](int px, int row, float, float h) {
-        if (h >= deck - 2 && h <= deck + 1) set(s, px, row, h > deck ? rp.c[3] : rp.c[1]);
-    });
-    for (float x = 8; x < sw; x += 32) block(s, x - 1.5f, x + 1.5f, 0, deck - 2, rp);
-    for (float x : pylons) {
-        for (int k = 1; k <= 5; ++k)
-            for (float d : {-1.0f, 1.0f})
-                line_h(s, x, ph - k * (ph - deck) * 0.09f, x + d * fan * k / 5, deck + 1, 0.6f, rp.c[3]);
-        block(s, x - 5, x - 2, 0, ph, rp);
-        block(s, x + 2, x + 5, 0, ph, rp);
-        block(s, x - 5, x + 5, deck + 8, deck + 11, rp);
-        if (s.look.night) lamp(s, x - 3.5f, ph + 1, lamp_red), lamp(s, x + 3.5f, ph + 1, lamp_red);
-    }
-    if (s.look.night)
-        for (float x = 2; x < sw; x += 6) lamp(s, x, deck + 2, window_warm);
-}
-
-// A row of stone arches from x0 to x1 carrying a deck at height top.
-void arches(Sky& s, float x0, float x1, float top, int n, float spring, const Ramp& rp) {
-    float span = (x1 - x0) / n;
-    each_px(s, x0, x1, 0, top, [&](int px, int row, float x, float h) {
-        if (x < x0 || x > x1 || h > top) return;
-        float k = std::floor((x - x0) / span);
-        float cx = x0 + (k + 0.5f) * span, rx = span * 0.38f, ry = spring;
-        float ex = (x - cx) / rx, ey = h / ry;
-        bool open = std::fabs(ex) < 1 && ex * ex + ey * ey < 1;
-        if (open) return;
-        set(s, px, row, h > top - 1.5f ? rp.c[3] : (x - cx > rx * 0.8f ? rp.c[1] : rp.c[2]));
-    });
-}
-
-// A Ferris wheel: rim, spokes, gondolas and its A-frame.
-void wheel(Sky& s, float cx, float ch, float r, int gondolas, Rgb col) {
-    Ramp rp = far_ramp(s, col);
-    line_h(s, cx - r * 0.55f, 0, cx, ch, 1.6f, rp.c[1]);
-    line_h(s, cx + r * 0.55f, 0, cx, ch, 1.6f, rp.c[1]);
-    for (int i = 0; i < gondolas; ++i) {
-        float a = i * 2 * pi / gondolas;
-        line_h(s, cx, ch, cx + std::cos(a) * r, ch + std::sin(a) * r, 0.6f, rp.c[1]);
-    }
-    each_px(s, cx - r - 1, cx + r + 1, ch - r - 1, ch + r + 1, [&](int px, int row, float x, float h) {
-        float d = std::hypot(x - cx, h - ch);
-        if (std::fabs(d - r) < 0.75f) set(s, px, row, x < cx ? rp.c[3] : rp.c[2]);
-    });
-    for (int i = 0; i < gondolas; ++i) {
-        float a = i * 2 * pi / gondolas;
-        float gx = cx + std::cos(a) * r, gh = ch + std::sin(a) * r;
-        block(s, gx - 1.5f, gx + 1.5f, gh - 4, gh - 1, s.look.night ? ramp_of(0xe85a4a) : far_ramp(s, 0xc84a3a), 1);
-    }
-}
-
-// A lattice tower (radio masts, the iron tower of Paris): profile hw(t) over t in 0..1,
-// an arch between the legs up to t_arch, platforms at the listed heights.
-template <class W>
-void lattice(Sky& s, float cx, float h0, float h1, W hw, float t_arch, std::initializer_list<float> decks,
-             const Ramp& rp) {
-    float wmax = hw(0.0f);
-    each_px(s, cx - wmax, cx + wmax, h0, h1, [&](int px, int row, float x, float h) {
-        if (h < h0 || h > h1) return;
-        float t = (h - h0) / (h1 - h0), w = hw(t), dx = x - cx;
-        bool deck = false;
-        for (float d : decks) deck |= std::fabs(t - d) < 0.012f && std::fabs(dx) < w + 1.5f;
-        if (!deck && std::fabs(dx) > w) return;
-        if (!deck && t < t_arch) {
-            float aw = hw(t_arch) * 0.8f * std::sqrt(std::max(0.0f, 1 - (t / t_arch) * (t / t_arch)));
-            if (std::fabs(dx) < aw - 1) return;
-        }
-        Rgb c = dx < 0 ? rp.c[2] : rp.c[1];
-        if (deck) c = rp.c[3];
-        else if (std::fabs(dx) < w - 1.2f && ((px + row) % 4 == 0 || (px - row + 400) % 4 == 0)) c = rp.c[0];
-        else if (std::fabs(dx) >= w - 1.2f && dx < 0) c = rp.c[3];
-        set(s, px, row, c);
-    });
-}
-
-// ---- the cities -------------------------------------------------------------------
 
 void hamburg(Sky& s) {
     blocks(s, 18, 22, 1, 101, 0.2f);
@@ -1506,8 +1152,10 @@ struct City {
 };
 
 }  // namespace
+}  // namespace skyline
 
 void paint_skylines() {
+    using namespace skyline;
     static const City cities[] = {
         {"hamburg", &night, hamburg},       {"bremen", &night, bremen},         {"berlin", &night, berlin},
         {"hannover", &lake, hannover},      {"dresden", &night, dresden},       {"frankfurt", &night, frankfurt},

@@ -1,4 +1,5 @@
-// Music synthesiser: scores parsed from data/music/*.txt and a player that renders them.
+// Music synthesiser: scores parsed from data/music/*.txt (score.cpp) and a player that
+// renders them (voice.cpp).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -179,7 +179,12 @@ void thin_line(double x1, double y1, double x2, double y2, Rgb c, const GfxPaint
     // Far-away ends are trimmed to a margin around the clip box first, so the walk is
     // bounded; lines inside the box are untouched.
     double m = 2;
-    if (!clip_segment(x1, y1, x2, y2, s.cx0 - m, s.cy0 - m, s.cx1 + m, s.cy1 + m)) return;
+    const double xl = s.cx0 - m, yl = s.cy0 - m, xh = s.cx1 + m, yh = s.cy1 + m;
+    if (!clip_segment(x1, y1, x2, y2, xl, yl, xh, yh)) return;
+    // Trimming a huge end leaves a rounding error as large as the end was: pin the ends
+    // into the margin before they become pixel indices.
+    x1 = std::clamp(x1, xl, xh), y1 = std::clamp(y1, yl, yh);
+    x2 = std::clamp(x2, xl, xh), y2 = std::clamp(y2, yl, yh);
     int ax = int(std::floor(x1 + 0.5)), ay = int(std::floor(y1 + 0.5));
     int bx = int(std::floor(x2 + 0.5)), by = int(std::floor(y2 + 0.5));
     int dx = std::abs(bx - ax), dy = -std::abs(by - ay);

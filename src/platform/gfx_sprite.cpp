@@ -238,10 +238,12 @@ void blit_rotated(const Image& img, double ox, double oy, double x, double y, do
     }
 }
 
-// Source index of a target pixel in a repeating pattern of period n.
+// Source index of a target pixel in a repeating pattern of period n. Far from the origin
+// u's rounding error outgrows the period and t leaves [0, n), so it is clamped while
+// still a double.
 inline int wrap_index(double u, int n) {
     double t = u - std::floor(u / n) * n;
-    return std::clamp(int(t), 0, n - 1);
+    return int(std::clamp(t, 0.0, double(n - 1)));
 }
 
 // Tiles the target (or the band of one tile's height when !wrap_y) with the frame, one

@@ -161,13 +161,13 @@ std::string kept_fb_url, kept_online_url, kept_online_key;
 std::string save_path() { return path_join(save_dir(), save_file_name); }
 
 void save_defaults() {
-    const size_t cups = size_t(std::max(0, cup_count()));
-    goals_seen.assign(cups, {});
-    scores.assign(cups, {});
+    const size_t n_cups = size_t(std::max(0, cup_count()));
+    goals_seen.assign(n_cups, {});
+    scores.assign(n_cups, {});
     awards = {};
     eggs_seen = {};
-    stages_driven.assign(cups, {});
-    cup_done.assign(cups, false);
+    stages_driven.assign(n_cups, {});
+    cup_done.assign(n_cups, false);
     stat_crashes = stat_full_t = stat_dist = stat_races = stat_duels = stat_wins = stat_risky = 0;
     profile_name.clear();
     fb_url = kept_fb_url = fb_url_default;

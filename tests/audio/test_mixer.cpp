@@ -68,7 +68,7 @@ TEST_F(Mixer, NoClickWhenAVoiceStartsStopsPausesOrChangesGain) {
         {"pause", [](int inst, int) { audio_pause(inst); }},
         {"gain drop", [](int inst, int) { audio_set_gain(inst, 0.1); }},
         {"master gain", [](int, int) { audio_master_gain(0.2); }},
-        {"stolen", [](int, int quiet) { audio_play(quiet, 9, true); }},
+        {"stolen", [](int, int snd) { audio_play(snd, 9, true); }},
     };
     for (const Case& c : cases) {
         mixer_silence();

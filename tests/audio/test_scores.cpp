@@ -113,7 +113,7 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
     EXPECT_GT(pk, 0.01f);
 }
 
-class Track : public ::testing::TestWithParam<std::string> {};
+class MusicTrack : public ::testing::TestWithParam<std::string> {};
 
 // Renders three windows of a track's loop (a few seconds' run-in before each): RMS and peak.
 void measure(int sc, double& rms, double& pk) {
@@ -140,7 +140,7 @@ void measure(int sc, double& rms, double& pk) {
     rms = n ? 20 * std::log10(std::sqrt(sum / double(n)) + 1e-12) : -200;
 }
 
-TEST_P(Track, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
+TEST_P(MusicTrack, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
     const std::string name = GetParam();
     std::string err;
     std::string_view text = embed_get("music/" + name + ".txt");
@@ -163,7 +163,7 @@ TEST_P(Track, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
     EXPECT_NEAR(rms, -17.5, 1.5) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Track, ::testing::ValuesIn(audio_track_names()),
+INSTANTIATE_TEST_SUITE_P(All, MusicTrack, ::testing::ValuesIn(audio_track_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

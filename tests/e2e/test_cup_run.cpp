@@ -2,6 +2,8 @@
 // the goal panel and on into the branch it chose, through the whole frame loop.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "save_dir.h"
 #include "game/frame.h"
 #include "core/game.h"
@@ -13,6 +15,8 @@
 
 namespace {
 struct CupRunCase { int cup; int side; };
+// Test listings show the case, not its bytes.
+void PrintTo(const CupRunCase& c, std::ostream* os) { *os << "cup " << c.cup << " side " << c.side; }
 class CupRun : public ::testing::TestWithParam<CupRunCase> {
 protected:
     void TearDown() override {
@@ -60,4 +64,7 @@ TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cups, CupRun,
-                         ::testing::Values(CupRunCase{0, 1}, CupRunCase{1, -1}, CupRunCase{2, 1}, CupRunCase{3, -1}));
+                         ::testing::Values(CupRunCase{0, 1}, CupRunCase{1, -1}, CupRunCase{2, 1}, CupRunCase{3, -1}),
+                         [](const ::testing::TestParamInfo<CupRunCase>& i) {
+                             return "cup" + std::to_string(i.param.cup) + (i.param.side > 0 ? "_right" : "_left");
+                         });

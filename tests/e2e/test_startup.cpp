@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "save_dir.h"
+#include <algorithm>
 #include <set>
+#include <string>
 #include "audio/audio.h"
 #include "core/game.h"
 #include "driving/vehicle.h"
@@ -22,6 +24,8 @@
 
 namespace {
 struct StartupCase { const char* system_lang; int expect_lang; const char* german_name; };
+// Test listings show the case, not its pointers.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << '"' << c.system_lang << "\" -> " << c.expect_lang; }
 
 class Startup : public ::testing::TestWithParam<StartupCase> {
 protected:
@@ -50,7 +54,12 @@ TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, Startup,
                          ::testing::Values(StartupCase{"de-DE", 0, "DEUTSCH"}, StartupCase{"fr_FR", 2, "ALLEMAND"},
-                                           StartupCase{"en-US", 1, "GERMAN"}, StartupCase{"", 1, "GERMAN"}));
+                                           StartupCase{"en-US", 1, "GERMAN"}, StartupCase{"", 1, "GERMAN"}),
+                         [](const ::testing::TestParamInfo<StartupCase>& i) {
+                             std::string name = *i.param.system_lang ? i.param.system_lang : "unset";
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
     save_dir_override(test_save_dir("startup"));

@@ -431,6 +431,18 @@ TEST_F(Gfx, EveryCallStaysInsideClipAndTarget) {
         [spr] { gfx_sprite_tiled_x(spr, 0, 5, 200, -2, 2); },
         [] { gfx_text(-30, 215, "ABABABABABAB", 3, 3, 0xFFFFFF); },
         [] { gfx_sprite(sprite_get("spr_none"), 0, 318, -3); },
+        // Finite but far outside any pixel index: nothing may overflow on the way in.
+        [] { gfx_rect(-3e38f, -3e38f, 3e38f, 3e38f, 0xFFFFFF, true); },
+        [] { gfx_circle(1e30f, -1e30f, 3e38f, 0xFFFFFF); },
+        [] { gfx_triangle(-3e38f, -3e38f, 3e38f, 0, 0, 3e38f, 0xFF0000, 0x00FF00, 0x0000FF, true); },
+        [] { gfx_line(50, 3e27f, 6e8f, -1e35f, 0xFFFFFF); },
+        [] { gfx_line(-3e38f, 3e38f, 3e38f, -3e38f, 0xFFFFFF, 3e38f); },
+        [] { gfx_trapezoid(-3e38f, -3e38f, 3e38f, 3e38f, -1e30f, 1e30f, 0xFFFFFF); },
+        [spr] { gfx_sprite(spr, 0, 1e30f, -1e30f, 1e30f, 1e30f, 1e30f); },
+        [spr] { gfx_sprite_part(spr, 0, -3e38f, -3e38f, 3e38f, 3e38f, 1e30f, -1e30f, 3e38f, 3e38f); },
+        [spr] { gfx_sprite_tiled(spr, 0, 5e20f, -5e20f, 1e-6f, 1e-38f); },
+        [spr] { gfx_sprite_tiled_x(spr, 0, 5e20f, -3e38f, 1e-38f, 3e38f); },
+        [] { gfx_text(-3e38f, 3e38f, "ABAB", 1e30f, 1e30f, 0xFFFFFF, 1, 1); },
     };
     for (GfxTarget t : {GfxTarget::frame, GfxTarget::screen}) {
         for (size_t i = 0; i < calls.size(); ++i) {

@@ -62,4 +62,5 @@ TEST_P(RaceRun, AutopilotDrivesStageZeroIntoTheChosenBranch) {
     EXPECT_EQ(race.state, RaceState::countdown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cups, RaceRun, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Cups, RaceRun, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& i) { return "cup" + std::to_string(i.param); });

@@ -134,10 +134,10 @@ protected:
         road_init();
         sprite_reset();
     }
-    void record(const Theme& th, double pos, double x = 0, std::span<RenderCar> cars = {}) {
+    void record(const Theme& theme, double pos, double x = 0, std::span<RenderCar> cars = {}) {
         calls.clear();
         road_render_set_sink(&recorder);
-        road_render(th, pos, x, cars, &rv);
+        road_render(theme, pos, x, cars, &rv);
         road_render_set_sink(nullptr);
     }
     Theme th = test_theme();
@@ -494,13 +494,13 @@ TEST_F(Render, AnimatedScenerySteppedByTheClock) {
     struct Case { double ms; int frame; };
     const Case cases[] = {{0, 1}, {99, 1}, {100, 2}, {250, 0}, {1000, 2}};
     double now = 0;
-    for (const Case& c : cases) {
-        sys_clock_advance(c.ms - now);
-        now = c.ms;
+    for (const Case& k : cases) {
+        sys_clock_advance(k.ms - now);
+        now = k.ms;
         record(th, 0, 0);
         const auto drawn = sprite_calls(spr);
         ASSERT_EQ(drawn.size(), 2u);
-        EXPECT_EQ(drawn[0]->frm, c.frame) << c.ms;
+        EXPECT_EQ(drawn[0]->frm, k.frame) << k.ms;
         EXPECT_EQ(drawn[1]->frm, 2);
     }
 }

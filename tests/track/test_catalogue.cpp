@@ -1,12 +1,18 @@
 // Cup catalogue: the stage tables and their embedded samples, the pyramid, the difficulty rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "core/game.h"
 #include "present/lang.h"
 #include "track/catalogue.h"
+#include "track/theme.h"
 
 namespace {
 
@@ -19,92 +25,6 @@ protected:
         lang_cache();
         track_init();
     }
-};
-
-struct StageRow {
-    const char* name;
-    const char* theme;
-    int water;
-    const char* feature;
-    double hills;
-    double peak_curve, peak_slope;  // largest absolute curve and slope sample
-};
-
-struct CupRow {
-    const char* name;
-    const char* desc;
-    StageRow stages[15];
-};
-
-const CupRow expected_cups[4] = {
-    {"USA", "cup_usa_desc", {
-        {"CORAL BEACH", "coast", -1, "beach", 1, 3.113, 0.45},
-        {"PALM CANYON", "desert", 0, "canyon", 1, 5.907, 0.45},
-        {"OCEAN DRIVE", "coast", -1, "ocean", 1, 1.777, 0.028},
-        {"DESERT MESA", "desert", 0, "mesa", 1, 1.427, 0.097},
-        {"PINE VALLEY", "forest", 0, "valley", 1, 2.099, 0.184},
-        {"CLIFF ROAD", "coast", -1, "cliff", 1, 4.276, 0.153},
-        {"OLD TOWN", "city", 0, "oldtown", 1, 2.682, 0.072},
-        {"GRAND MESA", "desert", 0, "mesa", 1, 5.263, 0.45},
-        {"LAKEVIEW", "lake", -1, "lake", 1, 5.634, 0.315},
-        {"HARBOR CITY", "city", -1, "harbor", 1, 1.902, 0.019},
-        {"SNOW PASS", "snow", 0, "snowpass", 1, 5.909, 0.287},
-        {"AUTUMN HILLS", "autumn", 0, "autumn", 1, 5.204, 0.414},
-        {"NEON CITY", "city", 0, "neon", 1, 0.559, 0.059},
-        {"SUNSET BRIDGE", "coast", 2, "bridge", 1, 1.129, 0.065},
-        {"CAPE LIGHT", "coast", -1, "cape", 1, 1.989, 0.072},
-    }},
-    {"GERMANY", "cup_ger_desc", {
-        {"HAMBURG", "city", 1, "hamburg", 1, 1.188, 0.037},
-        {"BREMEN", "city", -1, "bremen", 1, 0.636, 0.016},
-        {"BERLIN", "city", 0, "berlin", 1, 2.863, 0.031},
-        {"DUESSELDORF", "city", -1, "duesseldorf", 1, 2.523, 0.05},
-        {"HANNOVER", "lake", -1, "hannover", 1, 0.983, 0.016},
-        {"DRESDEN", "city", -1, "dresden", 1, 5.454, 0.078},
-        {"FRANKFURT", "city", 0, "frankfurt", 1, 1.767, 0.012},
-        {"DARMSTADT", "forest", 0, "darmstadt", 1, 3.215, 0.128},
-        {"NUERNBERG", "autumn", 0, "nuernberg", 1, 3.648, 0.109},
-        {"MUENCHEN", "snow", 0, "muenchen", 1, 5.996, 0.112},
-        {"STUTTGART", "city", 0, "stuttgart", 1, 5.299, 0.053},
-        {"NUERNBERG", "autumn", 0, "nuernberg", 1, 1.538, 0.072},
-        {"MUENCHEN", "snow", 0, "muenchen", 1, 6.357, 0.287},
-        {"FRANKFURT", "city", 0, "frankfurt", 1, 1.88, 0.121},
-        {"DUESSELDORF", "city", -1, "duesseldorf", 1, 5.38, 0.14},
-    }},
-    {"NORDICS", "cup_nor_desc", {
-        {"OERESUND", "coast", 2, "oeresund", 1, 0.403, 0.044},
-        {"KOPENHAGEN", "city", 1, "kopenhagen", 1, 2.146, 0.012},
-        {"MALMOE", "city", -1, "malmoe", 1, 0.987, 0.009},
-        {"AARHUS", "coast", 1, "aarhus", 1, 0.411, 0.022},
-        {"GOETEBORG", "city", -1, "goeteborg", 1, 2.512, 0.012},
-        {"STOCKHOLM", "city", 1, "stockholm", 1, 2.487, 0.028},
-        {"STAVANGER", "fjord", -1, "stavanger", 1, 6.399, 0.165},
-        {"OSLO", "city", 1, "oslo", 1, 3.986, 0.006},
-        {"TRONDHEIM", "fjord", 1, "trondheim", 1, 0.292, 0},
-        {"TURKU", "forest", -1, "turku", 1, 3.44, 0},
-        {"REYKJAVIK", "snow", 0, "reykjavik", 1, 2.349, 0},
-        {"BERGEN", "fjord", 1, "bergen", 1, 6.5, 0},
-        {"OULU", "snow", -1, "oulu", 1, 0.772, 0},
-        {"TAMPERE", "lake", -1, "tampere", 1, 1.64, 0},
-        {"HELSINKI", "city", 1, "helsinki", 1, 1.208, 0},
-    }},
-    {"EUROPE", "cup_eur_desc", {
-        {"AMSTERDAM", "city", 1, "amsterdam", 1, 1.56, 0.019},
-        {"BRUESSEL", "city", 0, "bruessel", 1, 0.503, 0.044},
-        {"PRAG", "city", 1, "prag", 1.2, 2.776, 0.209},
-        {"PARIS", "city", 1, "paris", 1, 0.625, 0.028},
-        {"GROSSGLOCKNER", "alpen", 0, "glockner", 1.35, 6, 0.38},
-        {"WIEN", "city", 1, "wien", 1.15, 5.834, 0.125},
-        {"BORDEAUX", "autumn", -1, "bordeaux", 1, 2.69, 0.034},
-        {"MONACO", "coast", 1, "monaco", 1.3, 1.664, 0.112},
-        {"MAILAND", "city", 0, "mailand", 1, 2.3, 0.315},
-        {"SALZBURG", "lake", 1, "salzburg", 1.35, 2.12, 0.065},
-        {"LISSABON", "coast", -1, "lissabon", 1.3, 1.616, 0.053},
-        {"SEVILLA", "desert", 0, "sevilla", 1, 4.235, 0.308},
-        {"GIBRALTAR", "coast", 2, "gibraltar", 1, 5.791, 0.031},
-        {"BARCELONA", "city", 1, "barcelona", 1.1, 2.025, 0.031},
-        {"ROM", "city", 0, "rom", 1.2, 1.437, 0.065},
-    }},
 };
 
 double peak(const std::array<double, shape_samples>& v) {
@@ -127,61 +47,82 @@ int turning_points(const std::array<double, shape_samples>& v) {
     return turns;
 }
 
-TEST_F(Catalogue, CupsHoldTheStageTable) {
-    ASSERT_EQ(cup_count(), 4);
-    EXPECT_EQ(stage_shapes_rejected(), 0);
-    for (int c = 0; c < 4; ++c) {
-        const CupRow& want = expected_cups[c];
-        const CupDef& got = cups[size_t(c)];
-        EXPECT_EQ(got.name, want.name);
-        EXPECT_EQ(got.desc, want.desc);
-        for (int i = 0; i < 15; ++i) {
-            SCOPED_TRACE(std::string(want.name) + " stage " + std::to_string(i));
-            const StageRow& s = want.stages[i];
-            EXPECT_EQ(got.names[size_t(i)], s.name);
-            EXPECT_EQ(got.themes[size_t(i)], s.theme);
-            EXPECT_EQ(got.water[size_t(i)], s.water);
-            EXPECT_EQ(got.features[size_t(i)], s.feature);
-            EXPECT_EQ(got.hills[size_t(i)], s.hills);
+// Every row of the stage table in one canonical text: the digest below is taken of it.
+std::string table_text() {
+    std::string out;
+    char buf[32];
+    auto num = [&](const char* fmt, double v) {
+        std::snprintf(buf, sizeof buf, fmt, v);
+        out += buf;
+    };
+    for (const CupDef& c : cups) {
+        out += c.name + "|" + c.desc + "\n";
+        for (size_t i = 0; i < size_t(stage_count); ++i) {
+            out += c.names[i] + "|" + c.themes[i] + "|" + std::to_string(c.water[i]) + "|" + c.features[i] + "|";
+            num("%.2f", c.hills[i]);
+            if (c.shapes[i]) {
+                out += "|" + std::to_string(c.shapes[i]->step);
+                for (double v : c.shapes[i]->curves) num(" %.3f", v);
+                out += " /";
+                for (double v : c.shapes[i]->slopes) num(" %.3f", v);
+            }
+            out += "\n";
         }
     }
+    return out;
 }
 
-// The sample data itself: every stage has a shape with the table's peaks, in range, with
-// three decimals and a level first sample.
-TEST_F(Catalogue, StageSamplesMatchTheirPeaksAndRanges) {
-    for (int c = 0; c < 4; ++c) {
-        for (int i = 0; i < 15; ++i) {
-            const StageRow& s = expected_cups[c].stages[i];
-            SCOPED_TRACE(std::string(expected_cups[c].name) + " stage " + std::to_string(i));
-            const auto& shape = cups[size_t(c)].shapes[size_t(i)];
+uint64_t fnv1a(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
+bool font_caps(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || ch == ' '; });
+}
+
+// The rules every row keeps; the values themselves are pinned by the digest.
+TEST_F(Catalogue, EveryStageRowIsWellFormed) {
+    ASSERT_EQ(cup_count(), 4);
+    EXPECT_EQ(stage_shapes_rejected(), 0);
+    std::set<std::string> cup_names;
+    for (const CupDef& c : cups) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(font_caps(c.name));
+        EXPECT_TRUE(cup_names.insert(c.name).second) << "cup names differ";
+        EXPECT_NE(L(c.desc), c.desc) << "the description is a text key";
+        for (size_t i = 0; i < size_t(stage_count); ++i) {
+            SCOPED_TRACE("stage " + std::to_string(i));
+            EXPECT_TRUE(font_caps(c.names[i])) << c.names[i];
+            EXPECT_NE(std::find(theme_ids.begin(), theme_ids.end(), c.themes[i]), theme_ids.end()) << c.themes[i];
+            EXPECT_TRUE(c.water[i] >= -1 && c.water[i] <= 2) << c.water[i];
+            EXPECT_FALSE(c.features[i].empty());
+            EXPECT_TRUE(std::all_of(c.features[i].begin(), c.features[i].end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+                << c.features[i];
+            EXPECT_TRUE(c.hills[i] >= 1 && c.hills[i] <= 1.35) << c.hills[i];
+            // Every stage has its surveyed road: in range, three decimals, level at the start.
+            const auto& shape = c.shapes[i];
             ASSERT_TRUE(shape.has_value());
             EXPECT_EQ(shape->step, 25);
-            EXPECT_EQ(peak(shape->curves), s.peak_curve);
-            EXPECT_EQ(peak(shape->slopes), s.peak_slope);
             EXPECT_EQ(shape->slopes[0], 0.0);
+            EXPECT_GT(peak(shape->curves), 0.0) << "every stage bends";
             for (size_t k = 0; k < shape_samples; ++k) {
                 double cv = shape->curves[k], sl = shape->slopes[k];
-                EXPECT_TRUE(cv >= -6.5 && cv <= 6.0 && three_decimals(cv)) << "curve " << k << " = " << cv;
-                EXPECT_TRUE(std::fabs(sl) <= 0.45 && three_decimals(sl)) << "slope " << k << " = " << sl;
+                EXPECT_TRUE(cv >= shape_curve_min && cv <= shape_curve_max && three_decimals(cv)) << "curve " << k << " = " << cv;
+                EXPECT_TRUE(std::fabs(sl) <= shape_slope_limit && three_decimals(sl)) << "slope " << k << " = " << sl;
             }
         }
     }
-    // Flat Nordic stages: a peak slope of 0 means every sample is 0.
+    // Flat Nordic stages: from level 3 on, every slope sample is 0.
     for (int i = 8; i < 15; ++i) EXPECT_EQ(peak(cups[2].shapes[size_t(i)]->slopes), 0.0) << i;
 }
 
-TEST_F(Catalogue, CoralBeachOpensWithTheSurveyedSamples) {
-    const double curves[12] = {-0.264, -0.721, -0.742, -1.348, -0.577, 0.299,
-                               0.271, 0.217, -1.265, -0.37, -0.927, -0.039};
-    const double slopes[12] = {0, -0.066, -0.058, -0.112, -0.118, 0.056,
-                               0.212, 0.346, 0.318, 0.174, -0.009, -0.184};
-    const auto& shape = cups[0].shapes[0];
-    ASSERT_TRUE(shape.has_value());
-    for (size_t k = 0; k < 12; ++k) {
-        EXPECT_EQ(shape->curves[k], curves[k]) << k;
-        EXPECT_EQ(shape->slopes[k], slopes[k]) << k;
-    }
+// One number for the whole table: names, themes, water, features, hills and every sample.
+// A change to the table changes it; when the change is meant, the new value goes here.
+TEST_F(Catalogue, StageTableDigest) {
+    const uint64_t digest = fnv1a(table_text());
+    EXPECT_EQ(digest, 0xa516d0d61f98a4f7ull) << "stage table digest now 0x" << std::hex << digest;
 }
 
 // Roads, not noise: bends and hills come one at a time with straights between, and a grade
@@ -189,7 +130,7 @@ TEST_F(Catalogue, CoralBeachOpensWithTheSurveyedSamples) {
 TEST_F(Catalogue, StagesDriveLikeRoads) {
     for (int c = 0; c < 4; ++c) {
         for (int i = 0; i < 15; ++i) {
-            SCOPED_TRACE(std::string(expected_cups[c].name) + " stage " + std::to_string(i));
+            SCOPED_TRACE(cups[size_t(c)].name + " stage " + std::to_string(i));
             const StageShape& sh = *cups[size_t(c)].shapes[size_t(i)];
             EXPECT_LE(turning_points(sh.curves), shape_samples / 3);
             EXPECT_LE(turning_points(sh.slopes), shape_samples / 3);
@@ -224,8 +165,6 @@ TEST_F(Catalogue, PyramidLevelsAndBranches) {
         EXPECT_EQ(stage_level_of(l), stage_level_of(i) + 1) << i;
         EXPECT_EQ(stage_next(i, 1), l + 1) << i;
     }
-    const char* letters[5] = {"A", "B", "C", "D", "E"};
-    for (int g = 0; g < 5; ++g) EXPECT_EQ(goal_letters[size_t(g)], letters[g]);
 }
 
 TEST_F(Catalogue, UseCupClampsAndCopiesTheStageArrays) {

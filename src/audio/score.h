@@ -1,0 +1,51 @@
+// The compiled form of a score, shared by the score compiler (score.cpp) and the voice
+// renderer (voice.cpp): channels with their parse-time constants, and note events.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/synth.h"
+
+namespace synth {
+
+constexpr double sr = 44100.0;
+constexpr double two_pi = 6.283185307179586;
+
+enum class Wave { pulse, saw, tri, sine, organ, fm, drums };
+enum Drum : uint8_t { d_none, d_kick, d_snare, d_hat, d_open, d_crash, d_tom_hi, d_tom_mid, d_tom_lo, d_clap };
+
+struct Channel {
+    std::string id;
+    Wave wave = Wave::pulse;
+    int octave = 4;
+    float vol = 0.3f, a = 0.005f, d = 0.2f, s = 0.7f, r = 0.1f;
+    float pan = 0, duty = 0.5f, det = 0, lp = 0, vib = 0, vibrate = 5.5f, vibdelay = 0.25f;
+    float gate = 1, ratio = 1, index = 0, idecay = 0.2f, isus = 0.3f, echo = 0;
+    // Derived at parse time.
+    float gl = 0.7f, gr = 0.7f;  // pan gains
+    float ka = 0, kd = 0, kr = 0, klp = 0, kidx = 0, det_mul = 1;
+};
+
+struct Event {
+    uint32_t start = 0, len = 0;  // frames
+    float freq = 0, vel = 0.8f;
+    uint8_t ch = 0;
+    uint8_t drum = d_none;
+    uint32_t seed = 0;
+};
+
+struct Score {
+    ScoreInfo info;
+    std::vector<Channel> chans;
+    std::vector<Event> events;  // sorted by start
+    size_t loop_ev = 0;         // first event at or after loop_start
+    float gain = 1;
+    uint32_t echo_frames = 0;
+    float echo_fb = 0;
+};
+
+// A parsed score by index, nullptr when there is none.
+const Score* score_at(int score);
+
+}  // namespace synth
