@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     }
     RunStart start;
     if (fly) start = RunStart{RunStart::Kind::fly, fly_cup, fly_stage, 1, fly_speed};
-    if (race_direct) start = RunStart{RunStart::Kind::race, race_cup, race_stage, race_diff, 0};
+    if (race_direct) start = RunStart{RunStart::Kind::stage_race, race_cup, race_stage, race_diff, 0};
     Recording replay;
     std::optional<ReplayEnv> same_start;
     if (!record_path.empty() || !replay_path.empty()) {

@@ -50,11 +50,11 @@ double g_notice_from = -1;  // sys_ms() of the first failed write, -1 none yet
 // The per-cup lists sized to the catalogue, whatever happened before (a test that never
 // called save_defaults, a catalogue read after the defaults).
 void fit_cups() {
-    const size_t cups = size_t(std::max(0, cup_count()));
-    if (goals_seen.size() != cups) goals_seen.resize(cups);
-    if (scores.size() != cups) scores.resize(cups);
-    if (stages_driven.size() != cups) stages_driven.resize(cups);
-    if (cup_done.size() != cups) cup_done.resize(cups, false);
+    const size_t n_cups = size_t(std::max(0, cup_count()));
+    if (goals_seen.size() != n_cups) goals_seen.resize(n_cups);
+    if (scores.size() != n_cups) scores.resize(n_cups);
+    if (stages_driven.size() != n_cups) stages_driven.resize(n_cups);
+    if (cup_done.size() != n_cups) cup_done.resize(n_cups, false);
 }
 
 // Section of a per-cup group: the bare word for cup 0, the word and the index after.
@@ -183,15 +183,15 @@ void save_load() {
     // A file that cannot even be opened (unreadable, or broken in a folder where it
     // cannot be moved aside) leaves every value at its default, as a first start does.
     const bool open = ini_open(path);
-    const int cups = int(goals_seen.size());
+    const int n_cups = int(goals_seen.size());
 
-    for (int c = 0; c < cups; ++c)
+    for (int c = 0; c < n_cups; ++c)
         for (int g = 0; g < 5; ++g) {
             const bool old = c == 0 && read_flag("goals", num("g", g), false);
             goals_seen[size_t(c)][size_t(g)] = read_flag("goals", "c" + std::to_string(c) + "g" + std::to_string(g), old);
         }
 
-    for (int c = 0; c < cups; ++c) {
+    for (int c = 0; c < n_cups; ++c) {
         const std::string sec = cup_section("top", c);
         ScoreList& list = scores[size_t(c)];
         for (int r = 0; r < 3; ++r) {
@@ -207,10 +207,10 @@ void save_load() {
 
     for (int i = 0; i < int(awards.size()); ++i) awards[size_t(i)] = read_flag("award", num("a", i), false);
     for (int i = 0; i < int(eggs_seen.size()); ++i) eggs_seen[size_t(i)] = read_flag("eggs", num("e", i), false);
-    for (int c = 0; c < cups; ++c)
+    for (int c = 0; c < n_cups; ++c)
         for (int s = 0; s < 15; ++s)
             stages_driven[size_t(c)][size_t(s)] = read_flag(cup_section("driven", c), num("s", s), false);
-    for (int c = 0; c < cups; ++c) cup_done[size_t(c)] = read_flag("done", num("c", c), false);
+    for (int c = 0; c < n_cups; ++c) cup_done[size_t(c)] = read_flag("done", num("c", c), false);
 
     stat_crashes = read_count("stats", "crashes", stat_max);
     stat_full_t = std::clamp(ini_read_real("stats", "fulltime", 0), 0.0, stat_max);
@@ -268,12 +268,12 @@ bool save_store() {
         note_write(false, path);
         return false;
     }
-    const int cups = int(goals_seen.size());
-    for (int c = 0; c < cups; ++c)
+    const int n_cups = int(goals_seen.size());
+    for (int c = 0; c < n_cups; ++c)
         for (int g = 0; g < 5; ++g)
             write_flag("goals", "c" + std::to_string(c) + "g" + std::to_string(g), goals_seen[size_t(c)][size_t(g)]);
 
-    for (int c = 0; c < cups; ++c) {
+    for (int c = 0; c < n_cups; ++c) {
         const std::string sec = cup_section("top", c);
         for (int r = 0; r < 3; ++r) {
             const ScoreEntry& e = scores[size_t(c)][size_t(r)];
@@ -287,10 +287,10 @@ bool save_store() {
 
     for (int i = 0; i < int(awards.size()); ++i) write_flag("award", num("a", i), awards[size_t(i)]);
     for (int i = 0; i < int(eggs_seen.size()); ++i) write_flag("eggs", num("e", i), eggs_seen[size_t(i)]);
-    for (int c = 0; c < cups; ++c)
+    for (int c = 0; c < n_cups; ++c)
         for (int s = 0; s < 15; ++s)
             write_flag(cup_section("driven", c), num("s", s), stages_driven[size_t(c)][size_t(s)]);
-    for (int c = 0; c < cups; ++c) write_flag("done", num("c", c), cup_done[size_t(c)]);
+    for (int c = 0; c < n_cups; ++c) write_flag("done", num("c", c), cup_done[size_t(c)]);
 
     ini_write_real("stats", "crashes", stat_crashes);
     ini_write_real("stats", "fulltime", stat_full_t);

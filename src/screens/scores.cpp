@@ -134,7 +134,7 @@ struct ScoresScreen : Screen {
 
 }  // namespace
 
-int scores_page_count(int cups) { return std::max(1, (cups + 1) / 2); }
+int scores_page_count(int cup_total) { return std::max(1, (cup_total + 1) / 2); }
 
 std::string scores_online_message(int cup) {
     if (!online_on()) return L("sc_off");

@@ -5,7 +5,7 @@
 #include "progress/save.h"
 
 // Two cups to a page, at least one page.
-int scores_page_count(int cups);
+int scores_page_count(int cup_total);
 // The line that replaces a cup's rows in the online view ("" when the rows show).
 std::string scores_online_message(int cup);
 // One table row as shown: an absent or nameless entry is empty.

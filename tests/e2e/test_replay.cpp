@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.last_screen, "start");
                    }},
         ReplayCase{"crash_stage.rec", [](const Seen& s) { EXPECT_GE(s.crashes, 3); }}),
-    [](const ::testing::TestParamInfo<ReplayCase>& info) {
-        std::string name = info.param.file;
+    [](const ::testing::TestParamInfo<ReplayCase>& p) {
+        std::string name = p.param.file;
         return name.substr(0, name.find('.'));
     });
 
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    r.input.insert(std::upper_bound(r.input.begin(), r.input.end(), q, by_frame), q);
                },
                "frame 250: the run stopped here; the recording ran to frame 1000"}),
-    [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Tamper>& p) { return std::string(p.param.name); });
 
 // A recording written and read back is the same recording; broken ones are refused with a reason.
 TEST(RecordingText, RoundTripAndRefusals) {
@@ -150,7 +150,7 @@ TEST(RecordingText, RoundTripAndRefusals) {
     ASSERT_TRUE(recording_load(recording_path("time_up.rec"), rec, err)) << err;
     Recording again;
     ASSERT_TRUE(recording_parse(recording_text(rec, "note\nsecond line"), again, err)) << err;
-    EXPECT_EQ(again.start.kind, RunStart::Kind::race);
+    EXPECT_EQ(again.start.kind, RunStart::Kind::stage_race);
     EXPECT_EQ(again.start.cup, rec.start.cup);
     EXPECT_EQ(again.start.stage, rec.start.stage);
     EXPECT_EQ(again.frames, rec.frames);

@@ -442,7 +442,7 @@ TEST_F(Gfx, EveryCallStaysInsideClipAndTarget) {
         [spr] { gfx_sprite_part(spr, 0, -3e38f, -3e38f, 3e38f, 3e38f, 1e30f, -1e30f, 3e38f, 3e38f); },
         [spr] { gfx_sprite_tiled(spr, 0, 5e20f, -5e20f, 1e-6f, 1e-38f); },
         [spr] { gfx_sprite_tiled_x(spr, 0, 5e20f, -3e38f, 1e-38f, 3e38f); },
-        [] { gfx_text(-3e38f, 3e38f, "ABAB", 1e30f, 1e30f, 0xFFFFFF, 1, 1); },
+        [] { gfx_text(-3e38f, 3e38f, "ABAB", 1e30f, 1e30f, 0xFFFFFF, 1, TextAlign::centre); },
     };
     for (GfxTarget t : {GfxTarget::frame, GfxTarget::screen}) {
         for (size_t i = 0; i < calls.size(); ++i) {

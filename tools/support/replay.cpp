@@ -20,7 +20,7 @@ bool start_parse(const std::string& text, RunStart& s) {
     std::string what;
     in >> what;
     if (what == "race") {
-        s.kind = RunStart::Kind::race;
+        s.kind = RunStart::Kind::stage_race;
         in >> s.cup >> s.stage >> s.difficulty;
     } else if (what == "fly") {
         s.kind = RunStart::Kind::fly;
@@ -34,7 +34,7 @@ bool start_parse(const std::string& text, RunStart& s) {
 
 std::string start_text(const RunStart& s) {
     char buf[96];
-    if (s.kind == RunStart::Kind::race)
+    if (s.kind == RunStart::Kind::stage_race)
         std::snprintf(buf, sizeof buf, "race %d %d %d", s.cup, s.stage, s.difficulty);
     else
         std::snprintf(buf, sizeof buf, "fly %d %d %.17g", s.cup, s.stage, s.speed);

@@ -13,7 +13,7 @@ constexpr long replay_digest_every = 60;  // frames between digests
 
 // Where a run began: the first screen, a stage's race opened directly, or the fly-through.
 struct RunStart {
-    enum class Kind { first_screen, race, fly } kind = Kind::first_screen;
+    enum class Kind { first_screen, stage_race, fly } kind = Kind::first_screen;
     int cup = 0, stage = 0;
     int difficulty = 1;  // race: 0..2
     double speed = 0;    // fly: world units per second
