@@ -14,6 +14,7 @@
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sprites.h"
+#include "progress/save.h"
 #include "race/race.h"
 #include "track/catalogue.h"
 #include "support/autopilot.h"
@@ -22,12 +23,32 @@
 #include "support/startup_report.h"
 
 namespace {
+// The progress the save file gave this start, per cup: its table, the goals seen and the
+// stages driven, so a run can be checked from a second process.
+void print_progress() {
+    for (int c = 0; c < cup_count(); ++c) {
+        const ScoreList& top = score_list(c);
+        for (size_t r = 0; r < top.size(); ++r)
+            if (!top[r].name.empty())
+                std::printf("cup %d top %zu: %s %.0f goal %d vehicle %d %s\n", c, r + 1, top[r].name.c_str(),
+                            top[r].score, top[r].goal, top[r].veh, top[r].datum.c_str());
+        std::printf("cup %d goals seen:", c);
+        for (int g = 0; g < 5; ++g)
+            if (goals_seen[size_t(c)][size_t(g)]) std::printf(" %c", 'A' + g);
+        std::printf("\ncup %d stages driven:", c);
+        for (int st = 0; st < 15; ++st)
+            if (stages_driven[size_t(c)][size_t(st)]) std::printf(" %d", st);
+        std::printf("\n");
+    }
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report]\n"
+                 "                    [--startup-report] [--progress]\n"
+                 "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
@@ -42,7 +63,7 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
-    bool fly = false, pilot = false, race_direct = false, startup_report = false;
+    bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
@@ -59,6 +80,7 @@ int main(int argc, char** argv) {
         else if (a == "--out") out_dir = next();
         else if (a == "--every") every = std::atol(next().c_str());
         else if (a == "--save-dir") save_dir_arg = next();
+        else if (a == "--progress") show_progress = true;
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
@@ -97,10 +119,6 @@ int main(int argc, char** argv) {
                                  "it takes no --record, --script, --autopilot, --race or --fly\n");
             return 2;
         }
-        if (!save_dir_arg.empty()) {
-            std::fprintf(stderr, "dashvane_sim: recorded runs start from an empty save; --save-dir does not go with them\n");
-            return 2;
-        }
         if (!replay_path.empty()) {
             std::string err;
             if (!recording_load(replay_path, replay, err)) {
@@ -110,9 +128,14 @@ int main(int argc, char** argv) {
             start = replay.start;
             frames = replay.frames;
         }
-        same_start.emplace();
+        // A recorded run starts from an empty save; --save-dir names an empty folder that
+        // keeps what the run saved.
+        if (save_dir_arg.empty()) same_start.emplace();
+        else same_start.emplace(save_dir_arg);
         if (!same_start->ok()) {
-            std::fprintf(stderr, "dashvane_sim: cannot make a save folder for the run\n");
+            std::fprintf(stderr, "dashvane_sim: %s\n", save_dir_arg.empty()
+                                     ? "cannot make a save folder for the run"
+                                     : "--save-dir with a recorded run needs a missing or empty folder");
             return 1;
         }
     } else {
@@ -136,6 +159,7 @@ int main(int argc, char** argv) {
     }
     if (startup_report) return startup_report_run(frames);
     if (!game_startup()) return 1;
+    if (show_progress) print_progress();
     headless_set_script(events);
     headless_record(!record_path.empty());
     if (pilot) {

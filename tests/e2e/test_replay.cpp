@@ -5,10 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 #include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/headless.h"
+#include "progress/awards.h"
+#include "progress/save.h"
 #include "race/race.h"
 #include "support/replay.h"
 #include "traffic/traffic.h"
@@ -23,6 +27,7 @@ struct Seen {
     int crashes = 0;
     size_t stages = 0;
     std::string last_screen;
+    std::vector<std::string> screens;  // each screen in the order it opened
 };
 
 struct ReplayCase {
@@ -56,6 +61,7 @@ TEST_P(Replay, MatchesEveryDigest) {
         seen.crashes = run.crashes;
         seen.stages = run.path.size();
         seen.last_screen = screen_current_name();
+        if (seen.screens.empty() || seen.screens.back() != seen.last_screen) seen.screens.push_back(seen.last_screen);
     });
     EXPECT_FALSE(trace.failed()) << GetParam().file << ": " << trace.message();
     EXPECT_GE(rec.digests.size(), size_t(rec.frames / replay_digest_every));
@@ -65,18 +71,25 @@ TEST_P(Replay, MatchesEveryDigest) {
 INSTANTIATE_TEST_SUITE_P(
     Recordings, Replay,
     ::testing::Values(
-        // From the first screen through stage 0's five checkpoints and goal into the next stage.
+        // From the title through the setup, five stages to goal E, the result, the name
+        // entry and the high-score table, and back to the title; the save holds the run.
         ReplayCase{"cup_run.rec",
                    [](const Seen& s) {
-                       EXPECT_EQ(s.stages, 2u);
-                       EXPECT_EQ(s.last_screen, "race");
+                       EXPECT_EQ(s.stages, 5u);
                        EXPECT_FALSE(s.time_up);
+                       const std::vector<std::string> flow{"title", "setup", "race", "result", "name_entry",
+                                                           "title", "scores", "title"};
+                       EXPECT_EQ(s.screens, flow);
+                       EXPECT_EQ(score_list(0)[0].name, "ACE");
+                       EXPECT_EQ(score_list(0)[0].goal, 4);
+                       EXPECT_TRUE(goals_seen[0][4]);
+                       EXPECT_EQ(award_stages_driven(0), 5);
                    }},
-        // The clock runs out and the run ends on the first screen.
+        // The clock runs out and the run ends on the result screen.
         ReplayCase{"time_up.rec",
                    [](const Seen& s) {
                        EXPECT_TRUE(s.time_up);
-                       EXPECT_EQ(s.last_screen, "start");
+                       EXPECT_EQ(s.last_screen, "result");
                    }},
         ReplayCase{"crash_stage.rec", [](const Seen& s) { EXPECT_GE(s.crashes, 3); }}),
     [](const ::testing::TestParamInfo<ReplayCase>& p) {

@@ -156,8 +156,17 @@ ReplayEnv::ReplayEnv() {
     sys_language_override("en-US");
 }
 
+ReplayEnv::ReplayEnv(const std::string& keep_dir) : keep_(true) {
+    std::error_code ec;
+    std::filesystem::create_directories(keep_dir, ec);
+    if (ec || !std::filesystem::is_empty(keep_dir, ec) || ec) return;
+    dir_ = keep_dir;
+    save_dir_override(dir_);
+    sys_language_override("en-US");
+}
+
 ReplayEnv::~ReplayEnv() {
-    if (dir_.empty()) return;
+    if (dir_.empty() || keep_) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

@@ -43,6 +43,9 @@ bool run_start_apply(const RunStart& s, std::string& err);
 class ReplayEnv {
 public:
     ReplayEnv();
+    // The same start in a folder that is kept afterwards, so another run can look at the
+    // save the recorded one left; the folder must be missing or empty (else !ok()).
+    explicit ReplayEnv(const std::string& keep_dir);
     ~ReplayEnv();
     ReplayEnv(const ReplayEnv&) = delete;
     ReplayEnv& operator=(const ReplayEnv&) = delete;
@@ -50,6 +53,7 @@ public:
 
 private:
     std::string dir_;
+    bool keep_ = false;
 };
 
 // Follows a run frame by frame: the recorder takes a digest every 60 frames and at the
