@@ -98,12 +98,7 @@ void audio_reset() {
     sfx_on = true;
     vol_sfx = 0.9;
     music_inst = -1;
-    custom_dir.clear();
-    custom_files.clear();
-    custom_idx = -1;
-    custom_snd = -1;
-    custom_buf = -1;
-    custom_is_stream = true;
+    music_custom_init();
     music_custom_rearm();
 }
 

@@ -56,6 +56,9 @@ void race_init();
 
 // The screen: create builds the stage and resets the record, step and draw run a frame.
 std::unique_ptr<Screen> race_screen_create();
+// A new run of the mode from the stage: the run's score, clock, crashes, distance, route
+// and outcome start afresh (the race setup's START, and the tools that open a race).
+void race_run_begin(RunMode mode, int stage);
 void race_create();
 void race_step();
 void race_draw();

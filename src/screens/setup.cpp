@@ -133,16 +133,7 @@ struct SetupScreen : Screen {
         run.difficulty = diff;
         run.stage_pick = pick;
         run.select_row = 0;
-        run.cur_stage = stage_mode ? pick : 0;
-        run.path = {run.cur_stage};
-        run.new_veh = -1;
-        run.run_score = 0;
-        run.run_time = 0;
-        run.crashes = 0;
-        run.run_dist = 0;
-        run.run_time_left = stage_time_start();
-        run.ending = -1;
-        run.result_ok = false;
+        race_run_begin(run.mode, stage_mode ? pick : 0);
         menu_open(race_screen_create());
     }
 

@@ -49,14 +49,8 @@ protected:
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {
-        run.mode = RunMode(mode);
         run.difficulty = difficulty;
-        run.cur_stage = stage;
-        run.path = {stage};
-        run.run_score = 0;
-        run.run_time = 0;
-        run.run_dist = 0;
-        run.run_time_left = stage_time_start();
+        race_run_begin(RunMode(mode), stage);
         screen_open(race_screen_create());
         screen_apply_pending();
     }

@@ -20,18 +20,8 @@ namespace {
 
 // Confirm races the stage on show as a single stage.
 void start_stage_race(int stage) {
-    run.mode = RunMode::single;
     run.stage_pick = stage;
-    run.cur_stage = stage;
-    run.path = {stage};
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.run_time_left = stage_time_start();
-    run.new_veh = -1;
-    run.ending = -1;
-    run.result_ok = false;
+    race_run_begin(RunMode::single, stage);
     screen_open(race_screen_create());
 }
 
