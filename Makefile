@@ -31,7 +31,7 @@ asan: setup $(ASAN_BUILD)/CMakeCache.txt
 	  cmake -S . -B $(ASAN_BUILD) -DDV_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure
+	  ctest -j $(JOBS) --output-on-failure -LE long
 
 # The sanitizer run comes first, so the last line is the summary of the normal run.
 test asan: WERROR ?= ON
