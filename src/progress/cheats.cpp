@@ -1,6 +1,9 @@
 // Cheats: definitions and the found/on flags the effects ask about.
 #include "progress/cheats.h"
+
+#include "audio/audio.h"
 #include "present/lang.h"
+#include "progress/save.h"
 
 std::vector<CheatDef> cheat_all;
 std::vector<bool> cheat_found, cheat_on_flags;
@@ -58,4 +61,52 @@ std::string cheat_summary() {
     if (found == 0) return L("cheat_enter");
     // The summary is the same German wording in every language.
     return std::to_string(active) + " VON " + std::to_string(found) + " AKTIV";
+}
+
+std::string cheat_try(std::string_view text) {
+    const size_t a = text.find_first_not_of(' ');
+    if (a == std::string_view::npos) return "";
+    std::string code(text.substr(a, text.find_last_not_of(' ') - a + 1));
+    for (char& c : code)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (int i = 0; i < count; ++i) {
+        if (code != rows[i].code) continue;
+        const std::string name = size_t(i) < cheat_all.size() ? cheat_all[size_t(i)].name : L(rows[i].name_key);
+        if (size_t(i) < cheat_found.size() && cheat_found[size_t(i)]) return L("cheat_already") + name;
+        if (cheat_found.size() < size_t(count)) cheat_init();
+        cheat_found[size_t(i)] = true;
+        cheat_on_flags[size_t(i)] = true;
+        save_store();
+        sfx_play("snd_award", 9);
+        return L("cheat_found") + name;
+    }
+    sfx_play("snd_reset", 8);
+    return L("cheat_unknown");
+}
+
+std::vector<int> cheat_found_list() {
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        if (size_t(i) < cheat_found.size() && cheat_found[size_t(i)]) out.push_back(i);
+    return out;
+}
+
+void cheat_toggle(int i) {
+    if (i < 0 || i >= count || size_t(i) >= cheat_found.size() || !cheat_found[size_t(i)]) return;
+    cheat_on_flags[size_t(i)] = !cheat_on_flags[size_t(i)];
+    save_store();
+    sfx_play("snd_select", 6);
+}
+
+void cheat_entry_type(std::string& entry, std::string_view typed) {
+    for (char c : typed) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        const bool ok = c == ' ' || c == '-' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (ok && entry.size() < size_t(cheat_entry_max)) entry += c;
+    }
+}
+
+uint32_t cheat_msg_colour(std::string_view msg) {
+    const std::string unknown = L("key_unknown");
+    return !unknown.empty() && msg.find(unknown) != std::string_view::npos ? 0xFF8C78u : 0x78FF96u;
 }
