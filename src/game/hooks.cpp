@@ -27,6 +27,7 @@ void lang_defs_rebuild() {
     vehicle_build();
     aw_defs = award_defs_build();
     cheat_all = cheat_defs_build();
+    cheat_msg_relang();
 }
 
 void game_install_hooks() {

@@ -20,6 +20,19 @@ constexpr CheatRow rows[] = {
     {"merryfundox", "MERRYFUNDOX", "cheat_fest", "cheat_fest_d"},
 };
 constexpr int count = int(std::size(rows));
+
+// What the last attempt answered, so that a change of language can say it again in the
+// new language while it still shows: the text key, the cheat (-1 none) and the text.
+struct LastAnswer { const char* key = nullptr; int cheat = -1; std::string text; };
+LastAnswer last;
+
+std::string answer(const char* key, int cheat) {
+    std::string text = L(key);
+    if (cheat >= 0)
+        text += size_t(cheat) < cheat_all.size() ? cheat_all[size_t(cheat)].name : L(rows[cheat].name_key);
+    last = LastAnswer{key, cheat, text};
+    return text;
+}
 }  // namespace
 
 std::vector<CheatDef> cheat_defs_build() {
@@ -71,17 +84,20 @@ std::string cheat_try(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     for (int i = 0; i < count; ++i) {
         if (code != rows[i].code) continue;
-        const std::string name = size_t(i) < cheat_all.size() ? cheat_all[size_t(i)].name : L(rows[i].name_key);
-        if (size_t(i) < cheat_found.size() && cheat_found[size_t(i)]) return L("cheat_already") + name;
+        if (size_t(i) < cheat_found.size() && cheat_found[size_t(i)]) return answer("cheat_already", i);
         if (cheat_found.size() < size_t(count)) cheat_init();
         cheat_found[size_t(i)] = true;
         cheat_on_flags[size_t(i)] = true;
         save_store();
         sfx_play("snd_award", 9);
-        return L("cheat_found") + name;
+        return answer("cheat_found", i);
     }
     sfx_play("snd_reset", 8);
-    return L("cheat_unknown");
+    return answer("cheat_unknown", -1);
+}
+
+void cheat_msg_relang() {
+    if (last.key && !cheat_msg.empty() && cheat_msg == last.text) cheat_msg = answer(last.key, last.cheat);
 }
 
 std::vector<int> cheat_found_list() {

@@ -31,6 +31,9 @@ std::string cheat_summary();
 // nothing). A new code finds its cheat, switches it on and writes the save file; a code
 // found before changes nothing, so a cheat switched off stays off.
 std::string cheat_try(std::string_view text);
+// After a change of language: the message of the last attempt, if it still stands, in the
+// new language (cheat_all rebuilt first).
+void cheat_msg_relang();
 // Indexes of the found cheats, in cheat order.
 std::vector<int> cheat_found_list();
 // Flips the on flag of found cheat i, writes the save file and plays the confirm sound;

@@ -78,8 +78,9 @@ struct CheatsScreen : Screen {
         if (mouse.wheel != 0) sel = menu_wheel(sel, rows(), mouse.wheel);
         if (mouse.moved && hover >= 0) sel = hover;
         menu_cursor(hover >= 0);
-        const bool clicked = mouse.click && hover >= 0;
-        if (clicked) sel = hover;
+        // A click on the code row only puts the typing there; on another row it confirms.
+        if (mouse.click && hover >= 0) sel = hover;
+        const bool clicked = mouse.click && hover > 0;
 
         if (k_start_pressed || clicked) {
             if (sel == 0) {

@@ -109,3 +109,16 @@ TEST(CheatEntry, TypedCharactersAreFilteredAndCapped) {
         EXPECT_EQ(e, c.after) << c.typed;
     }
 }
+
+TEST_F(CheatsTest, AStandingMessageFollowsTheLanguage) {
+    lang_apply(1);
+    cheat_msg = cheat_try("zoombrixel");
+    ASSERT_EQ(cheat_msg, "UNLOCKED: ENDLESS TURBO");
+    lang_apply(0);
+    EXPECT_EQ(cheat_msg, L("cheat_found") + cheat_all[3].name);
+    EXPECT_NE(cheat_msg, "UNLOCKED: ENDLESS TURBO");
+    // A message the caller replaced is left alone.
+    cheat_msg = "";
+    lang_apply(2);
+    EXPECT_EQ(cheat_msg, "");
+}
