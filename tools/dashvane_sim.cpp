@@ -16,6 +16,7 @@
 #include "platform/sprites.h"
 #include "progress/save.h"
 #include "race/race.h"
+#include "screens/screens.h"
 #include "track/catalogue.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
@@ -47,7 +48,8 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report] [--progress]\n"
+                 "                    [--startup-report] [--progress] [--screen awards|cheats]\n"
+                 "  --screen opens that menu screen after start-up instead of the first screen\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path;
+    std::string record_path, replay_path, open_screen;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
+        else if (a == "--screen") open_screen = next();
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -170,6 +173,12 @@ int main(int argc, char** argv) {
     if (std::string err; !run_start_apply(start, err)) {
         std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
         return 2;
+    }
+    if (!open_screen.empty()) {
+        if (open_screen == "awards") screen_open(awards_screen_create());
+        else if (open_screen == "cheats") screen_open(cheats_screen_create());
+        else { usage(); return 2; }
+        screen_apply_pending();
     }
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);

@@ -1,15 +1,23 @@
 // The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
 #include "game/frame.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "input/input.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
+#include "progress/awards.h"
 #include "progress/save.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
+#include <string_view>
+
 namespace {
 InputSource input_source = nullptr;
+
+// The race screen counts and draws the award toast itself, under its goal panel and pause
+// menu, and holds it still while paused; every other screen gets it from the frame loop.
+bool race_showing() { return std::string_view(screen_current_name()) == "race"; }
 }  // namespace
 
 void game_input_source(InputSource src) { input_source = src; }
@@ -17,6 +25,7 @@ void game_input_source(InputSource src) { input_source = src; }
 void game_step() {
     if (input_source) input_source();
     input_poll();
+    if (!race_showing()) award_toast_update(step_dt);
     if (Screen* s = screen_current()) s->step();
     screen_apply_pending();
     audio_dev_step();
@@ -28,6 +37,7 @@ void game_draw() {
     gfx_set_blend(GfxBlend::normal);
     gfx_reset_clip();
     if (Screen* s = screen_current()) s->draw();
+    if (!race_showing()) award_toast_draw();
     // Over whatever screen shows: the one notice that progress cannot be written.
     save_notice_draw();
     gfx_set_alpha(1);

@@ -27,6 +27,7 @@ void lang_defs_rebuild() {
     vehicle_build();
     aw_defs = award_defs_build();
     cheat_all = cheat_defs_build();
+    cheat_msg_relang();
 }
 
 void game_install_hooks() {
@@ -36,11 +37,16 @@ void game_install_hooks() {
 
     player_hooks.traffic_horn_dodge = traffic_horn_dodge;
     player_hooks.traffic_clear_around = traffic_clear_around;
+    player_hooks.award_note_crash = award_note_crash;
 
     race_hooks.traffic_init = traffic_init;
     race_hooks.traffic_update = traffic_update;
     race_hooks.traffic_cars = traffic_render_cars;
     race_hooks.award_note_stage = award_note_stage;
+    race_hooks.award_note_speed = [](double dt) { award_note_speed(dt, pl.speed, pl.spin > 0); };
+    race_hooks.award_note_goal = award_note_goal;
+    race_hooks.award_toast_update = award_toast_update;
+    race_hooks.award_toast_draw = award_toast_draw;
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;

@@ -16,6 +16,7 @@
 #include "present/devlog.h"
 #include "present/lang.h"
 #include "present/video.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "track/catalogue.h"
 
@@ -365,6 +366,7 @@ void goal_mark(int g) {
     if (run.cup < 0 || size_t(run.cup) >= goals_seen.size()) return;
     goals_seen[size_t(run.cup)][size_t(g)] = true;
     save_store();
+    award_check();  // the fifth goal of a cup wins DRIFTER
 }
 
 bool save_ok() { return g_save_ok; }
