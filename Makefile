@@ -1,11 +1,13 @@
 # Wraps CMake: `make run` and `make test` are the only commands anyone needs.
 JOBS ?= $(shell nproc)
 BUILD ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 ASAN_BUILD ?= build-asan
 # Warnings fail the build under `make test` (and so in CI), never under a player's first
 # `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
-.PHONY: all setup build run test test-unit asan bench sheets sounds clean
+.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall
 
 all: build
 
@@ -37,6 +39,18 @@ asan: setup $(ASAN_BUILD)/CMakeCache.txt
 test asan: WERROR ?= ON
 test: build asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# `make install PREFIX=/usr DESTDIR=/tmp/pkg` stages a package. CMake's manifest lists the
+# paths without DESTDIR; a copy of it with DESTDIR applied is what `make uninstall` removes
+# (the tests install too, into their own folder, and rewrite CMake's manifest).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed_files.txt
+
+uninstall:
+	@[ -f $(BUILD)/installed_files.txt ] || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do [ ! -e "$$f" ] || { rm -f "$$f" && echo "removed $$f"; }; done < $(BUILD)/installed_files.txt
+	@rm -f $(BUILD)/installed_files.txt
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

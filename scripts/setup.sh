@@ -7,7 +7,8 @@ PKGS="build-essential cmake pkg-config git
 libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libsimpleini-dev
 libvorbis-dev libmpg123-dev libstb-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-vorbis-tools lame sox"
+vorbis-tools lame sox
+desktop-file-utils appstream"
 
 missing=""
 for p in $PKGS; do

@@ -2,9 +2,12 @@
 #include "game/frame.h"
 #include "core/game.h"
 #include "core/util.h"
+#include "game/shot.h"
 #include "input/input.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/keys.h"
 #include "progress/awards.h"
 #include "progress/save.h"
 #include "platform/platform.h"
@@ -25,6 +28,7 @@ void game_input_source(InputSource src) { input_source = src; }
 void game_step() {
     if (input_source) input_source();
     input_poll();
+    if (kb_pressed(vk::f12)) shot_request();
     if (!race_showing()) award_toast_update(step_dt);
     if (Screen* s = screen_current()) s->step();
     screen_apply_pending();
@@ -38,7 +42,11 @@ void game_draw() {
     gfx_reset_clip();
     if (Screen* s = screen_current()) s->draw();
     if (!race_showing()) award_toast_draw();
-    // Over whatever screen shows: the one notice that progress cannot be written.
+    // The shot holds what the player sees of the game, not the notices drawn over it.
+    shot_take_if_requested();
+    // Over whatever screen shows: the note of a shot, then the one notice that progress
+    // cannot be written.
+    shot_note_draw();
     save_notice_draw();
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);

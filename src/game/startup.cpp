@@ -9,6 +9,8 @@
 #include "driving/player.h"
 #include "driving/vehicle.h"
 #include "game/hooks.h"
+#include "game/launch.h"
+#include "game/shot.h"
 #include "input/input.h"
 #include "input/touch.h"
 #include "net/net.h"
@@ -43,6 +45,7 @@ bool game_startup() {
     if (!platform_init()) return false;
     startup_phase("platform up");
     screen_reset();
+    shot_reset();
     run = RunState{};
     game_install_hooks();
 
@@ -91,6 +94,7 @@ bool game_startup() {
     cheat_init();
     // The save file, then its language (else the system's) made current without writing.
     save_load();
+    launch_apply_settings();
     lang_cache();
     lang_defs_rebuild();
     startup_phase("save loaded");

@@ -198,6 +198,8 @@ void save_dir_override(const std::string& dir) {
         std::fprintf(stderr, "files: cannot create %s\n", g_save_dir.c_str());
 }
 
+bool dir_make(const std::string& dir) { return !dir.empty() && make_dirs(dir); }
+
 bool file_exists(const std::string& path) {
     struct stat st{};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

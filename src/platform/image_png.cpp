@@ -1,6 +1,8 @@
 // PNG files to and from Images (stb_image / stb_image_write), with sizes checked first.
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -15,6 +17,24 @@ constexpr long max_file_bytes = 128L * 1024 * 1024;
 bool fail(const std::string& path, const char* why) {
     std::fprintf(stderr, "image: %s: %s\n", path.c_str(), why);
     return false;
+}
+
+bool savable(const Image& img) {
+    return img.w > 0 && img.h > 0 && img.w <= max_side && img.h <= max_side &&
+           img.px.size() == size_t(img.w) * size_t(img.h);
+}
+
+// Our pixels are 0xAARRGGBB; PNG rows are R, G, B, A bytes.
+std::vector<unsigned char> to_rgba(const Image& img) {
+    std::vector<unsigned char> rgba(img.px.size() * 4);
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        const uint32_t c = img.px[i];
+        rgba[i * 4 + 0] = (c >> 16) & 255;
+        rgba[i * 4 + 1] = (c >> 8) & 255;
+        rgba[i * 4 + 2] = c & 255;
+        rgba[i * 4 + 3] = c >> 24;
+    }
+    return rgba;
 }
 
 bool read_file(const std::string& path, std::vector<unsigned char>& out) {
@@ -58,17 +78,36 @@ bool image_load_png(const std::string& path, Image& out) {
 }
 
 bool image_save_png(const std::string& path, const Image& img) {
-    if (img.w <= 0 || img.h <= 0 || img.w > max_side || img.h > max_side ||
-        img.px.size() != size_t(img.w) * size_t(img.h))
-        return fail(path, "no image to save");
-    std::vector<unsigned char> rgba(img.px.size() * 4);
-    for (size_t i = 0; i < img.px.size(); ++i) {
-        const uint32_t c = img.px[i];
-        rgba[i * 4 + 0] = (c >> 16) & 255;
-        rgba[i * 4 + 1] = (c >> 8) & 255;
-        rgba[i * 4 + 2] = c & 255;
-        rgba[i * 4 + 3] = c >> 24;
-    }
+    if (!savable(img)) return fail(path, "no image to save");
+    const std::vector<unsigned char> rgba = to_rgba(img);
     if (!stbi_write_png(path.c_str(), img.w, img.h, 4, rgba.data(), img.w * 4)) return fail(path, "cannot be written");
+    return true;
+}
+
+bool image_save_png_new(const std::string& path, const Image& img) {
+    if (!savable(img)) return fail(path, "no image to save");
+    const std::vector<unsigned char> rgba = to_rgba(img);
+    std::vector<unsigned char> png;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(ctx);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(sink, &png, img.w, img.h, 4, rgba.data(), img.w * 4) || png.empty())
+        return fail(path, "cannot be encoded");
+    // O_EXCL: an existing file is never replaced, even by a second game writing at once.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < png.size()) {
+        const ssize_t n = write(fd, png.data() + done, png.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool ok = done == png.size() && close(fd) == 0;
+    if (!ok) {
+        if (done != png.size()) close(fd);
+        unlink(path.c_str());
+        return fail(path, "cannot be written");
+    }
     return true;
 }

@@ -48,3 +48,5 @@ int sprite_load_overrides(const std::string& dir);
 
 bool image_load_png(const std::string& path, Image& out);
 bool image_save_png(const std::string& path, const Image& img);
+// Like image_save_png, but false without touching anything when path exists already.
+bool image_save_png_new(const std::string& path, const Image& img);

@@ -91,7 +91,7 @@ const std::vector<std::string> all_keys = {
     "quit",
     // profile and statistics
     "goals_found", "stats_awards", "stats_crashes", "stats_full", "stats_hint", "stats_km",
-    "stats_races", "stats_risky", "stats_title", "stats_wins", "save_fail",
+    "stats_races", "stats_risky", "stats_title", "stats_wins", "save_fail", "shot_saved", "shot_failed",
     // touch controls
     "t_brake", "t_drift", "t_gas", "t_horn", "t_ok", "t_reset",
     // vehicles and garage
@@ -132,7 +132,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 331u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 333u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
