@@ -18,6 +18,7 @@
 #include "race/race.h"
 #include "screens/screens.h"
 #include "track/catalogue.h"
+#include "support/attract.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/replay.h"
@@ -48,7 +49,8 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report] [--progress] [--screen awards|cheats]\n"
+                 "                    [--startup-report] [--progress] [--screen awards|cheats] [--attract N]\n"
+                 "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     long frames = 600, every = 0;
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
+    long attract = 0;
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
+        else if (a == "--attract") attract = std::atol(next().c_str());
         else if (a == "--screen") open_screen = next();
         else if (a == "--autopilot") {
             pilot = true;
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
         }
     }
     if (startup_report) return startup_report_run(frames);
+    if (attract > 0) return attract_run(attract);
     if (!game_startup()) return 1;
     if (show_progress) print_progress();
     headless_set_script(events);

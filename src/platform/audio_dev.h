@@ -1,5 +1,6 @@
 // Audio output device feeding the mixer; no device at all is fine (the game runs silent).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@ void audio_dev_unlock();
 // capture; a real device is pulled by its own thread and takes nothing here.
 void audio_dev_step();
 // Headless backend only: runs the fill function for frames frames and appends them to
-// the capture.
+// the capture while it holds less than its limit (ten minutes of sound unless set); the
+// mixer runs on either way.
 void audio_dev_render(int frames);
 std::vector<int16_t>& audio_dev_capture();
+void audio_dev_capture_limit(std::size_t samples);

@@ -48,17 +48,6 @@ double process_start_ms() {
     return double(start) * 1e3 / double(tick);
 }
 
-// A "Vm...:   1234 kB" line of /proc/self/status in megabytes; negative when absent.
-double status_mb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(f, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::stod(line.substr(n + 1)) / 1024.0;
-    return -1;
-}
-
 struct Mark {
     const char* phase;
     double at;  // boot-clock milliseconds
@@ -104,8 +93,18 @@ int startup_report_run(long race_frames) {
     long ran = 0;
     while (ran < race_frames && game_run_frames(1)) ++ran;
     autopilot_off();
-    std::printf("memory after %ld frames of racing: VmRSS %.1f MB, VmHWM %.1f MB\n", ran, status_mb("VmRSS"),
-                status_mb("VmHWM"));
+    std::printf("memory after %ld frames of racing: VmRSS %.1f MB, VmHWM %.1f MB\n", ran, proc_status_mb("VmRSS"),
+                proc_status_mb("VmHWM"));
     game_shutdown();
     return 0;
+}
+
+double proc_status_mb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::stod(line.substr(n + 1)) / 1024.0;
+    return -1;
 }

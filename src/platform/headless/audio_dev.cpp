@@ -8,7 +8,8 @@ AudioFill fill_fn = nullptr;
 void* fill_user = nullptr;
 bool open = false;
 std::vector<int16_t> capture;
-constexpr std::size_t capture_cap = std::size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
+std::vector<int16_t> scratch;  // where the sound goes once the capture is full
+std::size_t capture_cap = std::size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
 constexpr int frames_per_step = audio_rate / 60;                // 735
 }  // namespace
 
@@ -27,7 +28,11 @@ void audio_dev_unlock() {}
 
 void audio_dev_render(int frames) {
     if (!open || !fill_fn || frames <= 0) return;
-    if (capture.size() + std::size_t(frames) * 2 > capture_cap) return;
+    if (capture.size() + std::size_t(frames) * 2 > capture_cap) {
+        scratch.resize(std::size_t(frames) * 2);
+        fill_fn(scratch.data(), frames, fill_user);
+        return;
+    }
     std::size_t at = capture.size();
     capture.resize(at + std::size_t(frames) * 2);
     fill_fn(&capture[at], frames, fill_user);
@@ -36,3 +41,11 @@ void audio_dev_render(int frames) {
 void audio_dev_step() { audio_dev_render(frames_per_step); }
 
 std::vector<int16_t>& audio_dev_capture() { return capture; }
+
+void audio_dev_capture_limit(std::size_t samples) {
+    capture_cap = samples;
+    if (capture.size() > capture_cap) {
+        capture.resize(capture_cap);
+        capture.shrink_to_fit();
+    }
+}
