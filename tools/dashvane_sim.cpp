@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     long ran = 0, written = 0;
     int crashes = run.crashes;
+    int notices = 0;  // separate showings of the cannot-save notice
+    bool notice_was = false;
     std::optional<RunTrace> trace;
     if (!replay_path.empty()) trace.emplace(replay);
     else if (!record_path.empty()) trace.emplace();
@@ -207,6 +209,11 @@ int main(int argc, char** argv) {
             crashes = run.crashes;
             std::printf("crash at frame %ld\n", f);
         }
+        if (save_notice_showing() && !notice_was) {
+            ++notices;
+            std::printf("save notice shown at frame %ld\n", f);
+        }
+        notice_was = save_notice_showing();
         if (screens.back().first != screen_current_name()) screens.push_back({screen_current_name(), f});
         if ((every > 0 && f % every == 0) || at.count(f)) {
             char name[64];
@@ -225,6 +232,8 @@ int main(int argc, char** argv) {
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
+    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
+                notices, notices == 1 ? "" : "s");
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};

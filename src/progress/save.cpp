@@ -371,10 +371,14 @@ void goal_mark(int g) {
 
 bool save_ok() { return g_save_ok; }
 
-void save_notice_draw() {
-    if (g_notice_from < 0) return;
+bool save_notice_showing() {
+    if (g_notice_from < 0) return false;
     const double age = sys_ms() - g_notice_from;
-    if (age < 0 || age >= notice_ms) return;
+    return age >= 0 && age < notice_ms;
+}
+
+void save_notice_draw() {
+    if (!save_notice_showing()) return;
     const std::string& text = L("save_fail");
     const float w = px_width(text, 1) + 12;
     const float x = (frame_w - w) / 2, y = 4;

@@ -67,3 +67,4 @@ bool save_ok();
 // shown for a few seconds after the first failed write of the program run and never
 // again in that run.
 void save_notice_draw();
+bool save_notice_showing();
