@@ -29,6 +29,8 @@ constexpr double burst_x = 20, burst_x_spread = 280;
 constexpr double burst_y = 12, burst_y_spread = 62;
 constexpr double burst_sc = 0.55, burst_sc_spread = 0.6;
 constexpr double burst_fade_from = 0.5, burst_fade_rate = 1.6;
+// Event times add up 1/60 s steps; a length of 7.5 s must end after 450 of them.
+constexpr double time_eps = 1e-9;
 constexpr Rgb burst_colours[] = {0xFF7878, 0x78C8FF, 0xFFE278, 0xBE8CFF, 0x8CFFAA};
 
 // Builds that drew eggs: mixed into the clock seed, so two builds in the same
@@ -138,7 +140,7 @@ void sky_event_update(double dt, const StageInfo& st) {
     if (sky.kind == sky_sleigh) sky.x += sky.vx * dt;
     if (sky.kind == sky_fireworks) {
         sky.next -= dt;
-        if (sky.next <= 0 && sky.t < sky.dur - 1) {
+        if (sky.next <= 0 && sky.t < sky.dur - 1 - time_eps) {
             sky.next = burst_gap + rng_real(burst_gap_spread);
             SkyBurst b;
             b.x = burst_x + rng_real(burst_x_spread);
@@ -150,7 +152,7 @@ void sky_event_update(double dt, const StageInfo& st) {
         for (SkyBurst& b : sky.bursts) b.t += dt;
         std::erase_if(sky.bursts, [](const SkyBurst& b) { return b.t > sky_burst_life; });
     }
-    if (sky.t >= sky.dur) {
+    if (sky.t >= sky.dur - time_eps) {
         sky.kind = sky_none;
         sky.bursts.clear();
         sky.delay = later_delay + rng_real(later_delay_spread);
