@@ -44,6 +44,7 @@ constexpr Rgb col_off = 0xFF786E;
 constexpr double cursor_period_ms = 400;
 constexpr int code_row_y = 34;
 constexpr int row_half_below = 12, row_half_above = 4;  // a row's bar around its text top
+constexpr double row_x0 = 8, row_x1 = 312;               // and across the screen
 
 // The pause button of the race: at the top, between the clock and the stage name.
 constexpr float btn_x0 = 206, btn_y0 = 3, btn_x1 = 223, btn_y1 = 19;
@@ -236,7 +237,7 @@ void race_pause_step() {
     }
     mouse.poll();
     pause_sel = wheel(pause_sel, pause_rows);
-    const int hover = mouse.on ? pause_row_at_y(mouse.y) : -1;
+    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? pause_row_at_y(mouse.y) : -1;
     if (mouse.moved && hover >= 0) pause_sel = hover;
     cursor(hover >= 0);
 
@@ -348,7 +349,7 @@ void race_pause_cheats_step() {
 
     mouse.poll();
     pause_csel = wheel(pause_csel, rows);
-    const int hover = mouse.on ? cheat_row_at(mouse.y, n_found) : -1;
+    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
     if (mouse.moved && hover >= 0) pause_csel = hover;
     cursor(hover > 0);
 
@@ -455,6 +456,6 @@ void race_pause_button_draw() {
     gfx_set_alpha(1);
     gfx_rect(btn_x0, btn_y0, btn_x1, btn_y1, over ? 0xFFE278 : 0xB4C3DC, true);
     const Rgb bars = over ? 0xFFE278 : 0xFFFFFF;
-    gfx_rect(btn_x0 + 6, btn_y0 + 4, btn_x0 + 8, btn_y1 - 4, bars);
-    gfx_rect(btn_x1 - 8, btn_y0 + 4, btn_x1 - 6, btn_y1 - 4, bars);
+    gfx_rect(btn_x0 + 5, btn_y0 + 4, btn_x0 + 7, btn_y1 - 4, bars);
+    gfx_rect(btn_x1 - 7, btn_y0 + 4, btn_x1 - 5, btn_y1 - 4, bars);
 }
