@@ -2,6 +2,7 @@
 // keyboard, the pad and the mouse, and the pause that follows the window away.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "save_dir.h"
@@ -27,6 +28,14 @@
 #include "track/sky.h"
 
 namespace {
+
+// Frames for looking at, in one folder beside the tests' save folders.
+std::string frame_path(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + "dv_frames/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir + name;
+}
 
 struct StandIn : Screen {
     const char* id;
@@ -121,6 +130,8 @@ const Device devices[] = {
      [] { click(100, row_mid(pause_row_resume)); }, [] { click(100, row_mid(pause_row_giveup)); }},
 };
 
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+
 class PauseDevice : public PauseGame, public ::testing::WithParamInterface<Device> {};
 
 TEST_P(PauseDevice, PausesResumesAndGivesUp) {
@@ -186,12 +197,12 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
     tap("ESC");
     tap("DOWN");
     const Image main_page = gfx_frame();
-    EXPECT_TRUE(image_save_png("pause_main.png", main_page));
+    EXPECT_TRUE(image_save_png(frame_path("pause_main.png"), main_page));
     for (int i = 0; i < 5; ++i) tap("DOWN");
     tap("ENTER");
     frame("0 type QUIL");
     frames(2);
-    EXPECT_TRUE(image_save_png("pause_cheats.png", gfx_frame()));
+    EXPECT_TRUE(image_save_png(frame_path("pause_cheats.png"), gfx_frame()));
     // The race shows through the shade: the frame is neither black nor the plain race.
     uint64_t sum = 0;
     for (uint32_t p : main_page.px) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
@@ -203,6 +214,7 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
 // Minimised or left for another window, the race pauses at once and keeps its clock
 // until the player comes back and resumes.
 struct AwayCase { const char* name; const char* leave; const char* back; };
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
 class PauseAway : public PauseGame, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(PauseAway, KeepsTheClockUntilThePlayerResumes) {

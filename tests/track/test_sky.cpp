@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,14 @@
 namespace {
 
 constexpr double dt = 1.0 / 60;
+
+// Frames for looking at, in one folder beside the tests' save folders.
+std::string frame_path(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + "dv_frames/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir + name;
+}
 
 struct StandIn : Screen {
     const char* id;
@@ -299,7 +308,7 @@ TEST_F(Sky, NothingRunsOrCountsDownWhereNoEventIsPossible) {
 }
 
 // Whole races on the given dates: the event shows over the stage, counts its egg and
-// the save file keeps it. The frames are written beside the test for looking at.
+// the save file keeps it. The frames go to dv_frames/ for looking at.
 void frame(bool gas = false) {
     platform_steps_due();
     ASSERT_TRUE(platform_pump());
@@ -328,7 +337,7 @@ TEST_F(Sky, TheSleighFliesOverTheSnowStageOnChristmasEve) {
         ++f;
     }
     ASSERT_EQ(sky.kind, sky_sleigh) << "within 40 s of the start";
-    EXPECT_TRUE(image_save_png("sky_sleigh_dec24.png", gfx_frame()));
+    EXPECT_TRUE(image_save_png(frame_path("sky_sleigh_dec24.png"), gfx_frame()));
     EXPECT_TRUE(eggs_seen[egg_sleigh]);
     eggs_seen = {};
     save_load();
@@ -346,7 +355,7 @@ TEST_F(Sky, FireworksLightTheNeonCityOnNewYearsEve) {
     }
     ASSERT_EQ(sky.kind, sky_fireworks);
     frame();
-    EXPECT_TRUE(image_save_png("sky_fireworks_dec31.png", gfx_frame()));
+    EXPECT_TRUE(image_save_png(frame_path("sky_fireworks_dec31.png"), gfx_frame()));
     EXPECT_TRUE(eggs_seen[egg_firework]);
     eggs_seen = {};
     save_load();
@@ -366,7 +375,7 @@ TEST_F(Sky, AWaterEggSeenFromTheRoadIsNotedAndSaved) {
     pl.speed = 0;
     race_draw();
     EXPECT_TRUE(eggs_seen[size_t(egg.egg)]);
-    EXPECT_TRUE(image_save_png("egg_seen.png", gfx_frame()));
+    EXPECT_TRUE(image_save_png(frame_path("egg_seen.png"), gfx_frame()));
     EXPECT_EQ(sky_eggs_seen_count(), 1);
     eggs_seen = {};
     save_load();
