@@ -2,6 +2,7 @@
 // keyboard, the pad and the mouse, and the pause that follows the window away.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "game/frame.h"
 #include "input/input.h"
 #include "platform/gfx.h"
+#include "platform/audio_dev.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -443,16 +445,34 @@ TEST_F(PauseGame, BackRowOfTheCheatsPageAndTheMouse) {
     EXPECT_TRUE(run.paused);
 }
 
-TEST_F(PauseGame, PausingSilencesTheRaceAndResumingBringsTheSirenBack) {
+// Loudness of what the headless device rendered over the next n frames.
+double rms_over(int n) {
+    audio_dev_capture().clear();
+    frames(n);
+    const std::vector<int16_t>& cap = audio_dev_capture();
+    double sum = 0;
+    for (int16_t v : cap) sum += double(v) * v;
+    return cap.empty() ? 0 : std::sqrt(sum / double(cap.size()));
+}
+
+TEST_F(PauseGame, PausingSilencesTheRaceAndResumingBringsItBack) {
+    music_on = false;  // only the race's own sounds
     open_driving_race();
     const int siren = sfx_play("snd_siren", 6, true);
     ASSERT_GE(siren, 0);
+    ASSERT_GT(rms_over(10), 200) << "engine and siren";
     tap("ESC");
+    frames(40);  // the menu's own confirm sound dies away
     EXPECT_TRUE(audio_inst_playing(siren)) << "paused, not stopped";
     EXPECT_FALSE(audio_sound_playing(sfx_id("snd_skid")));
+    EXPECT_LT(rms_over(30), 1) << "engine muted, siren paused";
     tap("ESC");
+    frames(40);
     EXPECT_TRUE(audio_inst_playing(siren));
     EXPECT_TRUE(audio_inst_playing(run.eng));
+    EXPECT_GT(rms_over(10), 200);
+    audio_stop(siren);
+    EXPECT_GT(rms_over(10), 50) << "the engine alone";
 }
 
 }  // namespace
