@@ -94,6 +94,16 @@ PauseMouse mouse;
 
 bool away() { return !window_focused() || !window_visible(); }
 
+// The window was away at the last look; the click that brings it back is not meant for
+// the menu under it.
+bool was_away = false;
+void poll_menu_mouse() {
+    mouse.poll();
+    const bool now_away = away();
+    if (was_away || now_away) mouse.click = false;
+    was_away = now_away;
+}
+
 void sound_select() { sfx_play("snd_select", 6); }
 void sound_move() { sfx_play("snd_move", 6); }
 
@@ -196,6 +206,7 @@ void pause_init() {
     pause_csel = 0;
     pause_centry.clear();
     away_paused = false;
+    was_away = false;
     mouse = PauseMouse{};
 }
 
@@ -206,6 +217,7 @@ void race_pause_begin() {
     pause_csel = 0;
     pause_centry.clear();
     away_paused = away();
+    was_away = away_paused;
     mouse.take();
     audio_stop_sound(sfx_id("snd_skid"));
     if (run.eng >= 0 && audio_inst_playing(run.eng)) audio_set_gain(run.eng, 0);
@@ -235,7 +247,7 @@ void race_pause_step() {
         race_pause_cheats_step();
         return;
     }
-    mouse.poll();
+    poll_menu_mouse();
     pause_sel = wheel(pause_sel, pause_rows);
     const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? pause_row_at_y(mouse.y) : -1;
     if (mouse.moved && hover >= 0) pause_sel = hover;
@@ -347,7 +359,7 @@ void race_pause_cheats_step() {
         for (int i = kb_backspaces(); i > 0 && !pause_centry.empty(); --i) pause_centry.pop_back();
     }
 
-    mouse.poll();
+    poll_menu_mouse();
     pause_csel = wheel(pause_csel, rows);
     const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
     if (mouse.moved && hover >= 0) pause_csel = hover;

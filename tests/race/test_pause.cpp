@@ -242,6 +242,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, PauseAway,
                                            AwayCase{"focus_lost", "blur", "focus"}),
                          [](const ::testing::TestParamInfo<AwayCase>& i) { return std::string(i.param.name); });
 
+TEST_F(PauseGame, TheClickThatBringsTheWindowBackDoesNotActOnTheMenu) {
+    open_driving_race();
+    frame("0 window blur");
+    ASSERT_TRUE(run.paused);
+    const double x = 100, y = row_mid(pause_row_giveup);
+    frame(mouse_line(x, y, false));
+    frame("0 window focus\n" + mouse_line(x, y, true));
+    frame(mouse_line(x, y, false));
+    EXPECT_TRUE(run.paused);
+    EXPECT_EQ(screen(), "race");
+    click(x, y);
+    EXPECT_EQ(screen(), "title") << "the next click does";
+}
+
 TEST_F(PauseGame, AwayPausesOncePerSpellAndOnlyWhenSwitchedOn) {
     open_driving_race();
     frame("0 window minimise");
