@@ -405,15 +405,14 @@ void race_pause_draw() {
         return;
     }
     if (pause_kit.title) pause_kit.title(L("pause"), {});
-    const auto bar = [](double v) { return vol_bar(v); };
     struct Row { const char* key; std::string value; bool disabled; long colour; };
     const Row rows[pause_rows] = {
         {"act_resume", "", false, -1},
         {"filter", L(pause_filter_key(filter)), false, -1},
-        {"filter_strength", bar(filter_amt), filter == 0, -1},
+        {"filter_strength", vol_bar(filter_amt), filter == 0, -1},
         {"music_pick", music_choice_name(), !music_on, -1},
-        {"vol_music", bar(vol_music), !music_on, -1},
-        {"vol_sfx", bar(vol_sfx), !sfx_on, -1},
+        {"vol_music", vol_bar(vol_music), !music_on, -1},
+        {"vol_sfx", vol_bar(vol_sfx), !sfx_on, -1},
         {"opt_cheats", cheat_summary(), false, cheat_any() ? long(col_active) : -1},
         {"act_giveup", "", false, -1},
     };
