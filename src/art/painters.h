@@ -30,7 +30,7 @@ void paint_plants();     // plants.cpp: trees, palms, cacti, bushes, rocks, clif
 extern const int building_parts;
 void paint_buildings(int part);  // buildings.cpp: houses, high-rises, cabins, diner, petrol station ...
 void paint_signs();      // signs.cpp: road signs, billboards, neon, moose sign, snow pole
-void paint_extras();     // extras.cpp: the hidden extras
+void paint_extras();     // sky_art.cpp: the hidden extras, the sleigh and the fireworks
 void paint_ui();         // ui.cpp: logo, trophies, filters, map dot, like button
 extern const int landmark_parts;
 void paint_landmarks(int part);  // landmarks.cpp: the city landmarks (towers, halls, churches, castles)

@@ -9,9 +9,13 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/hud.h"
+#include "race/pause.h"
 #include "race/race_hooks.h"
 #include "race/result.h"
+#include "road/render_hooks.h"
+#include "screens/menu.h"
 #include "screens/screens.h"
+#include "track/sky.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -47,6 +51,21 @@ void game_install_hooks() {
     race_hooks.award_note_goal = award_note_goal;
     race_hooks.award_toast_update = award_toast_update;
     race_hooks.award_toast_draw = award_toast_draw;
+    race_hooks.pause_begin = race_pause_begin;
+    race_hooks.pause_step = race_pause_step;
+    race_hooks.pause_draw = race_pause_draw;
+    race_hooks.sky_event_update = sky_event_update;
+    pause_kit = PauseKit{menu_title, menu_row_at, menu_hint, menu_navigate, menu_cursor};
+    pause_cheat_try = [](const std::string& code) { return cheat_try(code); };
+
+    road_hooks.sky_draw = sky_event_draw;
+    // The sky keeps the eggs seen; a first sighting is saved and may win an award.
+    road_hooks.note_egg = sky_event_note_egg;
+    sky_hooks.holidays = [] { return cheat_on("merryfundox"); };
+    sky_hooks.egg_seen = [](int) {
+        save_store();
+        award_check();
+    };
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;

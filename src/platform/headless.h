@@ -14,6 +14,8 @@
 //   <frame> touch <i> <x> <y> down|move|up   pointer i in window pixels
 //   <frame> mouse <x> <y> up|down             the mouse (pointer 0) at x, y, left button up or down
 //   <frame> wheel <n>        mouse wheel turned n notches (positive: up)
+//   <frame> window blur|focus|minimise|restore   another window takes the keyboard or
+//                            gives it back; the window is minimised or shown again
 //   <frame> quit             the player closes the window
 // A recording (dashvane_sim --record) is a script of the input as it was applied, frame by
 // frame, with three more kinds of line that are not input and that the pump skips:
@@ -26,12 +28,19 @@
 struct ScriptEvent {
     long frame = 0;
     enum Kind { press, release, type, pad_on, pad_off, pad_press, pad_release, stick, touch, mouse,
-                wheel, quit, start, digest, end } kind = press;
-    int code = 0;          // key or pad code, pointer index for touch, wheel notches
+                wheel, window, quit, start, digest, end } kind = press;
+    int code = 0;          // key or pad code, pointer index for touch, wheel notches,
+                           // HeadlessWindow for window
     float x = 0, y = 0;    // stick value, touch or mouse position
     int touch_phase = 0;   // 0 down, 1 move, 2 up; mouse: 0 button down, 2 up
     std::string text;      // typed text; the arguments of start and digest lines
 };
+
+// What a window line does to the virtual window (window_focused, window_visible).
+enum class HeadlessWindow : int { blur = 0, focus = 1, minimise = 2, restore = 3 };
+void headless_window_event(HeadlessWindow e);
+// Start-up state: shown and focused (headless_reset calls it).
+void headless_window_reset();
 
 // Parses a script; on a bad line returns false and says which in err.
 bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& out, std::string& err);

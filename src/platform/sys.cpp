@@ -15,6 +15,7 @@ bool g_quit = false;
 bool g_lang_overridden = false;
 std::string g_lang_override;
 std::string g_last_url;
+int g_date_year = 0, g_date_month = 0, g_date_day = 0;  // month 0: no override
 
 // xoshiro128**: small, fast, well mixed, and defined bit for bit, so every machine
 // builds the same scenery from the same seed.
@@ -73,11 +74,27 @@ std::string sys_locale_code(const std::string& language, const std::string& coun
     return country.empty() ? language : language + "-" + country;
 }
 
-LocalTime sys_local_time() {
+LocalTime sys_local_time_machine() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     if (!localtime_r(&now, &tm)) return LocalTime{1970, 1, 1, 0, 0, 0};
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+LocalTime sys_date_applied(LocalTime t) {
+    if (g_date_month > 0) {
+        t.year = g_date_year;
+        t.month = g_date_month;
+        t.day = g_date_day;
+    }
+    return t;
+}
+
+void sys_date_override(int year, int month, int day) {
+    const bool on = month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    g_date_year = on ? year : 0;
+    g_date_month = on ? month : 0;
+    g_date_day = on ? day : 0;
 }
 
 std::string sys_language_from_env() {
@@ -132,6 +149,18 @@ void sys_reset_shared() {
 }
 
 void rng_seed(uint32_t seed) { rng_fill(seed); }
+
+RngState rng_state() {
+    RngState st;
+    for (int i = 0; i < 4; ++i) st.s[i] = g_rng.s[i];
+    return st;
+}
+
+void rng_restore(const RngState& st) {
+    for (int i = 0; i < 4; ++i) g_rng.s[i] = st.s[i];
+    // An all-zero state would stay zero for ever.
+    if ((g_rng.s[0] | g_rng.s[1] | g_rng.s[2] | g_rng.s[3]) == 0) g_rng.s[0] = 1;
+}
 
 // Rejection of the short top range keeps every value equally likely.
 int rng_int(int n) {

@@ -5,7 +5,11 @@
 
 double sys_ms();                   // milliseconds since program start (headless: simulated)
 struct LocalTime { int year, month, day, hour, minute, second; };
+// The machine's local date and time; headless, 15 June 2026 from noon on the simulated clock.
 LocalTime sys_local_time();
+// Tests: the local date reads as this day from now on, on either backend (the time of
+// day runs on); month 0 gives the backend's own date back.
+void sys_date_override(int year, int month, int day);
 std::string sys_language();        // system language code such as "de-DE"; "" if unknown
 void sys_language_override(const std::string& code);  // tests: pretend this one
 bool sys_open_url(const std::string& url);  // opens http(s) addresses only
@@ -22,3 +26,8 @@ void sys_clock_advance(double ms); // headless backend only
 void rng_seed(uint32_t seed);
 int rng_int(int n);                // 0 .. n inclusive (0 when n <= 0)
 double rng_real(double x);         // [0, x)
+// The generator's whole state, to draw a side sequence and then go on exactly where the
+// main one stood.
+struct RngState { uint32_t s[4]; };
+RngState rng_state();
+void rng_restore(const RngState& st);

@@ -23,7 +23,7 @@
 std::vector<std::array<bool, 5>> goals_seen;
 std::vector<ScoreList> scores;
 std::array<bool, 8> awards{};
-std::array<bool, 7> eggs_seen{};
+bool auto_pause = true;
 std::vector<std::array<bool, 15>> stages_driven;
 std::vector<bool> cup_done;
 double stat_crashes = 0, stat_full_t = 0, stat_dist = 0, stat_races = 0, stat_duels = 0,
@@ -171,6 +171,7 @@ void save_defaults() {
     cup_done.assign(n_cups, false);
     stat_crashes = stat_full_t = stat_dist = stat_races = stat_duels = stat_wins = stat_risky = 0;
     profile_name.clear();
+    auto_pause = true;
     fb_url = kept_fb_url = fb_url_default;
     kept_online_url.clear();
     kept_online_key.clear();
@@ -226,6 +227,7 @@ void save_load() {
     online_url = kept_online_url = ini_read_string("online", "url", "");
     online_key = kept_online_key = ini_read_string("online", "key", "");
     dev_mode = read_flag("options", "devmode", false);
+    auto_pause = read_flag("options", "autopause", true);
     custom_dir = ini_read_string("audio", "eigener_ordner", "");
 
     music_custom_scan();
@@ -307,6 +309,7 @@ bool save_store() {
     ini_write_string("online", "key", kept_online_key);
 
     write_flag("options", "devmode", dev_mode);
+    write_flag("options", "autopause", auto_pause);
     ini_write_real("options", "lang", lang);
     ini_write_real("options", "cup", run.cup);
     write_flag("options", "music", music_on);

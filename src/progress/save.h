@@ -17,7 +17,7 @@ using ScoreList = std::array<ScoreEntry, 3>;  // best first; an empty entry hold
 extern std::vector<std::array<bool, 5>> goals_seen;       // per cup, goals A..E
 extern std::vector<ScoreList> scores;                     // per cup
 extern std::array<bool, 8> awards;
-extern std::array<bool, 7> eggs_seen;
+extern std::array<bool, 7> eggs_seen;                    // kept by the sky events (track/sky.h)
 extern std::vector<std::array<bool, 15>> stages_driven;   // per cup
 extern std::vector<bool> cup_done;                        // per cup
 extern double stat_crashes;  // crashes in total
@@ -29,6 +29,9 @@ extern std::string profile_name, fb_url;
 // holds them; the key is never shown and never logged.
 extern std::string online_url;   // full URL the query strings are appended to; "" off
 extern std::string online_key;
+// A race pauses itself when its window loses the keyboard or is minimised; on unless
+// the save file says otherwise.
+extern bool auto_pause;
 
 // The file's name inside the save folder.
 constexpr const char* save_file_name = "brimrun.ini";

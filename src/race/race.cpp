@@ -256,8 +256,10 @@ void race_step() {
     hud_popups_update(dt);
     music_custom_tick();
 
-    const bool may_pause = r.state == RaceState::countdown || r.state == RaceState::driving;
-    if (k_back_pressed && run.mode != RunMode::lan && may_pause) {
+    const bool may_pause = (r.state == RaceState::countdown || r.state == RaceState::driving) &&
+                           run.mode != RunMode::lan;
+    const bool clicked = may_pause && race_pause_button_clicked();
+    if (may_pause && (k_back_pressed || clicked || race_pause_auto_due())) {
         if (race_hooks.pause_begin) race_hooks.pause_begin();
         return;
     }
@@ -355,6 +357,7 @@ void race_draw() {
         gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0xFFFFFF);
         gfx_set_alpha(1);
     }
+    if (!run.paused) race_pause_button_draw();
     if (run.paused && race_hooks.pause_draw) race_hooks.pause_draw();
 }
 

@@ -1,6 +1,12 @@
-// The renderer's hand-over points to the sky events and the awards.
+// The renderer's hand-over points to the sky events and the hidden extras' sightings.
 #include "road/render_hooks.h"
 
-void road_hook_sky_draw() {}
+RoadHooks road_hooks;
 
-void road_hook_note_egg(int egg) { (void)egg; }
+void road_hook_sky_draw() {
+    if (road_hooks.sky_draw) road_hooks.sky_draw();
+}
+
+void road_hook_note_egg(int egg) {
+    if (road_hooks.note_egg) road_hooks.note_egg(egg);
+}

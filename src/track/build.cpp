@@ -160,6 +160,3 @@ void track_theme_scenery(const StageInfo&, int) {}
 
 // The scenery work fills this pass.
 void track_props(const StageInfo&, int) {}
-
-// The sky-events work fills this pass.
-void track_easter_eggs(const StageInfo&, int) {}

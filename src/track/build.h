@@ -43,7 +43,7 @@ void track_theme_scenery(const StageInfo& st, int goal);
 void track_landmarks(const StageInfo& st, int goal);
 // Petrol stations, wind turbines and local road signs; filled in by the scenery work.
 void track_props(const StageInfo& st, int goal);
-// Hidden extras; filled in by the sky-events work.
+// Hidden extras by the water and, in the Christmas window, gifts on snow (track/sky.cpp).
 void track_easter_eggs(const StageInfo& st, int goal);
 
 // First tunnel segment (the portal) of the `oeresund` stage for a goal segment: 2664 for

@@ -3,7 +3,17 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/sys.h"
 #include "platform/window.h"
+
+namespace {
+std::vector<ScriptEvent> events_for_blur() {
+    ScriptEvent e;
+    e.kind = ScriptEvent::window;
+    e.code = int(HeadlessWindow::blur);
+    return {e};
+}
+}  // namespace
 
 TEST(HeadlessScript, ParsesEveryVerb) {
     std::vector<ScriptEvent> ev;
@@ -46,6 +56,7 @@ TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
         {"1 mouse 10 20\n", "mouse"},
         {"1 mouse 10 20 left\n", "mouse button"},
         {"1 wheel\n", "wheel"},
+        {"1 window shut\n", "window blur"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> ev;
@@ -135,4 +146,51 @@ TEST(WindowFit, WholeFactorLetterboxed) {
         EXPECT_EQ(f.y, c.y) << c.w << "x" << c.h;
         EXPECT_EQ(f.w, 320 * c.scale);
     }
+}
+
+TEST(HeadlessScript, WindowLinesMoveFocusAndVisibilityAndReadBack) {
+    platform_init();
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    ASSERT_TRUE(headless_parse_script("1 window blur\n2 window minimise\n3 window focus\n4 window RESTORE\n", ev, err))
+        << err;
+    ASSERT_EQ(ev.size(), 4u);
+    for (const ScriptEvent& e : ev) {
+        std::vector<ScriptEvent> back;
+        ASSERT_TRUE(headless_parse_script(headless_format_event(e), back, err)) << err;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].kind, ScriptEvent::window);
+        EXPECT_EQ(back[0].code, e.code);
+    }
+    headless_set_script(ev);
+    struct Want { bool focused, visible; };
+    const Want want[] = {{true, true}, {false, true}, {false, false}, {true, false}, {true, true}};
+    for (int f = 0; f < 5; ++f) {
+        ASSERT_TRUE(platform_pump());
+        EXPECT_EQ(window_focused(), want[f].focused) << f;
+        EXPECT_EQ(window_visible(), want[f].visible) << f;
+    }
+    headless_set_script(events_for_blur());
+    ASSERT_TRUE(platform_pump());
+    EXPECT_FALSE(window_focused());
+    platform_init();
+    EXPECT_TRUE(window_focused()) << "a fresh start is focused and shown";
+    EXPECT_TRUE(window_visible());
+}
+
+TEST(HeadlessCalendar, AFixedDayUnlessATestSetsOne) {
+    platform_init();
+    LocalTime t = sys_local_time();
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 6);
+    EXPECT_EQ(t.day, 15);
+    sys_date_override(2026, 12, 24);
+    t = sys_local_time();
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 24);
+    sys_date_override(2026, 13, 1);  // no such month: the backend's own day again
+    EXPECT_EQ(sys_local_time().month, 6);
+    sys_date_override(2026, 12, 31);
+    sys_date_override(0, 0, 0);
+    EXPECT_EQ(sys_local_time().day, 15);
 }

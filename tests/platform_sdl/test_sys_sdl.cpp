@@ -1,8 +1,13 @@
-// The SDL backend's system services: the wall clock, quitting and the local time.
+// The SDL backend's system services: the wall clock, quitting, the local time and the
+// window's focus.
 #include <gtest/gtest.h>
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <tuple>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +46,26 @@ TEST(SysState, ClockAndQuitReset) {
     EXPECT_LE(lt.hour, 23);
     EXPECT_LE(lt.minute, 59);
     EXPECT_LE(lt.second, 60);
+
+    sys_date_override(2026, 12, 31);
+    EXPECT_EQ(sys_local_time().month, 12);
+    EXPECT_EQ(sys_local_time().day, 31);
+    sys_date_override(0, 0, 0);
+    EXPECT_EQ(sys_local_time().month, lt.month);
+
+    // Focus follows the window events the pump takes.
+    EXPECT_TRUE(window_focused());
+    for (const auto& [event, focused, visible] :
+         {std::tuple{SDL_WINDOWEVENT_FOCUS_LOST, false, true}, std::tuple{SDL_WINDOWEVENT_MINIMIZED, false, false},
+          std::tuple{SDL_WINDOWEVENT_FOCUS_GAINED, true, false}, std::tuple{SDL_WINDOWEVENT_RESTORED, true, true}}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = Uint8(event);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        EXPECT_TRUE(platform_pump());
+        EXPECT_EQ(window_focused(), focused) << int(event);
+        EXPECT_EQ(window_visible(), visible) << int(event);
+    }
     platform_shutdown();
     save_dir_override("");
     std::filesystem::remove_all(tmpl);

@@ -62,8 +62,7 @@ TEST_F(ScreensTest, AwardToastStandsStillInAPausedRace) {
     const double t = aw_toast.t;
     run.paused = true;
     play("", 120);
-    EXPECT_EQ(aw_toast.t, t);
-    EXPECT_TRUE(toast_shown());
+    EXPECT_EQ(aw_toast.t, t);  // under the pause menu, and not running out there
     run.paused = false;
     play("", 60);
     EXPECT_NEAR(aw_toast.t, t - 1, 1e-9);

@@ -21,6 +21,8 @@ std::vector<ScriptEvent> recorded;
 
 constexpr const char* pad_names[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "BACK", "START",
                                      "LS", "RS", "DUP", "DDOWN", "DLEFT", "DRIGHT"};
+// Indexed by HeadlessWindow.
+constexpr const char* window_names[] = {"BLUR", "FOCUS", "MINIMISE", "RESTORE"};
 struct NamedKey { const char* n; int vk; };
 // The first name of a code is the one recordings write.
 constexpr NamedKey named_keys[] = {
@@ -137,6 +139,15 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
         } else if (verb == "WHEEL") {
             if (!(ls >> e.code)) return bad("wheel needs a number of notches");
             e.kind = ScriptEvent::wheel;
+        } else if (verb == "WINDOW") {
+            ls >> arg;
+            arg = upper(arg);
+            int w = -1;
+            for (int i = 0; i < 4; ++i)
+                if (arg == window_names[i]) w = i;
+            if (w < 0) return bad("window blur, focus, minimise or restore");
+            e.kind = ScriptEvent::window;
+            e.code = w;
         } else if (verb == "QUIT") {
             e.kind = ScriptEvent::quit;
         } else if (verb == "START") {
@@ -193,6 +204,7 @@ void headless_reset() {
     pending_release.clear();
     recording = false;
     recorded.clear();
+    headless_window_reset();
     sys_reset();
 }
 
@@ -213,6 +225,7 @@ bool apply(const ScriptEvent& e, long frame) {
     case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
     case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
     case ScriptEvent::wheel: input_raw_wheel(e.code); break;
+    case ScriptEvent::window: headless_window_event(HeadlessWindow(std::clamp(e.code, 0, 3))); break;
     case ScriptEvent::quit: break;
     case ScriptEvent::start:
     case ScriptEvent::digest:
@@ -284,6 +297,10 @@ std::string headless_format_event(const ScriptEvent& e) {
     case ScriptEvent::mouse:
         return line + "mouse " + real(e.x) + " " + real(e.y) + (e.touch_phase == 0 ? " down" : " up");
     case ScriptEvent::wheel: return line + "wheel " + std::to_string(e.code);
+    case ScriptEvent::window: {
+        static constexpr const char* words[] = {"blur", "focus", "minimise", "restore"};
+        return line + "window " + words[std::clamp(e.code, 0, 3)];
+    }
     case ScriptEvent::quit: return line + "quit";
     case ScriptEvent::start: return line + "start " + e.text;
     case ScriptEvent::digest: return line + "digest " + e.text;

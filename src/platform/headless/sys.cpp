@@ -1,4 +1,4 @@
-// The headless backend's simulated clock, the language from the environment, and a
+// The headless backend's simulated clock and calendar, the language from the environment, and a
 // browser that only remembers the address (sys_last_url).
 #include <cmath>
 #include "platform/backend.h"
@@ -18,6 +18,13 @@ void sys_clock_advance(double ms) {
 void sys_reset() {
     g_sim_ms = 0;
     sys_reset_shared();
+}
+
+// A fixed day outside every seasonal window, so that a run replays the same whatever
+// the machine's calendar says; the time of day follows the simulated clock from noon.
+LocalTime sys_local_time() {
+    const long s = long(g_sim_ms / 1000) % (12 * 3600);
+    return sys_date_applied(LocalTime{2026, 6, 15, 12 + int(s / 3600), int(s / 60 % 60), int(s % 60)});
 }
 
 std::string sys_language() {

@@ -2,11 +2,13 @@
 // screen layer follows its size as a real window's does.
 #include <string>
 #include "platform/gfx.h"
+#include "platform/headless.h"
 #include "platform/window.h"
 
 namespace {
 int virt_w = 960, virt_h = 672;
 bool fullscreen = false;
+bool visible = true, focused = true;  // moved by the script's window lines
 std::string caption_text;
 
 void sync_layer_size() {
@@ -42,7 +44,22 @@ void window_drawable_size(int& w, int& h) {
 }
 
 float window_point_scale() { return 1; }
-bool window_visible() { return true; }
+bool window_visible() { return visible; }
+bool window_focused() { return focused; }
+
+void headless_window_event(HeadlessWindow e) {
+    switch (e) {
+    case HeadlessWindow::blur: focused = false; break;
+    case HeadlessWindow::focus: focused = true; break;
+    case HeadlessWindow::minimise: visible = false; break;
+    case HeadlessWindow::restore: visible = true; break;
+    }
+}
+
+void headless_window_reset() {
+    visible = true;
+    focused = true;
+}
 
 void window_display_size(int& w, int& h) {
     w = 1920;

@@ -17,6 +17,8 @@ void sys_reset() {
     sys_reset_shared();
 }
 
+LocalTime sys_local_time() { return sys_date_applied(sys_local_time_machine()); }
+
 std::string sys_language() {
     std::string code;
     if (sys_language_overridden(code)) return code;

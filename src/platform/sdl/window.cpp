@@ -16,6 +16,7 @@ int layer_w = 0, layer_h = 0;
 Uint32 tex_format = SDL_PIXELFORMAT_ARGB8888;
 bool fullscreen = false;
 bool visible = true;
+bool focused = true;
 bool layer_used = false;
 int want_w = 960, want_h = 672;  // the size asked for before the window exists
 std::string caption_text;
@@ -158,6 +159,7 @@ float window_point_scale() {
 }
 
 bool window_visible() { return visible; }
+bool window_focused() { return focused; }
 
 void window_display_size(int& w, int& h) {
     SDL_DisplayMode m;
@@ -173,6 +175,8 @@ void window_sdl_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_HIDDEN: visible = false; break;
     case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: visible = true; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_RESIZED: sync_layer_size(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
     default: break;
     }
 }

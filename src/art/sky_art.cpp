@@ -1,5 +1,5 @@
-// Hidden extras: sea creatures and craft beside the water, gift parcels, the sleigh and
-// the white firework burst (tinted when drawn).
+// Art of the hidden extras and sky events: sea creatures and craft beside the water, gift
+// parcels, the sleigh and the white firework burst (tinted when drawn).
 #include <cmath>
 
 #include "art/painters.h"
@@ -21,22 +21,34 @@ void splash(Image& img, int y) {
 }
 
 Image dolphin() {
-    Image img = make_image(120, 70);
-    const Ramp r = ramp_of(0x5A7A9A);
-    // Leaping arc: body, beak, dorsal fin, tail flukes.
-    for (int i = 0; i <= 20; ++i) {
-        float t = i / 20.0f;
-        float x = 14 + t * 92, y = 56 - std::sin(t * pi) * 38;
-        float w = 15 * std::sin(t * pi * 0.9f + 0.25f) + 3;
-        ball(img, x, y, w * 0.7f, w * 0.55f, r);
+    Image img = make_image(110, 64);
+    const Ramp back = ramp_of(0x4A6A8E);
+    const Ramp belly = ramp_of(0x9AB4CC, 0xB4C8DA, 0xCCDCE8, 0xE4EEF6);
+    // A leap from right to left: a slim body along an arc, pale belly under it, beak,
+    // dorsal fin and flukes.
+    auto at = [](float t, float& x, float& y, float& w) {
+        x = 96 - t * 82;
+        y = 54 - std::sin(t * pi) * 36;
+        w = 3 + 7 * std::sin(std::min(1.0f, t * 1.15f) * pi);
+    };
+    float x = 0, y = 0, w = 0;
+    for (int i = 0; i <= 40; ++i) {
+        at(i / 40.0f, x, y, w);
+        ball(img, x, y, w, w * 0.8f, back, 0.15f);
     }
-    const P2 fin[] = {{54, 18}, {66, 4}, {68, 20}};
-    poly(img, fin, opaque(r.c[1]));
-    const P2 fluke[] = {{104, 56}, {116, 46}, {112, 60}, {118, 68}};
-    poly(img, fluke, opaque(r.c[1]));
-    ellipse(img, 30, 40, 2, 2, opaque(0x101420));
+    for (int i = 4; i <= 34; ++i) {
+        at(i / 40.0f, x, y, w);
+        ellipse(img, x, y + w * 0.45f, w * 0.6f, w * 0.3f, opaque(belly.c[2]));
+    }
+    const P2 beak[] = {{14, 52}, {4, 58}, {12, 56}};
+    poly(img, beak, opaque(back.c[1]));
+    const P2 fin[] = {{56, 20}, {64, 6}, {68, 20}};
+    poly(img, fin, opaque(back.c[1]));
+    const P2 fluke[] = {{96, 52}, {108, 44}, {102, 54}, {108, 62}};
+    poly(img, fluke, opaque(back.c[1]));
+    ellipse(img, 22, 44, 1.6f, 1.6f, opaque(0x101420));
     outline(img);
-    splash(img, 62);
+    splash(img, 58);
     return img;
 }
 
@@ -113,31 +125,39 @@ Image gift(int f) {
     return img;
 }
 
+// Facing right, the way it flies unmirrored: three reindeer in front, the lead one with
+// its red nose, the sleigh with Santa and his sack behind on runners.
 Image sleigh() {
-    Image img = make_image(150, 56);
+    Image img = make_image(116, 44);
     const Ramp red = ramp_of(0xC8282C);
     const Ramp deer = ramp_of(0x8A5A34);
-    // Reindeer leading to the left, the sleigh behind with Santa and his sack.
-    for (int i = 0; i < 2; ++i) {
-        float x = 18 + i * 30.0f;
-        ball(img, x + 8, 28, 11, 6, deer);
-        line(img, x + 2, 32, x - 2, 42, 2.5f, opaque(deer.c[1]));
-        line(img, x + 14, 32, x + 18, 42, 2.5f, opaque(deer.c[1]));
-        line(img, x, 26, x - 5, 16, 4, opaque(deer.c[2]));
-        ball(img, x - 7, 14, 4, 3, deer);
-        line(img, x - 6, 11, x - 2, 4, 1.5f, opaque(0xC8B08A));
-        line(img, x - 8, 11, x - 12, 4, 1.5f, opaque(0xC8B08A));
+    const uint32_t antler = opaque(0xD8C09A);
+    const uint32_t gold = opaque(0xE8C040);
+    for (int i = 0; i < 3; ++i) {
+        const float x = 50 + i * 21.0f, lift = i * 2.0f;  // each pair a little higher
+        ball(img, x, 24 - lift, 8, 4.5f, deer);                         // body
+        line(img, x - 5, 27 - lift, x - 9, 34 - lift, 2, opaque(deer.c[1]));   // hind legs out
+        line(img, x + 5, 27 - lift, x + 10, 32 - lift, 2, opaque(deer.c[1]));  // forelegs folded
+        line(img, x + 6, 22 - lift, x + 10, 14 - lift, 3, opaque(deer.c[2]));  // neck
+        ball(img, x + 12, 12 - lift, 3.5f, 2.6f, deer);                 // head
+        line(img, x + 10, 10 - lift, x + 8, 3 - lift, 1.2f, antler);
+        line(img, x + 12, 10 - lift, x + 15, 3 - lift, 1.2f, antler);
+        line(img, x + 9, 6 - lift, x + 6, 5 - lift, 1, antler);
     }
-    ellipse(img, 11, 14, 1.8f, 1.8f, opaque(0xFF3030));
-    line(img, 56, 30, 92, 34, 1, opaque(0xC8A040));
-    const P2 body[] = {{92, 24}, {138, 24}, {146, 16}, {144, 42}, {96, 42}};
+    ellipse(img, 50 + 2 * 21.0f + 15.5f, 8, 1.6f, 1.6f, opaque(0xFF3030));
+    line(img, 38, 24, 48, 23, 1, gold);  // the reins
+    const P2 body[] = {{4, 18}, {38, 18}, {42, 32}, {10, 32}, {2, 24}};
     poly_ramp(img, body, red, 0.6f);
-    line(img, 88, 48, 146, 48, 2, opaque(0xE8C040));
-    line(img, 88, 48, 84, 42, 2, opaque(0xE8C040));
-    ball(img, 112, 16, 9, 10, red);
-    ball(img, 112, 8, 5, 5, ramp_of(0xE8B088));
-    fill_rect(img, 107, 12, 117, 15, opaque(0xF4F4F0));
-    ball(img, 132, 16, 10, 10, ramp_of(0x8A6A3A));
+    line(img, 2, 38, 40, 38, 2, gold);   // runners and struts
+    line(img, 40, 38, 44, 33, 2, gold);
+    line(img, 12, 32, 12, 38, 1.5f, gold);
+    line(img, 32, 32, 32, 38, 1.5f, gold);
+    ball(img, 10, 12, 7, 7, ramp_of(0x8A6A3A));        // the sack
+    ball(img, 26, 13, 7, 8, red);                      // Santa
+    ball(img, 27, 6, 4, 4, ramp_of(0xE8B088));
+    fill_rect(img, 23, 9, 31, 12, opaque(0xF4F4F0));   // beard line
+    const P2 hat[] = {{23, 4}, {31, 4}, {26, -2}};
+    poly(img, hat, opaque(red.c[2]));
     outline(img);
     return img;
 }
