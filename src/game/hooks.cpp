@@ -12,6 +12,7 @@
 #include "race/race_hooks.h"
 #include "race/result.h"
 #include "screens/screens.h"
+#include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -41,6 +42,9 @@ void game_install_hooks() {
     race_hooks.traffic_update = traffic_update;
     race_hooks.traffic_cars = traffic_render_cars;
     race_hooks.award_note_stage = award_note_stage;
+    race_hooks.chase_bot_update = chase_bot_update;
+    race_hooks.chase_heli_draw = chase_heli_draw;
+    chase_hooks.result_screen = result_screen_create;
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;
