@@ -23,7 +23,7 @@ constexpr Rgb col_runner = 0xFFBE5A, col_cop = 0x78C8FF;
 constexpr float panel_x1 = 20, panel_y1 = 110, panel_x2 = 300, panel_y2 = 192;
 constexpr double preview_w = 86, preview_h = 44, preview_max = 0.62;
 constexpr int preview_frame = vehicle_frame(3, 0);  // straight on
-constexpr float text_x = 214;  // centre of the task lines, right of the vehicle: 29 characters fit
+constexpr float text_x = 212;  // centre of the task lines, right of the vehicle: 29 characters fit
 
 struct ChaseSetupScreen : Screen {
     int sel = 0;
