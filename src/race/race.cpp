@@ -109,7 +109,8 @@ void reach_goal() {
     run.run_dist += pl.pos;
     stop_sound("snd_skid");
     sfx_play("snd_checkpoint", 7);
-    // Only the patrol car gets here undecided: it passed the runner, who was not stopped.
+    // The bot's step decides a runner's goal; a patrol car gets here undecided when it
+    // passed the runner, who was not stopped.
     if (run.mode == RunMode::chase) chase_goal_reached();
     if (race_hooks.award_note_goal) race_hooks.award_note_goal();
     goal_message();

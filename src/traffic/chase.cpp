@@ -77,20 +77,6 @@ double bot_width(const Rival& r) {
 
 bool traffic_solid(const TrafficCar& c) { return c.active && c.fade >= 1; }
 
-}  // namespace
-
-double chase_bot_target(const Rival& r, double gap) {
-    const double top = full_speed * vehicle_get(r.veh).top;
-    if (chase_player_is_runner()) {
-        const double chase_error = std::clamp((-cop_sit - gap) / cop_catch, -1.0, 1.0);
-        return std::clamp(pl.speed + chase_error * cop_push, 0.0, top * cop_over_top);
-    }
-    const double t = std::clamp((gap - runner_near) / runner_span, 0.0, 1.0);
-    return top * (1 - 0.5 * t);
-}
-
-namespace {
-
 void bot_pick_lane(Rival& r) {
     r.lane_t = lane_wait + rng_real(lane_wait_rand);
     const int want = chase_player_is_runner() ? lane_nearest(pl.x) : rng_int(lane_count - 1);
@@ -122,9 +108,9 @@ void bot_pose(Rival& r) {
     r.frm = vehicle_frame(pose, phase);
 }
 
-// The verdict and its bookkeeping; false when the chase had already been decided.
-bool settle(int result) {
-    if (chase_over != 0) return false;
+// The verdict and its bookkeeping, once: a decided chase keeps its verdict.
+void settle(int result) {
+    if (chase_over != 0) return;
     chase_over = result;
     rival.active = false;
     stat_duels += 1;
@@ -132,7 +118,6 @@ bool settle(int result) {
     save_store();
     run.ending = -1;
     run.result_ok = result == 1;
-    return true;
 }
 
 }  // namespace
@@ -205,6 +190,16 @@ void chase_begin() {
         r.hold = 0;
     }
     r.lane_t = 1;
+}
+
+double chase_bot_target(const Rival& r, double gap) {
+    const double top = full_speed * vehicle_get(r.veh).top;
+    if (chase_player_is_runner()) {
+        const double chase_error = std::clamp((-cop_sit - gap) / cop_catch, -1.0, 1.0);
+        return std::clamp(pl.speed + chase_error * cop_push, 0.0, top * cop_over_top);
+    }
+    const double t = std::clamp((gap - runner_near) / runner_span, 0.0, 1.0);
+    return top * (1 - 0.5 * t);
 }
 
 void chase_bot_update(double dt) {
@@ -304,7 +299,7 @@ void chase_finish(int result) {
     if (chase_hooks.result_screen) screen_open(chase_hooks.result_screen());
 }
 
-void chase_goal_reached() { settle(2); }
+void chase_goal_reached() { settle(chase_player_is_runner() ? 1 : 2); }
 
 ChaseHeli chase_heli_place(double x, double y, double scale, double t) {
     ChaseHeli h;

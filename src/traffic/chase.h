@@ -85,9 +85,11 @@ void chase_ram();
 // Decides the chase once (1 the player won, 2 lost), stores the duel and opens the
 // result screen at the end of the frame; later calls change nothing.
 void chase_finish(int result);
-// The player's patrol car crossed the goal line before the runner was stopped: the
-// runner got away. Decides the chase as lost like chase_finish, but leaves the stage's
-// distance and the screen to the race screen's goal, roll-out and goal panel.
+// The player's car crossed the goal line before the chase was decided: the runner got
+// away, a win for the runner, a loss for the patrol car (the case the bot's own step
+// leaves: the patrol car passed the runner). Decides the chase like chase_finish, but
+// leaves the stage's distance and the screen to the race screen's goal, roll-out and
+// goal panel.
 void chase_goal_reached();
 
 // The helicopter over the runner, drawn after the player's car; nothing outside a chase.

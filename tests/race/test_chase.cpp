@@ -310,6 +310,21 @@ TEST_F(ChaseTest, PatrolCarFirstOverTheLineLosesAndRollsOutUnderTheChaseTitle) {
     EXPECT_DOUBLE_EQ(run.run_dist, dist) << "the stage's distance counts once";
     EXPECT_EQ(run.run_score, pl.score);
     EXPECT_FALSE(result_clock_ran_out());
+
+    // Without the bot's step the goal line alone decides: the runner who gets there wins.
+    race_hooks.chase_bot_update = nullptr;
+    open_chase(runner);
+    skip_countdown();
+    near_goal(50, 6000);
+    step();
+    ASSERT_EQ(race.state, RaceState::rollout);
+    EXPECT_EQ(chase_over, 1);
+    EXPECT_EQ(race.msg, L("lan_won"));
+    while (!race.stopped) step();
+    for (int i = 0; i < 40; ++i) step();
+    step({.start = true});
+    EXPECT_STREQ(screen_current_name(), "result");
+    EXPECT_TRUE(run.result_ok);
 }
 
 TEST_F(ChaseTest, TimeUpLosesWithoutAVerdict) {
