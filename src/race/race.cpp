@@ -356,7 +356,8 @@ void race_advance() {
 void race_draw() {
     const std::span<RenderCar> cars =
         race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
-    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name};
+    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name,
+                   rival_car_size * vehicle_get(rival.veh).size};
     road_render(race.th, pl.pos, pl.x, cars, &rv);
     rival_sx = rv.sx;
     rival_sy = rv.sy;

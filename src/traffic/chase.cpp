@@ -36,7 +36,6 @@ double heli_t = 0;
 namespace {
 
 constexpr double car_ahead = 1750;           // world units from pos to where a car stands
-constexpr double bot_size = 0.82;            // collision size factor on the vehicle's size
 constexpr double runner_near = 120;          // lead (world units) below which the runner flees flat out
 constexpr double runner_span = 1280;         // from there to half speed at a lead of 1400
 constexpr double cop_sit = 70;               // the patrol bot aims to sit this far behind
@@ -72,7 +71,7 @@ constexpr int lane_tries[] = {1, -1, 2, -2};
 int sign_or_zero(double v) { return (v > 0) - (v < 0); }
 
 double bot_width(const Rival& r) {
-    return vehicle_half_width(r.spr, bot_size * vehicle_get(r.veh).size);
+    return vehicle_half_width(r.spr, rival_car_size * vehicle_get(r.veh).size);
 }
 
 bool traffic_solid(const TrafficCar& c) { return c.active && c.fade >= 1; }

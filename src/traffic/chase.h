@@ -28,6 +28,10 @@ struct Rival {
 };
 extern Rival rival;
 
+// Size factor of a driven car (the player's, the rival's) on its vehicle's size: how it is
+// drawn and how wide it is against the traffic.
+constexpr double rival_car_size = 0.82;
+
 extern int chase_side;     // the player's side: 0 runner, 1 patrol car
 extern int chase_stage;    // 0..14 stage of the current cup the chase is driven on
 extern int chase_rams;     // rams so far; three end the chase

@@ -6,6 +6,7 @@
 
 #include "driving/player_draw.h"
 #include "driving/vehicle.h"
+#include "net/net.h"
 #include "platform/gfx.h"
 #include "platform/sprites.h"
 #include "road/road.h"
@@ -432,6 +433,18 @@ TEST_F(ChaseTest, BotTakesTheNearestFreeLane) {
     place_car(rz - 350, lane_offset(1));
     EXPECT_FALSE(chase_lane_free(rival, 1));
     EXPECT_TRUE(chase_lane_free(rival, 0));
+}
+
+TEST_F(ChaseTest, RivalLevelWithThePlayerIsDrawnAtTheSizeOfThePlayersCar) {
+    open_chase(cop);
+    skip_countdown();
+    rival.pos = pl.pos;
+    rival.x = 0.6;
+    race_draw();
+    ASSERT_GE(rival_sx, 0);
+    const PlayerAnchor an = player_anchor();
+    EXPECT_NEAR(rival_scale / an.scale, vehicle_get(rival.veh).size / run.veh.size, 0.02);
+    EXPECT_NEAR(rival_sy, an.y, 2);
 }
 
 TEST(ChaseHeli, HangsAboveTheRunnerAndSwaysWithItsClock) {
