@@ -16,6 +16,7 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "track/sky.h"
+#include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -66,6 +67,9 @@ void game_install_hooks() {
         save_store();
         award_check();
     };
+    race_hooks.chase_bot_update = chase_bot_update;
+    race_hooks.chase_heli_draw = chase_heli_draw;
+    chase_hooks.result_screen = result_screen_create;
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;

@@ -242,6 +242,17 @@ void hud_chase() {
     }
 }
 
+std::string hud_goal_title() {
+    const RaceScreen& r = race;
+    if (run.mode == RunMode::chase) return L("chase_title");
+    if (run.mode != RunMode::cup) return L("res_clear");
+    if (r.st.level == level_count - 1) {
+        const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
+        return L("res_goal") + goal_letters[size_t(g)];
+    }
+    return L("res_stage_clear");
+}
+
 void hud_goal_panel() {
     const RaceScreen& r = race;
     const float a = float(std::clamp((race_panel_len - r.panel_t) * 3, 0.0, 1.0));
@@ -251,16 +262,7 @@ void hud_goal_panel() {
     gfx_set_alpha(keep * a);
     gfx_rect(44, 40, 44 + 231, 40 + 103, col_gold, true);
 
-    std::string title;
-    if (run.mode != RunMode::cup) {
-        title = L("res_clear");
-    } else if (r.st.level == level_count - 1) {
-        const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
-        title = L("res_goal") + goal_letters[size_t(g)];
-    } else {
-        title = L("res_stage_clear");
-    }
-    draw_px(160, 48, title, 2, col_gold, TextAlign::centre);
+    draw_px(160, 48, hud_goal_title(), 2, col_gold, TextAlign::centre);
 
     struct Row { const char* key; std::string value; };
     const Row rows[4] = {{"res_bonus", num_pad(r.time_bonus, 6)},

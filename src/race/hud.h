@@ -49,6 +49,9 @@ struct HudForkSigns {
     Rgb left_col = 0, right_col = 0;
 };
 HudForkSigns hud_fork_state();
+// Title of the goal panel: the chase's own in a chase, "STAGE CLEAR" for a single stage
+// or a LAN duel, the goal letter on a cup's last level, else "STAGE CLEAR".
+std::string hud_goal_title();
 // Whether the goal panel's prompt shows at panel time panel_t.
 bool hud_prompt_visible(double panel_t);
 

@@ -64,7 +64,11 @@ void siren_off() {
 
 void goal_message() {
     const RaceScreen& r = race;
-    if (run.mode != RunMode::cup) {
+    if (run.mode == RunMode::chase) {
+        const bool won = chase_over == 1;
+        show_msg(L(won ? "lan_won" : "lan_lost"), L(chase_rams >= chase_rams_to_stop ? "chase_stopped" : "chase_escaped"),
+                 won ? col_good : col_timeup, 4);
+    } else if (run.mode != RunMode::cup) {
         show_msg(L("res_clear"), r.st.name, col_title, 4);
     } else if (r.next_stage < 0) {
         const int g = std::clamp(r.stage - stage_level_start(level_count - 1), 0, level_count - 1);
@@ -105,6 +109,9 @@ void reach_goal() {
     run.run_dist += pl.pos;
     stop_sound("snd_skid");
     sfx_play("snd_checkpoint", 7);
+    // The bot's step decides a runner's goal; a patrol car gets here undecided when it
+    // passed the runner, who was not stopped.
+    if (run.mode == RunMode::chase) chase_goal_reached();
     if (race_hooks.award_note_goal) race_hooks.award_note_goal();
     goal_message();
 }
@@ -141,6 +148,8 @@ void step_driving(double dt) {
 
     r.time_left -= dt;
     run.run_time += dt;
+    // A chase decided in this step leaves for its result: no goal or time-up follows.
+    if (run.mode == RunMode::chase && chase_over != 0) return;
 
     if (r.cp_next < checkpoint_count && pl.pos >= cp_segs[size_t(r.cp_next)] * road_seg_len) {
         r.cp_next += 1;
@@ -312,8 +321,16 @@ void race_advance() {
         return;
     }
 
-    // A chase that reaches the goal here (the patrol car crossed it first) ends like a
-    // single stage: the pyramid's next stage has no chase set up.
+    // A chase gets here only when the patrol car crossed the goal line first; the chase
+    // was decided there, and the pyramid's next stage has no chase set up.
+    if (run.mode == RunMode::chase) {
+        run.ending = -1;
+        run.result_ok = chase_over == 1;
+        stop_engine();
+        open_result();
+        return;
+    }
+
     if (race_run_ends_here()) {
         run.ending = run.mode == RunMode::cup ? r.stage - stage_level_start(level_count - 1) : -1;
         run.result_ok = true;
@@ -341,13 +358,14 @@ void race_advance() {
 void race_draw() {
     const std::span<RenderCar> cars =
         race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
-    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name};
+    RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name,
+                   rival_car_size * vehicle_get(rival.veh).size};
     road_render(race.th, pl.pos, pl.x, cars, &rv);
     rival_sx = rv.sx;
     rival_sy = rv.sy;
     rival_scale = rv.scale;
     player_draw();
-    if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw();
+    if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw(rv.sx, rv.sy, rv.scale);
     hud_popups_draw();
     hud_draw();
     if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();

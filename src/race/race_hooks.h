@@ -15,9 +15,10 @@ struct RaceHooks {
     void (*traffic_init)(int count) = nullptr;
     void (*traffic_update)(double dt, bool live) = nullptr;
     std::span<RenderCar> (*traffic_cars)() = nullptr;
-    // Chase: the bot's step in the driving state, the helicopter over the runner.
+    // Chase: the bot's step in the driving state, the helicopter over the runner (given
+    // where the renderer drew the rival in this frame, sx < 0 when it did not).
     void (*chase_bot_update)(double dt) = nullptr;
-    void (*chase_heli_draw)() = nullptr;
+    void (*chase_heli_draw)(double sx, double sy, double scale) = nullptr;
     // Awards: stage start, every driving step, the goal line, and the award toast.
     void (*award_note_stage)(int stage) = nullptr;
     void (*award_note_speed)(double dt) = nullptr;

@@ -29,6 +29,9 @@ namespace {
 
 constexpr double dt = step_dt;
 constexpr int goal_stage_first = 10;  // the five goal stages are 10..14
+// A duel's rows: the route map 8 apart ends with its letters at row 146, the verdict
+// (scale 2) and its line follow, clear of the score at 174.
+constexpr int duel_map_dy = 8, duel_verdict_y = 149, duel_line_y = 165;
 
 void band_bg(Rgb c1, Rgb c2) {
     for (int i = 0; i < 8; ++i) {
@@ -102,26 +105,27 @@ struct ResultCtl : Screen {
             draw_px_shadow(160, 74, b, 1, 0xDCE6FF, TextAlign::centre);
         } else {
             draw_px_shadow(160, 12, L("res_gameover"), 4, 0xFF6E64, TextAlign::centre);
-            draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, TextAlign::centre);
+            // A chase lost to the patrol car or to the runner's escape did not run out of time.
+            if (result_clock_ran_out()) draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, TextAlign::centre);
             draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, TextAlign::centre);
         }
 
         draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, TextAlign::centre);
-        // Rows 12 apart rather than 15, so the goal letters end above the unlock line.
-        route_map_draw(160, 100, run.path, st, 36, 12);
+        // Rows 12 apart rather than 15, so the goal letters end above the unlock line; a
+        // duel's one stage needs less, and its verdict goes under the map.
+        const bool duel = run.mode == RunMode::chase || run.mode == RunMode::lan;
+        route_map_draw(160, 100, run.path, st, 36, duel ? duel_map_dy : 12);
 
         if (run.new_veh >= 0)
             draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
         if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
             const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
-            draw_px_shadow(160, 138, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78, TextAlign::centre);
+            draw_px_shadow(160, duel_verdict_y, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78,
+                           TextAlign::centre);
             if (run.mode == RunMode::chase)
-                draw_px_shadow(160, 158,
-                               L(chase_rams >= 3 ? "chase_stopped" : "chase_escaped") + "   " + L("chase_hits") +
-                                   std::to_string(chase_rams) + "/3",
-                               1, 0xB4C3DC, TextAlign::centre);
+                draw_px_shadow(160, duel_line_y, result_chase_line(), 1, 0xB4C3DC, TextAlign::centre);
             else if (!net_name.empty())
-                draw_px_shadow(160, 158, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, TextAlign::centre);
+                draw_px_shadow(160, duel_line_y, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, TextAlign::centre);
         }
 
         draw_px_shadow(160, 174, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, TextAlign::centre);
@@ -141,6 +145,15 @@ struct ResultCtl : Screen {
 }  // namespace
 
 std::unique_ptr<Screen> result_screen_create() { return std::make_unique<ResultCtl>(); }
+
+bool result_clock_ran_out() { return !run.result_ok && !(run.mode == RunMode::chase && chase_over != 0); }
+
+std::string result_chase_line() {
+    const std::string hits = L("chase_hits") + std::to_string(chase_rams) + "/" + std::to_string(chase_rams_to_stop);
+    // After a time-up nobody was stopped and nobody escaped: the hits alone.
+    if (chase_over == 0) return hits;
+    return L(chase_rams >= chase_rams_to_stop ? "chase_stopped" : "chase_escaped") + "   " + hits;
+}
 
 const char* result_ending_key(int g) {
     // The sentences are not in letter order: goal A shows goal_d, B goal_e, and so on.

@@ -19,6 +19,12 @@ extern ResultScreen result;
 
 std::unique_ptr<Screen> result_screen_create();
 
+// Whether the failure headline says the clock ran out: every failed run but a chase that
+// was decided by its rams or by the runner's escape.
+bool result_clock_ran_out();
+// The chase's line under its verdict: why it ended, and the hits out of three.
+std::string result_chase_line();
+
 // Text key of the closing sentence of goal g (0..4 = A..E).
 const char* result_ending_key(int g);
 // Splits a closing sentence at the first blank among its characters 30 to 49: the first

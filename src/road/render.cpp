@@ -45,7 +45,8 @@ void draw_scenery(const RenderSink& k, const Segment& seg, double t) {
 
 void draw_rival(const RenderSink& k, const Segment& seg, RenderRival& rival, double rz, double t) {
     const double rp = std::clamp((rz - seg.p1.wz) / road_seg_len, 0.0, 1.0);
-    const double rsc = lerp(seg.p1.scale, seg.p2.scale, rp) * road_sprite_scale;
+    const double world = lerp(seg.p1.scale, seg.p2.scale, rp) * road_sprite_scale;
+    const double rsc = world * rival.size;
     const double rx = lerp(seg.p1.sx, seg.p2.sx, rp) + lerp(seg.p1.sw, seg.p2.sw, rp) * rival.x;
     const double ry = lerp(seg.p1.sy, seg.p2.sy, rp);
     k.scaled(rival.spr, rival.frm, rsc, rx, ry, -0.5, -1, seg.clip, 1, seg.tclip, seg.txl,
@@ -54,7 +55,7 @@ void draw_rival(const RenderSink& k, const Segment& seg, RenderRival& rival, dou
     rival.sy = ry;
     rival.scale = rsc;
     // The marker bobs gently over the car and keeps a readable size at any distance.
-    const double ms = std::max(0.55, std::min(1.2, rsc * 1.6));
+    const double ms = std::max(0.55, std::min(1.2, world * 1.6));
     const double my = ry - sprite_height(rival.spr) * rsc - 6 + std::sin(t / 260) * 2;
     k.sprite(sprite_get("spr_marker"), 0, rx, my, ms);
     if (!rival.name.empty()) k.text(rx, my - 22 * ms, rival.name, rival_name_colour, true);

@@ -42,6 +42,8 @@ struct RenderRival {
     double x = 0;          // lateral position, half-widths
     int spr = -1, frm = 0; // its vehicle sprite and frame
     std::string_view name; // label above its marker, "" none
+    double size = 1;       // size factor of its car on the world scale; the race passes the
+                           // one the player's own car is drawn with, so the two match
     // Written by road_render: the foot of its car on screen and the car's scale; sx is -1
     // when it was not drawn.
     double sx = -1, sy = 0, scale = 0;

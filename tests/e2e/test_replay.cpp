@@ -15,6 +15,7 @@
 #include "progress/save.h"
 #include "race/race.h"
 #include "support/replay.h"
+#include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -91,7 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(s.time_up);
                        EXPECT_EQ(s.last_screen, "result");
                    }},
-        ReplayCase{"crash_stage.rec", [](const Seen& s) { EXPECT_GE(s.crashes, 3); }}),
+        ReplayCase{"crash_stage.rec", [](const Seen& s) { EXPECT_GE(s.crashes, 3); }},
+        // A chase as the runner, rammed three times, its result and back to the title;
+        // the digests hold the bot and the rams.
+        ReplayCase{"chase.rec",
+                   [](const Seen& s) {
+                       const std::vector<std::string> flow{"title", "chase", "race", "result", "title"};
+                       EXPECT_EQ(s.screens, flow);
+                       EXPECT_EQ(chase_rams, 3);
+                       EXPECT_EQ(chase_over, 2);
+                   }}),
     [](const ::testing::TestParamInfo<ReplayCase>& p) {
         std::string name = p.param.file;
         return name.substr(0, name.find('.'));

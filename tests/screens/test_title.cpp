@@ -19,13 +19,15 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
     const Case cases[] = {
         {"enter on RACE", "0 tap ENTER\n", "setup", 0},
         {"down, enter: SINGLE STAGE", "0 tap DOWN\n3 tap ENTER\n", "setup", 1},
-        // CHASE and LAN RACE are passed over.
-        {"down twice: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap ENTER\n", "scores", 0},
+        {"down twice: CHASE", "0 tap DOWN\n3 tap S\n6 tap ENTER\n", "chase", 0},
+        // LAN RACE is passed over.
+        {"down three times: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap S\n9 tap ENTER\n", "scores", 0},
         {"up then down cancel in one frame", "0 press UP\n0 press DOWN\n2 release UP\n2 release DOWN\n4 tap ENTER\n", "setup", 0},
         {"pad: d-pad down, start", "0 pad on\n1 padpress DDOWN\n2 padrelease DDOWN\n4 padpress START\n", "setup", 1},
         {"wheel down one notch", "0 wheel -1\n3 tap ENTER\n", "setup", 1},
         {"mouse over HIGH SCORES, click", mouse_at(0, 160, entry_y(4) + 6) + mouse_at(3, 160, entry_y(4) + 6, true), "scores", 0},
-        {"click on the dimmed CHASE does nothing", mouse_at(0, 160, entry_y(2) + 6) + mouse_at(3, 160, entry_y(2) + 6, true), "title", 0},
+        {"click on CHASE", mouse_at(0, 160, entry_y(2) + 6) + mouse_at(3, 160, entry_y(2) + 6, true), "chase", 0},
+        {"click on the dimmed LAN RACE does nothing", mouse_at(0, 160, entry_y(3) + 6) + mouse_at(3, 160, entry_y(3) + 6, true), "title", 0},
         {"escape leaves nothing", "0 tap ESC\n", "title", 0},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "race/race.h"
+#include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -74,6 +75,12 @@ uint64_t run_part() {
           run.siren_on, run.paused, run.popups.size());
     for (const Popup& p : run.popups) h.put(p.x, p.y, p.t, p.colour);
     h.put(run.music_snd, run.eng, run.bg_far_off, run.bg_near_off, run.blink_on);
+    // A chase adds its bot and its counts; every other run digests as it always did.
+    if (run.mode == RunMode::chase) {
+        const Rival& r = rival;
+        h.put(chase_side, chase_stage, chase_rams, chase_cd, chase_over, r.active, r.pos, r.x, r.spd, r.kmh,
+              r.frm, r.veh, r.lane, r.lane_t, r.stun, r.hold);
+    }
     return h.h;
 }
 }  // namespace
