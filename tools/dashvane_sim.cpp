@@ -1,4 +1,5 @@
 // Runs the game headless for N frames with an input script and writes chosen frames as PNG.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -6,17 +7,21 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
+#include "net/net.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sprites.h"
 #include "progress/save.h"
 #include "race/race.h"
+#include "screens/screens.h"
 #include "track/catalogue.h"
+#include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/replay.h"
@@ -47,12 +52,16 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report] [--progress]\n"
+                 "                    [--startup-report] [--progress] [--lan] [--lan-port P] [--realtime]\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
+                 "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
+                 "    with a line on the duel: state, verdict, the other driver, both race times\n"
+                 "  --lan-port hosts and dials port P instead of 26550\n"
+                 "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
                  "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
@@ -64,6 +73,8 @@ int main(int argc, char** argv) {
     std::string script_path, out_dir = "out/sim", save_dir_arg;
     std::set<long> at;
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
+    bool lan = false, realtime = false;
+    int lan_port = net_port;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
@@ -84,6 +95,9 @@ int main(int argc, char** argv) {
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
+        else if (a == "--lan") lan = true;
+        else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
+        else if (a == "--realtime") realtime = true;
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -171,6 +185,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
         return 2;
     }
+    net_tcp_port = lan_port;
+    if (lan) screen_open(lan_screen_create());
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
     if (ec) {
@@ -187,6 +203,7 @@ int main(int argc, char** argv) {
     else if (!record_path.empty()) trace.emplace();
     if (trace) trace->after_frame(0);
     for (long f = 0; f < frames; ++f) {
+        if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
         if (!game_run_frames(1)) break;
         ++ran;
         if (run.crashes != crashes) {
@@ -211,6 +228,14 @@ int main(int argc, char** argv) {
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
+    if (lan) {
+        static const char* verdicts[] = {"undecided", "won", "lost"};
+        std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival %s %lld ms, status \"%s\"\n",
+                    net_state, net_host ? "host" : "guest", verdicts[std::clamp(net_result, 0, 2)],
+                    net_name.c_str(), static_cast<long long>(net_own_ms),
+                    rival.finished ? "finished in" : "not finished,", static_cast<long long>(rival.time_ms),
+                    net_msg.c_str());
+    }
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};

@@ -1,7 +1,9 @@
 // The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
 #include "game/frame.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "progress/save.h"
@@ -15,9 +17,12 @@ InputSource input_source = nullptr;
 void game_input_source(InputSource src) { input_source = src; }
 
 void game_step() {
+    // Socket events arrived between the frames; the protocol ticks after the screen.
+    net_events();
     if (input_source) input_source();
     input_poll();
     if (Screen* s = screen_current()) s->step();
+    net_update(step_dt);
     screen_apply_pending();
     audio_dev_step();
 }

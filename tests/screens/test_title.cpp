@@ -19,8 +19,9 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
     const Case cases[] = {
         {"enter on RACE", "0 tap ENTER\n", "setup", 0},
         {"down, enter: SINGLE STAGE", "0 tap DOWN\n3 tap ENTER\n", "setup", 1},
-        // CHASE and LAN RACE are passed over.
-        {"down twice: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap ENTER\n", "scores", 0},
+        // CHASE is passed over.
+        {"down twice: LAN RACE", "0 tap DOWN\n3 tap S\n6 tap ENTER\n", "lan", 0},
+        {"down three times: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap DOWN\n9 tap ENTER\n", "scores", 0},
         {"up then down cancel in one frame", "0 press UP\n0 press DOWN\n2 release UP\n2 release DOWN\n4 tap ENTER\n", "setup", 0},
         {"pad: d-pad down, start", "0 pad on\n1 padpress DDOWN\n2 padrelease DDOWN\n4 padpress START\n", "setup", 1},
         {"wheel down one notch", "0 wheel -1\n3 tap ENTER\n", "setup", 1},
@@ -52,7 +53,8 @@ TEST_F(ScreensTest, TitleCursorIsTheHandOnlyOverAChoosableEntry) {
     struct Case { double x, y; Cursor want; };
     const Case cases[] = {
         {160, entry_y(0) + 6, Cursor::hand},   // RACE
-        {160, entry_y(3) + 6, Cursor::arrow},  // LAN RACE, dimmed
+        {160, entry_y(2) + 6, Cursor::arrow},  // CHASE, dimmed
+        {160, entry_y(3) + 6, Cursor::hand},   // LAN RACE
         {10, 10, Cursor::arrow},
         {160, entry_y(6) + 6, Cursor::hand},   // QUIT
     };
