@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     long ran = 0, written = 0;
     int crashes = run.crashes;
+    long rival_frames = 0;  // frames in which the other driver was drawn
     std::optional<RunTrace> trace;
     if (!replay_path.empty()) trace.emplace(replay);
     else if (!record_path.empty()) trace.emplace();
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
         if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
         if (!game_run_frames(1)) break;
         ++ran;
+        if (rival_sx >= 0) ++rival_frames;
         if (run.crashes != crashes) {
             crashes = run.crashes;
             std::printf("crash at frame %ld\n", f);
@@ -230,11 +232,11 @@ int main(int argc, char** argv) {
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
     if (lan) {
         static const char* verdicts[] = {"undecided", "won", "lost"};
-        std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival %s %lld ms, status \"%s\"\n",
+        std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival time %lld ms, "
+                    "rival drawn in %ld frames, status \"%s\"\n",
                     net_state, net_host ? "host" : "guest", verdicts[std::clamp(net_result, 0, 2)],
-                    net_name.c_str(), static_cast<long long>(net_own_ms),
-                    rival.finished ? "finished in" : "not finished,", static_cast<long long>(rival.time_ms),
-                    net_msg.c_str());
+                    net_name.c_str(), static_cast<long long>(net_own_ms), static_cast<long long>(rival.time_ms),
+                    rival_frames, net_msg.c_str());
     }
     int rc = 0;
     if (!record_path.empty()) {

@@ -131,7 +131,7 @@ struct LanScreen : Screen {
         draw_px_shadow(160, panel_y + 24, net_msg.empty() ? L("net_idle") : net_msg, 1,
                        connected ? col_connected : col_status, TextAlign::centre);
 
-        menu_hint(editing ? L("lan_hint_ip") : L("hint_options"), L("lan_hint_port") + std::to_string(net_port));
+        menu_hint(editing ? L("lan_hint_ip") : L("hint_options"), L("lan_hint_port") + std::to_string(net_tcp_port > 0 ? net_tcp_port : net_port));
     }
 };
 

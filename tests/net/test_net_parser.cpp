@@ -63,8 +63,7 @@ TEST_F(NetTest, HostileStreams) {
         SCOPED_TRACE(c.what);
         const int end = host_racing();
         const int peer = net_peer;
-        frames(300);  // past the countdown: driving
-        const double t0 = run.run_time;
+        const Screen* race_screen = screen_current();
         for (const Bytes& ev : c.events) net_receive(ev);
         EXPECT_LE(net_rx_len, net_rx_start_size);
         EXPECT_EQ(net_rx.size(), net_rx_start_size) << "the buffer never grows";
@@ -88,8 +87,7 @@ TEST_F(NetTest, HostileStreams) {
         }
         EXPECT_EQ(run.mode, RunMode::lan);
         frames(2);
-        EXPECT_GT(run.run_time, t0) << "the race was not restarted";
-        EXPECT_EQ(screen_current_name(), std::string("race"));
+        EXPECT_EQ(screen_current(), race_screen) << "the race was not restarted";
         net_close();
     }
 }
