@@ -51,6 +51,7 @@ constexpr int veh_max = 5;                   // vehicle indices 0..5
 constexpr double rival_x_limit = 2.5;        // half-widths: a car never gets further out
 constexpr double rival_coast_limit = 0.25;   // seconds a STATE is carried on at its speed
 constexpr int kmh_max = 999;
+constexpr double sane_speed = 10 * full_speed;  // world units per second no car reaches
 
 // The rival's last reported position and how long ago it came: between the STATE
 // messages (four steps apart) the car carries on at its reported speed.
@@ -332,7 +333,9 @@ void net_send_state() {
     const double lat = std::isfinite(pl.x) ? std::round(pl.x * 1000) : 0;
     put_u16(int(std::clamp(lat, -32000.0, 32000.0)) & 0xFFFF);
     put_u16(std::isfinite(pl.speed) ? std::clamp(speed_kmh(std::clamp(pl.speed, 0.0, 1e6)), 0, kmh_max) : 0);
-    put_u8(player_sprite().frm & 0xFF);
+    // The sprite frame follows the speed; a speed beyond any car's has no frame.
+    const bool sane = pl.speed >= 0 && pl.speed <= sane_speed;
+    put_u8(sane ? player_sprite().frm & 0xFF : 0);
     put_u8((k_brake ? 1 : 0) | (pl.turbo > 0 ? 2 : 0) | (pl.spin > 0 ? 4 : 0) | (run.siren_on ? 8 : 0));
     frame_send();
 }

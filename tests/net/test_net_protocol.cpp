@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "driving/player.h"
+#include "platform/platform.h"
 #include "progress/save.h"
 #include "race/lan_hud.h"
 #include "race/race.h"
@@ -317,4 +318,31 @@ TEST_F(NetTest, LeavingCloses) {
     EXPECT_EQ(net_peer, -1);
     // Hosting again after a duel: the same port is free again.
     EXPECT_TRUE(net_host_start());
+}
+
+TEST_F(NetTest, ADripOfBytesMidRaceIsSilence) {
+    const int end = host_racing();
+    const Bytes st = state(1000, 0, 100, 0, 0);
+    size_t sent = 0;
+    for (long f = 0; f < long(net_quiet_limit * 60) + 10; ++f) {
+        if (f % 60 == 0 && sent < st.size()) headless_loop_send(end, {st[sent++]});  // a byte a second
+        frames(1);
+    }
+    EXPECT_LT(sent, st.size());
+    EXPECT_EQ(net_state, int(NetState::over));
+    EXPECT_EQ(net_msg, msg("net_lost"));
+    EXPECT_FALSE(rival.active);
+}
+
+TEST_F(NetTest, BackDuringTheRaceLeavesAndSaysGoodbye) {
+    const int end = host_racing();
+    std::vector<ScriptEvent> ev;
+    std::string err;
+    ASSERT_TRUE(headless_parse_script(std::to_string(platform_frame_index() + 1) + " tap ESC\n", ev, err)) << err;
+    headless_set_script(ev);
+    frames(4);
+    EXPECT_EQ(screen_current_name(), std::string("title"));
+    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(types(split(headless_loop_take(end))).back(), 6);
+    EXPECT_FALSE(headless_loop_open(end));
 }
