@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "net/net.h"
+#include "race/race.h"
 #include "road/road.h"
 #include "traffic/chase.h"
 
@@ -16,7 +17,8 @@ constexpr Rgb col_dist = 0xFFE278, col_warn = 0xFF8C78;
 }  // namespace
 
 LanHudLine hud_lan_line() {
-    if (rival.active) {
+    // During the countdown both stand at the start, under the gate's banner.
+    if (rival.active && race.state != RaceState::countdown) {
         const double d = (rival.pos - pl.pos) / road_seg_len * 2;  // two metres per segment
         return {std::to_string(std::lround(std::fabs(d))) + " M " + (d >= 0 ? ">" : "<"), false};
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 // The text of that line and whether it warns: the distance to the rival while it is
-// drawn ("42 M >" ahead, "<" behind), the status text once the other side has left or
+// drawn and the countdown is over ("42 M >" ahead, "<" behind), the status text once the other side has left or
 // fallen silent during the race, else nothing.
 struct LanHudLine {
     std::string text;
