@@ -213,9 +213,8 @@ void on_bye() {
     } else if (is(NetState::over)) {
         net_msg = L("net_left");
         rival.active = false;
-    } else if (net_host && is(NetState::hosting)) {
-        drop_guest();
     } else {
+        // In the lobby a goodbye is the same as the line going dead.
         net_msg = L("net_left");
         rival.active = false;
         net_close();

@@ -199,11 +199,16 @@ TEST_F(NetTest, AGuestThatNeverGreetsIsDroppedAndTheHostWaitsForTheNext) {
 }
 
 TEST_F(NetTest, TheOtherSideLeavingInTheLobbyEndsTheConnection) {
-    const int end = host_and_arrive();
-    headless_loop_close(end);
-    frames(1);
-    EXPECT_EQ(net_state, int(NetState::idle));
-    EXPECT_EQ(net_msg, msg("net_left"));
+    for (const bool says_bye : {false, true}) {
+        SCOPED_TRACE(says_bye ? "bye" : "hung up");
+        const int end = host_and_arrive();
+        if (says_bye) headless_loop_send(end, bye());
+        else headless_loop_close(end);
+        frames(1);
+        EXPECT_EQ(net_state, int(NetState::idle));
+        EXPECT_EQ(net_msg, msg("net_left"));
+        EXPECT_EQ(net_peer, -1);
+    }
 }
 
 TEST_F(NetTest, PeerGoneMidRaceLeavesTheRaceRunningAlone) {
