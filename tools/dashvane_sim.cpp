@@ -1,4 +1,5 @@
 // Runs the game headless for N frames with an input script and writes chosen frames as PNG.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +7,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "game/frame.h"
 #include "core/game.h"
 #include "driving/player.h"
+#include "net/net.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
@@ -19,6 +22,7 @@
 #include "screens/screens.h"
 #include "track/catalogue.h"
 #include "support/attract.h"
+#include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/replay.h"
@@ -50,6 +54,7 @@ void usage() {
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen awards|cheats] [--attract N]\n"
+                 "                    [--lan] [--lan-port P] [--realtime]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
@@ -57,6 +62,10 @@ void usage() {
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
+                 "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
+                 "    with a line on the duel: state, verdict, the other driver, both race times\n"
+                 "  --lan-port hosts and dials port P instead of 26550\n"
+                 "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
                  "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
@@ -69,6 +78,8 @@ int main(int argc, char** argv) {
     std::set<long> at;
     long attract = 0;
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
+    bool lan = false, realtime = false;
+    int lan_port = net_port;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
@@ -91,6 +102,9 @@ int main(int argc, char** argv) {
         else if (a == "--startup-report") startup_report = true;
         else if (a == "--attract") attract = std::atol(next().c_str());
         else if (a == "--screen") open_screen = next();
+        else if (a == "--lan") lan = true;
+        else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
+        else if (a == "--realtime") realtime = true;
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -185,6 +199,8 @@ int main(int argc, char** argv) {
         else { usage(); return 2; }
         screen_apply_pending();
     }
+    net_tcp_port = lan_port;
+    if (lan) screen_open(lan_screen_create());
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
     if (ec) {
@@ -198,13 +214,16 @@ int main(int argc, char** argv) {
     int crashes = run.crashes;
     int notices = 0;  // separate showings of the cannot-save notice
     bool notice_was = false;
+    long rival_frames = 0;  // frames in which the other driver was drawn
     std::optional<RunTrace> trace;
     if (!replay_path.empty()) trace.emplace(replay);
     else if (!record_path.empty()) trace.emplace();
     if (trace) trace->after_frame(0);
     for (long f = 0; f < frames; ++f) {
+        if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
         if (!game_run_frames(1)) break;
         ++ran;
+        if (rival_sx >= 0) ++rival_frames;
         if (run.crashes != crashes) {
             crashes = run.crashes;
             std::printf("crash at frame %ld\n", f);
@@ -234,6 +253,14 @@ int main(int argc, char** argv) {
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
     std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
                 notices, notices == 1 ? "" : "s");
+    if (lan) {
+        static const char* verdicts[] = {"undecided", "won", "lost"};
+        std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival time %lld ms, "
+                    "rival drawn in %ld frames, status \"%s\"\n",
+                    net_state, net_host ? "host" : "guest", verdicts[std::clamp(net_result, 0, 2)],
+                    net_name.c_str(), static_cast<long long>(net_own_ms), static_cast<long long>(rival.time_ms),
+                    rival_frames, net_msg.c_str());
+    }
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};

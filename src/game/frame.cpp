@@ -4,6 +4,7 @@
 #include "core/util.h"
 #include "game/shot.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -26,11 +27,14 @@ bool race_showing() { return std::string_view(screen_current_name()) == "race"; 
 void game_input_source(InputSource src) { input_source = src; }
 
 void game_step() {
+    // Socket events arrived between the frames; the protocol ticks after the screen.
+    net_events();
     if (input_source) input_source();
     input_poll();
     if (kb_pressed(vk::f12)) shot_request();
     if (!race_showing()) award_toast_update(step_dt);
     if (Screen* s = screen_current()) s->step();
+    net_update(step_dt);
     screen_apply_pending();
     audio_dev_step();
 }

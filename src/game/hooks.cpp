@@ -5,11 +5,13 @@
 #include "core/hooks.h"
 #include "driving/player.h"
 #include "driving/vehicle.h"
+#include "net/net.h"
 #include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/hud.h"
 #include "race/pause.h"
+#include "race/race.h"
 #include "race/race_hooks.h"
 #include "race/result.h"
 #include "road/render_hooks.h"
@@ -73,4 +75,7 @@ void game_install_hooks() {
     race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;
+    race_hooks.net_finish = net_finish;
+    race_hooks.net_close = net_close;
+    net_hooks.race_screen = race_screen_create;
 }

@@ -130,6 +130,7 @@ bool game_startup() {
 }
 
 void game_shutdown() {
+    net_close();
     screen_reset();
     platform_shutdown();
 }

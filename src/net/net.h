@@ -1,17 +1,36 @@
-// LAN race: connection state, wire constants and buffers of the two-machine duel.
+// LAN race: connection state, wire constants and buffers of the two-machine duel, and the
+// network controller that drives it on every screen.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/game.h"
+
+struct TcpEvent;
 
 constexpr int net_port = 26550;      // the host listens here, the guest dials it
 constexpr int net_version = 1;       // protocol version carried in HELLO
 
-// Message types on the wire: u16 length (type byte + payload), u8 type, payload.
+// Message types on the wire: u16 length (type byte + payload), u8 type, payload; all
+// integers little-endian.
 enum class NetMsg : uint8_t { hello = 1, ready = 2, start = 3, state = 4, finish = 5, bye = 6 };
 
 // Connection states of net_state.
 enum class NetState : int { idle = 0, hosting = 1, dialling = 2, connected = 3, racing = 4, over = 5 };
+
+// Payload sizes of the fixed messages, and the HELLO before its name.
+constexpr size_t net_hello_fixed = 9, net_start_len = 4, net_state_len = 10, net_finish_len = 8;
+// Longest frame taken (length field): a HELLO with a 255-byte name is 265. A longer one
+// is no frame of this protocol, and the connection that sent it is dropped.
+constexpr size_t net_frame_max = 512;
+constexpr size_t net_name_max = 16;  // characters of a driver's name sent and shown
+
+constexpr double net_quiet_limit = 6;   // seconds without a frame that lose a running race
+constexpr double net_greet_limit = 10;  // seconds a dial and its greeting may take
+constexpr double net_send_every = 0.05; // seconds between STATE messages (every 4th step)
 
 extern int net_state;         // a NetState value
 extern bool net_host;         // this machine hosts
@@ -23,11 +42,18 @@ extern std::string net_name;  // the other driver's name from its greeting
 extern int net_seed;          // 0..999999, chosen by the host
 extern int net_stage;         // 0..14 stage of the race in the current cup
 extern double net_send_t;     // seconds until the next STATE
-extern double net_quiet;      // seconds since data last arrived
+extern double net_quiet;      // seconds since the last whole frame arrived
 extern int net_result;        // 0 undecided, 1 won (finished first), 2 lost
 
+extern bool net_linked;       // net_peer is connected (the guest's dial has succeeded)
+extern double net_wait_t;     // seconds since the dial or the guest's arrival (greeting clock)
+extern bool net_alone;        // the other side left or fell silent during this race
+extern int64_t net_own_ms;    // this machine's race time as sent in its FINISH, -1 none yet
+extern int net_tcp_port;      // port listened on and dialled: net_port (tests pick others)
+
 // Bytes received but not yet taken as whole frames: the first net_rx_len bytes of net_rx
-// are valid; net_rx starts at 4096 bytes and grows when a frame needs more.
+// are valid. net_rx holds 4096 bytes and never grows: no frame is longer than
+// net_frame_max, so a full buffer always starts with a whole frame.
 constexpr size_t net_rx_start_size = 4096;
 extern std::vector<uint8_t> net_rx;
 extern size_t net_rx_len;
@@ -38,5 +64,47 @@ extern std::vector<uint8_t> net_tx;
 // it was not drawn.
 extern double rival_sx, rival_sy, rival_scale;
 
+// Calls up the stack, installed by the top layer: the race screen net_race_begin opens.
+struct NetHooks {
+    std::unique_ptr<Screen> (*race_screen)() = nullptr;
+};
+extern NetHooks net_hooks;
+
 // Start-up state: idle, no sockets, empty buffers, the rival parked and inactive.
 void net_init();
+
+// Lobby. Each first closes any connection. False (and the reason in net_msg) on failure.
+bool net_host_start();
+bool net_join(const std::string& ip);
+// Sends BYE when connected, closes both sockets, idle; net_msg, net_host and net_result stay.
+void net_close();
+
+// One frame on the wire each; nothing without a connected peer.
+void net_send_hello();
+void net_send_ready();
+void net_send_start();
+void net_send_state();
+void net_send_finish(double ms, double score);
+void net_send_bye();
+
+// The bytes of one receive event: appended and taken as whole frames.
+void net_receive(std::span<const uint8_t> data);
+// One whole frame: its type and payload.
+void net_handle(int type, std::span<const uint8_t> payload);
+// Starts the duel on this machine and opens the race screen.
+void net_race_begin();
+// The race screen's report that this machine's race is over.
+void net_finish(double ms, double score);
+
+// The network controller, every frame on every screen: the socket events that arrived
+// since the last frame (before the screen's step), then the protocol tick (after it).
+void net_events();
+void net_event(const TcpEvent& ev);
+void net_update(double dt);
+
+// The driver name this machine greets with: the first 16 characters of profile_name,
+// "GAST" when it has none.
+std::string net_own_name();
+// A name from the wire as it is shown: at most 16 characters, upper case, printable ASCII
+// (any other byte shows as '?').
+std::string net_clean_name(std::span<const uint8_t> bytes);

@@ -57,3 +57,25 @@ const std::vector<ScriptEvent>& headless_recorded();
 void headless_feed(const ScriptEvent& e);
 // The script line of one event, which headless_parse_script reads back as the same event.
 std::string headless_format_event(const ScriptEvent& e);
+
+// TCP. By default the headless backend uses real sockets (platform/tcp.h), so two
+// processes can race on 127.0.0.1. A test can switch to an in-process loopback instead:
+// the game's tcp_* calls then meet endpoints that the test holds and drives by hand.
+// Switching either way drops every loopback connection and pending event.
+void headless_tcp_loopback(bool on);
+// The test as a host at port: the game's tcp_connect to any address at that port is
+// answered, or with answer false never answered (like a host that drops the packets);
+// a port nobody listens on refuses. The game's tcp_listen on that port then fails.
+void headless_loop_listen(int port, bool answer = true);
+// The test end of the newest connection the game dialled to a test listener, -1 none.
+int headless_loop_accepted();
+// The test as a guest: dials the game's listener at port; the test end, -1 if none.
+int headless_loop_dial(int port);
+// Bytes for the game, which receives them at its next poll.
+void headless_loop_send(int end, const std::vector<uint8_t>& bytes);
+// What the game sent to this end since the last take.
+std::vector<uint8_t> headless_loop_take(int end);
+// The test closes its end: the game sees the connection closed at its next poll.
+void headless_loop_close(int end);
+// False once the game closed its side of the connection.
+bool headless_loop_open(int end);

@@ -17,6 +17,7 @@
 #include "present/lang.h"
 #include "progress/save.h"
 #include "race/hud.h"
+#include "race/lan_hud.h"
 #include "race/pause.h"
 #include "race/race_hooks.h"
 #include "road/render.h"
@@ -298,6 +299,8 @@ void race_step() {
 
     // Only the roll-out, the time-up phase or a LAN duel get here with the back button.
     if (k_back_pressed) {
+        // A duel given up tells the other machine at once, rather than by its silence.
+        if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
         audio_stop_all();
         run.eng = -1;
         open_title();
@@ -368,6 +371,7 @@ void race_draw() {
     if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw(rv.sx, rv.sy, rv.scale);
     hud_popups_draw();
     hud_draw();
+    hud_lan();
     if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
     if (race.stopped) hud_goal_panel();
     if (pl.turbo > 9.65) {

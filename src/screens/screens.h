@@ -11,6 +11,8 @@ std::unique_ptr<Screen> garage_screen_create();
 // The chase: side and stage, then the chase on the race screen.
 std::unique_ptr<Screen> chase_setup_screen_create();
 std::unique_ptr<Screen> scores_screen_create();
+// The LAN lobby: host or join a duel.
+std::unique_ptr<Screen> lan_screen_create();
 // Name entry for name_mode 0 (a new record after a run) or 1 (the driver's name).
 std::unique_ptr<Screen> name_entry_create();
 // All eight awards and their progress; confirm or back returns.

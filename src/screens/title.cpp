@@ -53,7 +53,7 @@ struct TitleScreen : Screen {
         struct Def { const char* key; TitleAction a; bool ready; bool desktop_only; };
         static constexpr Def defs[] = {
             {"race", TitleAction::race, true, false},          {"section", TitleAction::stage, true, false},
-            {"chase_title", TitleAction::chase, true, false}, {"lan_title", TitleAction::lan, false, true},
+            {"chase_title", TitleAction::chase, true, false}, {"lan_title", TitleAction::lan, true, true},
             {"sc_title", TitleAction::scores, true, false},    {"options", TitleAction::options, false, false},
             {"quit", TitleAction::quit, true, true},
         };
@@ -99,13 +99,13 @@ struct TitleScreen : Screen {
             menu_open(setup_screen_create());
             break;
         case TitleAction::chase: menu_open(chase_setup_screen_create()); break;
+        case TitleAction::lan: menu_open(lan_screen_create()); break;
         case TitleAction::scores: menu_open(scores_screen_create()); break;
         case TitleAction::quit:
             menu_cursor(false);
             audio_stop_all();
             sys_quit();
             break;
-        case TitleAction::lan:
         case TitleAction::options: break;  // not choosable, see TitleEntry::ready
         }
     }

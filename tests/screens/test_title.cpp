@@ -20,21 +20,21 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
         {"enter on RACE", "0 tap ENTER\n", "setup", 0},
         {"down, enter: SINGLE STAGE", "0 tap DOWN\n3 tap ENTER\n", "setup", 1},
         {"down twice: CHASE", "0 tap DOWN\n3 tap S\n6 tap ENTER\n", "chase", 0},
-        // LAN RACE is passed over.
-        {"down three times: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap S\n9 tap ENTER\n", "scores", 0},
+        {"down three times: LAN RACE", "0 tap DOWN\n3 tap S\n6 tap S\n9 tap ENTER\n", "lan", 0},
+        {"down four times: HIGH SCORES", "0 tap DOWN\n3 tap S\n6 tap S\n9 tap DOWN\n12 tap ENTER\n", "scores", 0},
         {"up then down cancel in one frame", "0 press UP\n0 press DOWN\n2 release UP\n2 release DOWN\n4 tap ENTER\n", "setup", 0},
         {"pad: d-pad down, start", "0 pad on\n1 padpress DDOWN\n2 padrelease DDOWN\n4 padpress START\n", "setup", 1},
         {"wheel down one notch", "0 wheel -1\n3 tap ENTER\n", "setup", 1},
         {"mouse over HIGH SCORES, click", mouse_at(0, 160, entry_y(4) + 6) + mouse_at(3, 160, entry_y(4) + 6, true), "scores", 0},
         {"click on CHASE", mouse_at(0, 160, entry_y(2) + 6) + mouse_at(3, 160, entry_y(2) + 6, true), "chase", 0},
-        {"click on the dimmed LAN RACE does nothing", mouse_at(0, 160, entry_y(3) + 6) + mouse_at(3, 160, entry_y(3) + 6, true), "title", 0},
+        {"click on LAN RACE", mouse_at(0, 160, entry_y(3) + 6) + mouse_at(3, 160, entry_y(3) + 6, true), "lan", 0},
         {"escape leaves nothing", "0 tap ESC\n", "title", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open(title_screen_create());
         run.mode = RunMode::cup;
-        play(c.input, 12);
+        play(c.input, 16);
         EXPECT_EQ(current(), c.screen);
         if (current() == "setup") {
             EXPECT_EQ(int(run.mode), c.mode);
@@ -54,7 +54,7 @@ TEST_F(ScreensTest, TitleCursorIsTheHandOnlyOverAChoosableEntry) {
     struct Case { double x, y; Cursor want; };
     const Case cases[] = {
         {160, entry_y(0) + 6, Cursor::hand},   // RACE
-        {160, entry_y(3) + 6, Cursor::arrow},  // LAN RACE, dimmed
+        {160, entry_y(3) + 6, Cursor::hand},   // LAN RACE
         {10, 10, Cursor::arrow},
         {160, entry_y(6) + 6, Cursor::hand},   // QUIT
     };
