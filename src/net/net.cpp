@@ -504,7 +504,9 @@ void net_update(double dt) {
     if (is(NetState::idle)) return;
     net_quiet += dt;
     net_wait_t += dt;
-    if (is(NetState::racing) && net_quiet > net_quiet_limit) {
+    // A peer that has finished sends no more STATE: its silence is not a lost line (a
+    // hang-up still arrives as a closed socket).
+    if (is(NetState::racing) && !rival.finished && net_quiet > net_quiet_limit) {
         race_alone("net_lost");
         return;
     }

@@ -239,7 +239,9 @@ TEST_F(NetTest, PeerGoneMidRaceLeavesTheRaceRunningAlone) {
     }
 }
 
-TEST_F(NetTest, SilenceMidRaceLosesTheConnectionAndAFinishBeforeItStillWins) {
+// A finished peer sends no more STATE; its silence is not a lost line, and our own
+// finish later still loses to it.
+TEST_F(NetTest, APeerThatFinishedMayFallSilentAndStillWins) {
     const int end = host_racing();
     headless_loop_send(end, finish(50000, 1234));
     frames(1);
@@ -247,12 +249,9 @@ TEST_F(NetTest, SilenceMidRaceLosesTheConnectionAndAFinishBeforeItStillWins) {
     EXPECT_EQ(rival.time_ms, 50000);
     EXPECT_EQ(rival.score, 1234);
     EXPECT_EQ(net_result, 2);
-    frames(long(net_quiet_limit * 60) - 3);
+    frames(long(net_quiet_limit * 60) * 2);
     EXPECT_EQ(net_state, int(NetState::racing));
-    frames(5);
-    EXPECT_EQ(net_state, int(NetState::over));
-    EXPECT_EQ(net_msg, msg("net_lost"));
-    EXPECT_FALSE(rival.active);
+    EXPECT_NE(net_msg, msg("net_lost"));
     net_finish(90000, 10);
     EXPECT_EQ(net_result, 2) << "the other finished first";
 }
