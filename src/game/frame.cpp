@@ -2,6 +2,7 @@
 #include "game/frame.h"
 #include "core/game.h"
 #include "input/input.h"
+#include "net/online.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "progress/save.h"
@@ -19,6 +20,8 @@ void game_step() {
     input_poll();
     if (Screen* s = screen_current()) s->step();
     screen_apply_pending();
+    // Leaderboard answers that came in since the last frame, handled on this thread.
+    online_poll();
     audio_dev_step();
 }
 
