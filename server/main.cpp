@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
     svr.set_read_timeout(5, 0);
     svr.set_write_timeout(5, 0);
     svr.set_keep_alive_max_count(20);
+    svr.set_keep_alive_timeout(2);
+    // An answer is written as head and body: without this each one waits for the
+    // client's delayed acknowledgement.
+    svr.set_tcp_nodelay(true);
     const auto send = [](httplib::Response& res, const board::Reply& r) {
         res.status = r.status;
         res.set_content(r.body, "application/json");

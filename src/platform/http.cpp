@@ -179,5 +179,9 @@ int http_open_count() { return int(client().open.size()); }
 
 void http_reset() {
     Client& c = client();
-    if (c.multi) c.cancel_all();
+    if (!c.multi) return;
+    // The multi handle goes too, and with it every connection kept open for reuse.
+    c.cancel_all();
+    curl_multi_cleanup(c.multi);
+    c.multi = nullptr;
 }
