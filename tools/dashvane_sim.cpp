@@ -6,8 +6,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "game/frame.h"
+#include "net/online.h"
+#include "platform/http.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/files.h"
@@ -42,13 +45,44 @@ void print_progress() {
     }
 }
 
+// The leaderboard lists this run loaded, so a second process can be checked.
+void print_online() {
+    for (int c = 0; c < int(online_state.size()); ++c) {
+        if (online_state[size_t(c)] == int(OnlineState::never)) continue;
+        std::printf("cup %d online state %d\n", c, online_state[size_t(c)]);
+        const auto& top = online_top[size_t(c)];
+        for (size_t r = 0; r < top.size(); ++r)
+            if (!top[r].name.empty())
+                std::printf("cup %d online %zu: %s %.0f goal %d vehicle %d %s\n", c, r + 1, top[r].name.c_str(),
+                            top[r].score, top[r].goal, top[r].veh, top[r].datum.c_str());
+    }
+}
+
+// Leaderboard address and key from a file of two lines (the key never on the command line,
+// where other users can read it).
+bool read_online_file(const std::string& path, std::string& url, std::string& key) {
+    std::vector<uint8_t> bytes;
+    if (!file_read_all(path, bytes)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t nl = text.find('\n');
+    if (nl == std::string::npos) return false;
+    url = text.substr(0, nl);
+    key = text.substr(nl + 1);
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    return !url.empty() && !key.empty();
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report] [--progress]\n"
+                 "                    [--startup-report] [--progress] [--online FILE] [--realtime]\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
+                 "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
+                 "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
+                 "  --realtime paces the frames at 60 per second of wall time (answers from a server then\n"
+                 "    arrive at the frame they would in the game)\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
@@ -68,7 +102,8 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path;
+    std::string record_path, replay_path, online_file;
+    bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -84,6 +119,8 @@ int main(int argc, char** argv) {
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
+        else if (a == "--online") online_file = next();
+        else if (a == "--realtime") realtime = true;
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -160,6 +197,11 @@ int main(int argc, char** argv) {
     if (startup_report) return startup_report_run(frames);
     if (!game_startup()) return 1;
     if (show_progress) print_progress();
+    if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
+        std::fprintf(stderr, "dashvane_sim: %s needs the leaderboard address and key on two lines\n",
+                     online_file.c_str());
+        return 1;
+    }
     headless_set_script(events);
     headless_record(!record_path.empty());
     if (pilot) {
@@ -186,8 +228,15 @@ int main(int argc, char** argv) {
     if (!replay_path.empty()) trace.emplace(replay);
     else if (!record_path.empty()) trace.emplace();
     if (trace) trace->after_frame(0);
+    double slowest_ms = 0;
+    long slowest_at = 0, over_budget = 0;
     for (long f = 0; f < frames; ++f) {
+        if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
+        const auto f0 = std::chrono::steady_clock::now();
         if (!game_run_frames(1)) break;
+        const double fms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+        if (fms > slowest_ms) slowest_ms = fms, slowest_at = f;
+        if (fms > 1000.0 / 60) ++over_budget;
         ++ran;
         if (run.crashes != crashes) {
             crashes = run.crashes;
@@ -211,6 +260,15 @@ int main(int argc, char** argv) {
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
+    std::printf("slowest frame: %.3f ms at frame %ld; frames over 16.7 ms: %ld\n", slowest_ms, slowest_at,
+                over_budget);
+    // Reports still under way get a moment to arrive before the program ends.
+    for (int i = 0; i < 2500 && http_open_count() > 0; ++i) {
+        online_poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (http_open_count() > 0) std::printf("online: %d requests still open at the end\n", http_open_count());
+    print_online();
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};
