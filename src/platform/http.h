@@ -1,5 +1,5 @@
-// Asynchronous HTTP client: transfers run in the background and never hold up a frame;
-// their completions are collected once a frame on the game thread.
+// Asynchronous HTTP client: transfers run on a thread of their own and never hold up a
+// frame; their completions are collected once a frame on the game thread.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -38,5 +38,6 @@ int http_post_form(const std::string& url, const std::string& body);
 std::vector<HttpEvent> http_poll();
 // Transfers started and not yet reported as finished or failed.
 int http_open_count();
-// Cancels every open transfer without an event (tests, shutdown).
+// Cancels every open transfer without an event and closes the client's connections
+// (start-up, tests). Waits for the transfer thread to stop, so not for the frame loop.
 void http_reset();
