@@ -99,6 +99,13 @@ bool list_from(const std::string& body, std::vector<ScoreEntry>& out) {
 
 std::string num(long long v) { return std::to_string(v); }
 
+// The first max_chars characters of a UTF-8 text (a broken byte counts as one).
+std::string clip_chars(const std::string& s, int max_chars) {
+    size_t i = 0;
+    for (int n = 0; i < s.size() && n < max_chars; ++n) i += std::max<size_t>(1, utf8_seq(s, i));
+    return s.substr(0, std::min(i, s.size()));
+}
+
 }  // namespace
 
 void online_init(int cups) {
@@ -160,7 +167,8 @@ void online_submit(int cup, const std::string& name, double score, int goal, int
         return;
     }
     const long long whole = static_cast<long long>(std::floor(score));
-    const std::string body = online_report_body(cup, name, whole, goal, veh);
+    // Sent as the local table keeps it: a longer profile name would only be refused.
+    const std::string body = online_report_body(cup, clip_chars(name, score_name_max), whole, goal, veh);
     const int id = http_post_form(online_url + "?action=submit", body);
     if (id <= 0) {
         dev_log("online_submit: Adresse abgelehnt oder Anfrage nicht gestartet, keine Meldung");

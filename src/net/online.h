@@ -48,7 +48,8 @@ std::string online_form_encode(std::string_view text);
 std::string online_payload(int cup, const std::string& name, long long score, int goal, int veh);
 std::string online_report_body(int cup, const std::string& name, long long score, int goal, int veh);
 
-// Reports one finished run, unless the leaderboard is off or a cheat is active.
+// Reports one finished run, unless the leaderboard is off or a cheat is active. The name
+// goes out clipped to score_name_max characters, as the local table stores it.
 void online_submit(int cup, const std::string& name, double score, int goal, int veh);
 // Asks for the cup's list unless the leaderboard is off or that list is loading.
 void online_fetch(int cup);

@@ -46,6 +46,9 @@ TEST_F(OnlineTest, ReportCarriesTheFieldsInOrderSignedOverThePayload) {
     EXPECT_NE(online_report_body(0, "X", -1, -1, 0).find("&score=-1&goal=-1&"), std::string::npos);
     online_submit(0, "X", -0.5, 1, 1);
     EXPECT_NE(log().find("&score=-1&goal=1&veh=1&"), std::string::npos);
+    // A profile name longer than the table's 16 characters goes out clipped like the table's.
+    online_submit(0, "\xC3\x84" "BCDEFGHIJKLMNOPQRS", 1, 1, 1);
+    EXPECT_NE(log().find("name=%C3%84BCDEFGHIJKLMNOP&"), std::string::npos);
     // A refused report is not repeated: its failure only ends the request.
     ASSERT_TRUE(pump_until([] { return online_reqs.empty(); }));
     EXPECT_EQ(http_open_count(), 0);
