@@ -201,7 +201,14 @@ void online_result(int id, int status, int code, const std::string& body) {
     online_reqs.erase(it);
     dev_log("online_result: Anfrage " + std::to_string(id) + " (" + req.art + ") HTTP " + std::to_string(code) +
             " Status " + std::to_string(status) + " Antwort: " + log_body(body));
-    if (req.art != "top" || !cup_ok(req.cup)) return;
+    if (!cup_ok(req.cup)) return;
+    if (req.art != "top") {
+        // A run the service took makes the cup's loaded list old: the next visit of the
+        // online view asks again instead of showing it without the new run.
+        int& st = online_state[size_t(req.cup)];
+        if (status == 0 && code == 200 && st == int(OnlineState::loaded)) st = int(OnlineState::never);
+        return;
+    }
     std::vector<ScoreEntry> list;
     const bool good = status == 0 && code == 200 && list_from(body, list);
     if (good) online_top[size_t(req.cup)] = std::move(list);

@@ -59,7 +59,9 @@ void online_fetch(int cup);
 // array); of that list the first three elements are kept, each cleaned: the name and date
 // by online_clean_text (16 and online_date_max characters), the score whole and within
 // 0..online_score_max, a goal outside 0..4 and a vehicle outside 0..5 as -1. An element
-// that is not an object or lacks a text name or a numeric score stays an empty row.
+// that is not an object or lacks a text name or a numeric score stays an empty row. A
+// report the service took (HTTP 200) marks its cup's loaded list as never asked, so the
+// high-score screen loads it again with the new run.
 void online_result(int id, int status, int code, const std::string& body);
 // The HTTP controller: once a frame, hands every completed transfer to online_result.
 void online_poll();

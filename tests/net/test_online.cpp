@@ -217,12 +217,23 @@ TEST_F(OnlineTest, EventsAreMatchedByIdAndARunningTransferChangesNothing) {
     // The same id again is no longer open.
     online_result(7, 0, 404, "");
     EXPECT_EQ(online_state[0], int(OnlineState::loaded));
-    // A report's answer ends the request and touches no list.
-    online_reqs[9] = {"submit", 1};
-    online_state[1] = int(OnlineState::never);
-    online_result(9, 0, 500, "oops");
-    EXPECT_TRUE(online_reqs.empty());
-    EXPECT_EQ(online_state[1], int(OnlineState::never));
+    // A report's answer ends the request; one the service took makes a loaded list of its
+    // cup old, so that the next visit asks again.
+    struct Report { int status, code, before, after; };
+    const Report reports[] = {
+        {0, 200, int(OnlineState::loaded), int(OnlineState::never)},
+        {0, 200, int(OnlineState::loading), int(OnlineState::loading)},
+        {0, 200, int(OnlineState::failed), int(OnlineState::failed)},
+        {0, 429, int(OnlineState::loaded), int(OnlineState::loaded)},
+        {-1, 0, int(OnlineState::loaded), int(OnlineState::loaded)},
+    };
+    for (const Report& r : reports) {
+        online_reqs[9] = {"submit", 1};
+        online_state[1] = r.before;
+        online_result(9, r.status, r.code, "{}");
+        EXPECT_TRUE(online_reqs.empty());
+        EXPECT_EQ(online_state[1], r.after) << r.status << " " << r.code << " " << r.before;
+    }
 }
 
 TEST_F(OnlineTest, ADeadServerFailsTheListAndAskingWhileLoadingSendsNothing) {
