@@ -8,7 +8,9 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 umask 077
 printf 'e2e-board-key\n' > "$WORK/key"
-"$BOARD" --port 0 --db "$WORK/board.sqlite" --key-file "$WORK/key" > "$WORK/board.out" 2>&1 &
+# The file exists before the service starts writing to it, so it can be read at once.
+: > "$WORK/board.out"
+"$BOARD" --port 0 --db "$WORK/board.sqlite" --key-file "$WORK/key" >> "$WORK/board.out" 2>&1 &
 BOARD_PID=$!
 trap 'kill $BOARD_PID 2>/dev/null || true' EXIT
 PORT=""
