@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 #include "game/frame.h"
+#include "net/online.h"
+#include "platform/http.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "net/net.h"
@@ -48,16 +50,47 @@ void print_progress() {
     }
 }
 
+// The leaderboard lists this run loaded, so a second process can be checked.
+void print_online() {
+    for (int c = 0; c < int(online_state.size()); ++c) {
+        if (online_state[size_t(c)] == int(OnlineState::never)) continue;
+        std::printf("cup %d online state %d\n", c, online_state[size_t(c)]);
+        const auto& top = online_top[size_t(c)];
+        for (size_t r = 0; r < top.size(); ++r)
+            if (!top[r].name.empty())
+                std::printf("cup %d online %zu: %s %.0f goal %d vehicle %d %s\n", c, r + 1, top[r].name.c_str(),
+                            top[r].score, top[r].goal, top[r].veh, top[r].datum.c_str());
+    }
+}
+
+// Leaderboard address and key from a file of two lines (the key never on the command line,
+// where other users can read it).
+bool read_online_file(const std::string& path, std::string& url, std::string& key) {
+    std::vector<uint8_t> bytes;
+    if (!file_read_all(path, bytes)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t nl = text.find('\n');
+    if (nl == std::string::npos) return false;
+    url = text.substr(0, nl);
+    key = text.substr(nl + 1);
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    return !url.empty() && !key.empty();
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen awards|cheats] [--attract N]\n"
-                 "                    [--lan] [--lan-port P] [--realtime]\n"
+                 "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
+                 "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
+                 "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
+                 "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
+                 "    (and answers from a server then arrive at the frame they would in the game)\n"
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
@@ -65,7 +98,6 @@ void usage() {
                  "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
                  "    with a line on the duel: state, verdict, the other driver, both race times\n"
                  "  --lan-port hosts and dials port P instead of 26550\n"
-                 "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
                  "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
@@ -84,7 +116,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen;
+    std::string record_path, replay_path, open_screen, online_file;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -104,6 +136,7 @@ int main(int argc, char** argv) {
         else if (a == "--screen") open_screen = next();
         else if (a == "--lan") lan = true;
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
+        else if (a == "--online") online_file = next();
         else if (a == "--realtime") realtime = true;
         else if (a == "--autopilot") {
             pilot = true;
@@ -182,6 +215,11 @@ int main(int argc, char** argv) {
     if (attract > 0) return attract_run(attract);
     if (!game_startup()) return 1;
     if (show_progress) print_progress();
+    if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
+        std::fprintf(stderr, "dashvane_sim: %s needs the leaderboard address and key on two lines\n",
+                     online_file.c_str());
+        return 1;
+    }
     headless_set_script(events);
     headless_record(!record_path.empty());
     if (pilot) {
@@ -219,9 +257,15 @@ int main(int argc, char** argv) {
     if (!replay_path.empty()) trace.emplace(replay);
     else if (!record_path.empty()) trace.emplace();
     if (trace) trace->after_frame(0);
+    double slowest_ms = 0;
+    long slowest_at = 0, over_budget = 0;
     for (long f = 0; f < frames; ++f) {
         if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
+        const auto f0 = std::chrono::steady_clock::now();
         if (!game_run_frames(1)) break;
+        const double fms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+        if (fms > slowest_ms) slowest_ms = fms, slowest_at = f;
+        if (fms > 1000.0 / 60) ++over_budget;
         ++ran;
         if (rival_sx >= 0) ++rival_frames;
         if (run.crashes != crashes) {
@@ -261,6 +305,15 @@ int main(int argc, char** argv) {
                     net_name.c_str(), static_cast<long long>(net_own_ms), static_cast<long long>(rival.time_ms),
                     rival_frames, net_msg.c_str());
     }
+    std::printf("slowest frame: %.3f ms at frame %ld; frames over 16.7 ms: %ld\n", slowest_ms, slowest_at,
+                over_budget);
+    // Reports still under way get a moment to arrive before the program ends.
+    for (int i = 0; i < 2500 && http_open_count() > 0; ++i) {
+        online_poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (http_open_count() > 0) std::printf("online: %d requests still open at the end\n", http_open_count());
+    print_online();
     int rc = 0;
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};

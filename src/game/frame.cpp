@@ -5,6 +5,7 @@
 #include "game/shot.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "net/online.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -36,6 +37,8 @@ void game_step() {
     if (Screen* s = screen_current()) s->step();
     net_update(step_dt);
     screen_apply_pending();
+    // Leaderboard answers that came in since the last frame, handled on this thread.
+    online_poll();
     audio_dev_step();
 }
 

@@ -12,8 +12,10 @@
 #include "driving/vehicle.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "net/online.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "present/devlog.h"
 #include "present/lang.h"
 #include "progress/cheats.h"
 #include "progress/names.h"
@@ -58,6 +60,12 @@ struct ResultCtl : Screen {
         if (run.result_ok && r.race_mode) goal_mark(run.ending);
         r.rank = run.result_ok && r.race_mode && !cheat_any() ? score_rank(run.run_score) : -1;
         result = r;
+        // A finished cup run without a local place still counts online.
+        if (run.result_ok && r.race_mode && r.rank < 0) {
+            const std::string who = profile_name.empty() ? L("noname_entry") : profile_name;
+            dev_log("result: Lauf ohne lokalen Platz, melde als " + who);
+            online_submit(run.cup, who, run.run_score, run.ending, run.vehicle);
+        }
         if (run.result_ok)
             music_switch(sfx_id("mus_goal"), false);
         else

@@ -10,7 +10,9 @@
 #include "core/font.h"
 #include "core/util.h"
 #include "input/input.h"
+#include "net/online.h"
 #include "platform/input.h"
+#include "present/devlog.h"
 #include "present/lang.h"
 #include "progress/names.h"
 #include "progress/save.h"
@@ -89,6 +91,8 @@ struct NameEntryScreen : Screen {
         }
         if (text.empty()) text = L("noname_entry");
         score_insert(text, run.run_score, run.ending, run.vehicle);
+        dev_log("name_entry: Lauf mit lokalem Platz, melde als " + text);
+        online_submit(run.cup, text, run.run_score, run.ending, run.vehicle);
         // The confirmation sound outlives the music it replaces.
         audio_stop_all();
         sfx_play("snd_checkpoint", 7);

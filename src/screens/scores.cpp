@@ -44,6 +44,13 @@ struct ScoresScreen : Screen {
     void turn(int d) {
         page = ((page + d) % pages() + pages()) % pages();
         menu_sound_move();
+        if (online) scores_fetch_page(page);
+    }
+
+    void toggle() {
+        online = !online;
+        menu_sound_move();
+        if (online) scores_fetch_page(page);
     }
 
     void step() override {
@@ -51,16 +58,12 @@ struct ScoresScreen : Screen {
             if (k_left_pressed) turn(-1);
             if (k_right_pressed) turn(+1);
         }
-        if (k_up || k_down) {
-            online = !online;
-            menu_sound_move();
-        }
+        if (k_up || k_down) toggle();
         mouse.poll();
         if (mouse.wheel != 0 && pages() > 1) turn(mouse.wheel > 0 ? -1 : 1);
         menu_cursor(over_view() || over_page() || over_back());
         if (mouse.click && over_view()) {
-            online = !online;
-            menu_sound_move();
+            toggle();
         } else if (mouse.click && over_page()) {
             turn(+1);
         }
@@ -135,6 +138,15 @@ struct ScoresScreen : Screen {
 }  // namespace
 
 int scores_page_count(int cup_total) { return std::max(1, (cup_total + 1) / 2); }
+
+void scores_fetch_page(int page) {
+    for (int k = 0; k < 2; ++k) {
+        const int cup = page * 2 + k;
+        if (cup >= cup_count() || size_t(cup) >= online_state.size()) continue;
+        const int st = online_state[size_t(cup)];
+        if (st == int(OnlineState::never) || st == int(OnlineState::failed)) online_fetch(cup);
+    }
+}
 
 std::string scores_online_message(int cup) {
     if (!online_on()) return L("sc_off");

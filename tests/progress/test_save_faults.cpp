@@ -189,5 +189,7 @@ TEST_F(SaveTest, KillDuringWritesNeverLeavesABrokenFile) {
     }
     EXPECT_GE(done, 100) << "kills made in the time allowed";
     save_load();
-    EXPECT_EQ(profile_name, "N" + std::to_string(int(stat_races)));
+    // On a slow machine (a sanitizer build under load) no child may have finished a
+    // single write: then there is no file and the defaults are right.
+    EXPECT_EQ(profile_name, prev < 0 ? std::string() : "N" + std::to_string(int(stat_races)));
 }

@@ -1,6 +1,14 @@
 // Result screen: goal marks, rank, the input delay and where each kind of run goes next.
 #include "screens_fixture.h"
+#include "silent_server.h"
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "net/online.h"
+#include "platform/http.h"
+#include "present/devlog.h"
 #include "progress/cheats.h"
 #include "progress/names.h"
 #include "progress/save.h"
@@ -92,4 +100,61 @@ TEST_F(ResultTest, AClickLeavesLikeAKey) {
     EXPECT_EQ(current(), "result");
     play(mouse_at(0, 100, 100) + mouse_at(30, 100, 100, true), 32);
     EXPECT_EQ(current(), "title");
+}
+
+TEST_F(ResultTest, AFinishedRunIsReportedOnlineOnceFromTheRightScreen) {
+    const SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    online_url = silent.url();
+    online_key = "k";
+    dev_mode = true;
+    struct Case {
+        const char* what;
+        int mode;
+        bool ok;
+        double score;
+        bool cheat;
+        const char* profile;
+        const char* line;  // the log line of the report, "" for none sent
+    };
+    const Case cases[] = {
+        {"no local place: the result screen reports it", 0, true, 100, false, "KIM",
+         "result: Lauf ohne lokalen Platz, melde als KIM"},
+        {"no profile name: NO NAME", 0, true, 100, false, "", "result: Lauf ohne lokalen Platz, melde als NO NAME"},
+        {"a local place: the name entry reports it", 0, true, 30000, false, "KIM",
+         "name_entry: Lauf mit lokalem Platz, melde als KIM"},
+        {"a cheat: refused", 0, true, 30000, true, "KIM", ""},
+        {"time up: nothing", 0, false, 30000, false, "KIM", ""},
+        {"single stage: nothing", 1, true, 30000, false, "KIM", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score_list() = ScoreList{};
+        score_list()[0] = {"A", 20000, "", 0, 0};
+        score_list()[1] = {"B", 10000, "", 0, 0};
+        score_list()[2] = {"C", 5000, "", 0, 0};
+        cheat_found.assign(cheat_found.size(), c.cheat);
+        cheat_on_flags.assign(cheat_on_flags.size(), c.cheat);
+        profile_name = c.profile;
+        online_reqs.clear();
+        finish(c.mode, c.ok, 2, c.score);
+        // Past the result screen, and past the name entry when it comes.
+        play("45 tap ENTER\n50 tap ENTER\n", 52);
+        EXPECT_EQ(online_reqs.size(), *c.line ? 1u : 0u);
+        if (*c.line) {
+            const std::string log = [] {
+                std::ifstream f(dev_file);
+                std::stringstream ss;
+                ss << f.rdbuf();
+                return ss.str();
+            }();
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+            EXPECT_NE(log.find("online_submit: Anfrage"), std::string::npos);
+        }
+        http_reset();
+        if (!dev_file.empty()) std::remove(dev_file.c_str());
+        dev_file.clear();
+    }
+    dev_mode = false;
+    online_reqs.clear();
 }

@@ -1,7 +1,9 @@
 // High-score screen: pages, rows as shown, the online view's messages, leaving.
 #include "screens_fixture.h"
+#include "silent_server.h"
 
 #include "net/online.h"
+#include "platform/http.h"
 #include "present/lang.h"
 #include "progress/save.h"
 #include "screens/scores.h"
@@ -63,4 +65,39 @@ TEST_F(ScreensTest, ScoresScreenTurnsPagesAndLeavesOnConfirmBackOrClick) {
         play(c.input, 16);
         EXPECT_EQ(current(), c.screen);
     }
+}
+
+TEST_F(ScreensTest, ScoresOnlineViewAsksForItsPageOnceWhileLoading) {
+    const SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    online_url = silent.url();
+    online_key = "k";
+    open(scores_screen_create());
+    play("0 tap DOWN\n", 2);
+    EXPECT_EQ(online_reqs.size(), 2u);
+    EXPECT_EQ(online_state[0], int(OnlineState::loading));
+    online_reqs.clear();  // answers to these no longer count
+    http_reset();
+    // Out and back in while loading: no second request for the same cups.
+    play("0 tap UP\n2 tap DOWN\n", 4);
+    EXPECT_TRUE(online_reqs.empty());
+    // The next page's cups are asked for when turning to it in the online view.
+    play("0 tap RIGHT\n", 2);
+    EXPECT_EQ(online_reqs.size(), 2u);
+    EXPECT_EQ(online_state[2], int(OnlineState::loading));
+    EXPECT_EQ(online_state[3], int(OnlineState::loading));
+    // Back on page 1: a loaded list stays, a failed one is asked again.
+    online_reqs.clear();
+    http_reset();
+    online_state[0] = int(OnlineState::loaded);
+    online_state[1] = int(OnlineState::failed);
+    play("0 tap LEFT\n", 2);
+    ASSERT_EQ(online_reqs.size(), 1u);
+    EXPECT_EQ(online_reqs.begin()->second.cup, 1);
+    online_reqs.clear();
+    http_reset();
+    // The local view asks for nothing.
+    open(scores_screen_create());
+    play("0 tap RIGHT\n", 2);
+    EXPECT_TRUE(online_reqs.empty());
 }

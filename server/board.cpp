@@ -1,0 +1,224 @@
+// dashvane-board: what a report must be to be stored, and the answers to both requests.
+#include "board.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <ctime>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace board {
+
+namespace {
+
+using json = nlohmann::json;
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Form decoding: "+" is a blank, "%XX" a byte; a broken escape fails.
+bool form_decode(std::string_view in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int hi = hex_digit(in[i + 1]), lo = hex_digit(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += char(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
+// Characters of a driver's name: well-formed UTF-8 without control characters; -1 when
+// it is not.
+int name_chars(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return -1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+        if (len == 1 && (c < 0x20 || c == 0x7F)) return -1;
+        // C1 controls (U+0080..U+009F).
+        if (len == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) return -1;
+        i += len;
+    }
+    return n;
+}
+
+std::string sha1_hex(const std::string& text) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha1(), nullptr) != 1) return "";
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[md[i] >> 4];
+        out += hex[md[i] & 15];
+    }
+    return out;
+}
+
+// Today's date as the lists show it, DD.MM.YY, in UTC.
+std::string today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d.%m.%y", &tm);
+    return buf;
+}
+
+Reply ok_reply(json j) {
+    j["ok"] = true;
+    return {200, j.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
+
+}  // namespace
+
+bool decimal_in(std::string_view t, long long lo, long long hi, long long& out) {
+    size_t i = 0;
+    const bool neg = !t.empty() && t[0] == '-';
+    if (neg) i = 1;
+    if (i >= t.size() || t.size() - i > 18) return false;
+    if (t[i] == '0' && (t.size() - i > 1 || neg)) return false;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        v = v * 10 + (t[i] - '0');
+    }
+    v = neg ? -v : v;
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parse_report(std::string_view body, Report& r, std::string& err) {
+    static constexpr const char* fields[] = {"cup", "name", "score", "goal", "veh", "version", "build", "sig"};
+    constexpr size_t nfields = std::size(fields);
+    std::string values[nfields];
+    bool seen[nfields] = {};
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        size_t amp = body.find('&', pos);
+        if (amp == std::string_view::npos) amp = body.size();
+        const std::string_view pair = body.substr(pos, amp - pos);
+        const size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) return err = "malformed form", false;
+        const std::string_view key = pair.substr(0, eq);
+        size_t k = 0;
+        while (k < nfields && key != fields[k]) ++k;
+        if (k == nfields) return err = "unknown field", false;
+        if (seen[k]) return err = "field given twice", false;
+        seen[k] = true;
+        if (!form_decode(pair.substr(eq + 1), values[k])) return err = "malformed form", false;
+        pos = amp + 1;
+    }
+    for (size_t k = 0; k < nfields; ++k)
+        if (!seen[k]) return err = std::string("missing field ") + fields[k], false;
+    long long v = 0;
+    if (!decimal_in(values[0], 0, cups - 1, v)) return err = "cup out of range", false;
+    r.cup = int(v);
+    const int chars = name_chars(values[1]);
+    if (chars < 1 || chars > name_max_chars) return err = "bad name", false;
+    r.name = values[1];
+    if (!decimal_in(values[2], 0, score_max, r.score)) return err = "score out of range", false;
+    if (!decimal_in(values[3], 0, goals - 1, v)) return err = "goal out of range", false;
+    r.goal = int(v);
+    if (!decimal_in(values[4], 0, vehicles - 1, v)) return err = "vehicle out of range", false;
+    r.veh = int(v);
+    bool known = false;
+    for (const char* ver : versions) known = known || values[5] == ver;
+    if (!known) return err = "unknown version", false;
+    r.version = values[5];
+    if (!decimal_in(values[6], 0, 999999, v)) return err = "bad build", false;
+    r.build = values[6];
+    if (values[7].size() != 40) return err = "bad signature", false;
+    for (char& c : values[7]) {
+        if (hex_digit(c) < 0) return err = "bad signature", false;
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    r.sig = values[7];
+    return true;
+}
+
+std::string signature(const Report& r, const std::string& key) {
+    const std::string payload = std::to_string(r.cup) + "|" + r.name + "|" + std::to_string(r.score) + "|" +
+                                std::to_string(r.goal) + "|" + std::to_string(r.veh) + "|" + r.version + "|" +
+                                r.build;
+    return sha1_hex(payload + "|" + key);
+}
+
+bool signature_ok(const Report& r, const std::string& key) {
+    const std::string want = signature(r, key);
+    return want.size() == 40 && r.sig.size() == 40 && CRYPTO_memcmp(want.data(), r.sig.data(), 40) == 0;
+}
+
+bool RateLimit::allow(const std::string& addr, std::chrono::steady_clock::time_point now) {
+    const auto window = std::chrono::minutes(1);
+    std::lock_guard lock(mu_);
+    // Addresses quiet for a minute are forgotten, so the table stays as small as the
+    // traffic of the last minute.
+    if (now - last_sweep_ > window) {
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            if (it->second.empty() || now - it->second.back() > window) it = seen_.erase(it);
+            else ++it;
+        }
+        last_sweep_ = now;
+    }
+    auto& q = seen_[addr];
+    while (!q.empty() && now - q.front() >= window) q.pop_front();
+    if (int(q.size()) >= per_minute_) return false;
+    q.push_back(now);
+    return true;
+}
+
+Reply error(int status, const std::string& why) {
+    return {status, json{{"ok", false}, {"error", why}}.dump()};
+}
+
+Reply submit(Store& store, RateLimit& limit, const std::string& key, const std::string& addr,
+             std::string_view content_type, std::string_view body) {
+    if (!limit.allow(addr, std::chrono::steady_clock::now())) return error(429, "too many reports");
+    if (content_type.substr(0, content_type.find(';')) != "application/x-www-form-urlencoded")
+        return error(415, "form body expected");
+    if (body.size() > body_max) return error(413, "body too large");
+    Report r;
+    std::string why;
+    if (!parse_report(body, r, why)) return error(400, why);
+    if (!signature_ok(r, key)) return error(403, "bad signature");
+    switch (store.add(r.cup, r.name, r.score, r.goal, r.veh, r.version, r.build, r.sig, today(), addr)) {
+    case Store::Added::ok: return ok_reply(json::object());
+    case Store::Added::duplicate: return error(409, "report already stored");
+    case Store::Added::failed: break;
+    }
+    return error(500, "could not store the report");
+}
+
+Reply top(Store& store, std::string_view cup_text) {
+    long long cup = 0;
+    if (!decimal_in(cup_text, 0, cups - 1, cup)) return error(400, "cup out of range");
+    std::vector<Run> runs;
+    if (!store.best(int(cup), 3, runs)) return error(500, "could not read the list");
+    json liste = json::array();
+    for (const Run& run : runs)
+        liste.push_back({{"name", run.name}, {"score", run.score}, {"datum", run.datum}, {"goal", run.goal},
+                         {"veh", run.veh}});
+    return ok_reply(json{{"liste", liste}});
+}
+
+}  // namespace board
