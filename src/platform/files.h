@@ -8,6 +8,7 @@ std::string save_dir();            // the game's preference folder, ending in '/
 void save_dir_override(const std::string& dir);  // tests and tools: use dir (made if missing) instead
 
 bool file_exists(const std::string& path);
+bool file_dir_exists(const std::string& path);   // a folder (or a link to one) is there
 bool file_read_all(const std::string& path, std::vector<uint8_t>& out);
 // Writes text to a temporary file beside path, flushes it, renames it over path and
 // flushes the folder: the old file survives any failure. False when it did not happen.

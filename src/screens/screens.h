@@ -1,6 +1,7 @@
 // The menu screens and how the race reaches them.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 
@@ -11,3 +12,17 @@ std::unique_ptr<Screen> garage_screen_create();
 std::unique_ptr<Screen> scores_screen_create();
 // Name entry for name_mode 0 (a new record after a run) or 1 (the driver's name).
 std::unique_ptr<Screen> name_entry_create();
+
+// The settings and information screens, each returning to the options screen.
+std::unique_ptr<Screen> options_screen_create();
+std::unique_ptr<Screen> video_screen_create();
+std::unique_ptr<Screen> audio_screen_create();
+std::unique_ptr<Screen> controls_screen_create();
+std::unique_ptr<Screen> profile_screen_create();
+std::unique_ptr<Screen> help_screen_create();
+std::unique_ptr<Screen> credits_screen_create();
+
+// Help: pages of lines; line i of page p with the current keys in place of %L (steering),
+// %G (gas), %B (brake), %T (turbo) and %H (horn).
+constexpr int help_pages = 3, help_lines = 6;
+std::string help_line(int page, int i);

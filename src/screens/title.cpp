@@ -54,7 +54,7 @@ struct TitleScreen : Screen {
         static constexpr Def defs[] = {
             {"race", TitleAction::race, true, false},          {"section", TitleAction::stage, true, false},
             {"chase_title", TitleAction::chase, false, false}, {"lan_title", TitleAction::lan, false, true},
-            {"sc_title", TitleAction::scores, true, false},    {"options", TitleAction::options, false, false},
+            {"sc_title", TitleAction::scores, true, false},    {"options", TitleAction::options, true, false},
             {"quit", TitleAction::quit, true, true},
         };
         entries.clear();
@@ -99,14 +99,14 @@ struct TitleScreen : Screen {
             menu_open(setup_screen_create());
             break;
         case TitleAction::scores: menu_open(scores_screen_create()); break;
+        case TitleAction::options: menu_open(options_screen_create()); break;
         case TitleAction::quit:
             menu_cursor(false);
             audio_stop_all();
             sys_quit();
             break;
         case TitleAction::chase:
-        case TitleAction::lan:
-        case TitleAction::options: break;  // not choosable, see TitleEntry::ready
+        case TitleAction::lan: break;  // not choosable, see TitleEntry::ready
         }
     }
 

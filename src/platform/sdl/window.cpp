@@ -88,6 +88,8 @@ bool window_open(std::string_view caption, int w, int h) {
         std::fprintf(stderr, "dashvane: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
+    // Never smaller than one whole frame: below it only a crop of the picture would show.
+    SDL_SetWindowMinimumSize(win, frame_w, frame_h);
     // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
     // monitor it would not change the game speed, but it could add a frame of waiting.
     ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
