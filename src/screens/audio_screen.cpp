@@ -27,6 +27,20 @@ constexpr Rgb col_label = 0x78DCFF, col_ok = 0x78FF96, col_bad = 0xFF786E, col_p
 // What became of the last look at the music folder.
 enum class FolderState { unknown, none, missing, empty, unplayable, ok };
 
+// The state the open audio screen shows (audio_folder_status).
+FolderState shown_state = FolderState::unknown;
+
+const char* state_key(FolderState f) {
+    switch (f) {
+    case FolderState::none: return "custom_none";
+    case FolderState::missing: return "custom_missing";
+    case FolderState::empty: return "custom_empty";
+    case FolderState::unplayable: return "custom_unplayable";
+    case FolderState::ok: return "custom_found";
+    default: return "";
+    }
+}
+
 // The folder as the font can show it: upper case, the end of a long path kept.
 std::string shown_path(const std::string& p) {
     std::string up = p;
@@ -115,6 +129,11 @@ struct AudioScreen : Screen {
 
     void step() override {
         clock += 1.0 / 60;
+        step_rows();
+        shown_state = folder;
+    }
+
+    void step_rows() {
         if (typing) {
             step_typing();
             return;
@@ -193,16 +212,10 @@ struct AudioScreen : Screen {
         }
         draw_px_shadow(306, folder_y, custom_dir.empty() ? "-" : shown_path(custom_dir), 1, col_path,
                        TextAlign::right);
-        switch (folder) {
-        case FolderState::none: draw_px_shadow(26, status_y, L("custom_none"), 1, col_bad); break;
-        case FolderState::missing: draw_px_shadow(26, status_y, L("custom_missing"), 1, col_bad); break;
-        case FolderState::empty: draw_px_shadow(26, status_y, L("custom_empty"), 1, col_bad); break;
-        case FolderState::unplayable: draw_px_shadow(26, status_y, L("custom_unplayable"), 1, col_bad); break;
-        case FolderState::ok:
-            draw_px_shadow(26, status_y, L("custom_found") + " " + std::to_string(custom_files.size()), 1, col_ok);
-            break;
-        case FolderState::unknown: break;
-        }
+        if (folder == FolderState::unknown) return;
+        std::string text = L(state_key(folder));
+        if (folder == FolderState::ok) text += " " + std::to_string(custom_files.size());
+        draw_px_shadow(26, status_y, text, 1, folder == FolderState::ok ? col_ok : col_bad);
     }
 
     void draw() override {
@@ -222,4 +235,9 @@ struct AudioScreen : Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> audio_screen_create() { return std::make_unique<AudioScreen>(); }
+std::unique_ptr<Screen> audio_screen_create() {
+    shown_state = FolderState::unknown;
+    return std::make_unique<AudioScreen>();
+}
+
+std::string audio_folder_status() { return state_key(shown_state); }

@@ -17,6 +17,9 @@ std::unique_ptr<Screen> name_entry_create();
 std::unique_ptr<Screen> options_screen_create();
 std::unique_ptr<Screen> video_screen_create();
 std::unique_ptr<Screen> audio_screen_create();
+// The text key of what the audio screen last said about the music folder ("custom_missing",
+// "custom_empty", "custom_unplayable", "custom_found", "custom_none"); "" for nothing.
+std::string audio_folder_status();
 std::unique_ptr<Screen> controls_screen_create();
 std::unique_ptr<Screen> profile_screen_create();
 std::unique_ptr<Screen> help_screen_create();
