@@ -63,11 +63,13 @@ std::string video_filter_label() { return video_filter_label_of(cur_filter()); }
 std::string video_filter_name() { return L("filter") + ": " + video_filter_label(); }
 std::string video_filter_desc() { return L(desc_keys[cur_filter()]); }
 
-void video_overlay_draw() {
-    const float a = strength();
+namespace {
+
+// The overlay of the current filter drawn with the sprites, the way the table gives it.
+void overlay_paint(int f, float a) {
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);
-    switch (cur_filter()) {
+    switch (f) {
     case filter_crt:
         tile("spr_scanline", scan_alpha * a);
         gfx_sprite(sprite_get("spr_vignette"), 0, 0, 0, 1, 1, 0, 0xFFFFFF, vignette_alpha * a);
@@ -86,6 +88,64 @@ void video_overlay_draw() {
     }
 }
 
+// What the overlay does to each pixel is the same in every frame until the filter, its
+// strength or one of its sprites changes: it is worked out once by drawing the overlay
+// over black and over grey, and then each frame costs one pass.
+struct OverlayCache {
+    int filter = -1;
+    float amt = -1;
+    const Image* sprites[3] = {};
+    int sizes[3] = {};
+    FilterMap map;
+};
+OverlayCache overlay_cache;
+
+bool overlay_current(int f, float a) {
+    static constexpr const char* names[3] = {"spr_scanline", "spr_vignette", "spr_lcdgrid"};
+    OverlayCache& c = overlay_cache;
+    bool same = c.filter == f && c.amt == a && c.map.w == gfx_frame().w && c.map.h == gfx_frame().h;
+    for (int i = 0; i < 3; ++i) {
+        const Image* img = sprite_frame(sprite_get(names[i]), 0);
+        const int size = img ? img->w * 65536 + img->h : 0;
+        same = same && c.sprites[i] == img && c.sizes[i] == size;
+        c.sprites[i] = img;
+        c.sizes[i] = size;
+    }
+    c.filter = f;
+    c.amt = a;
+    return same;
+}
+
+void overlay_rebuild(int f, float a) {
+    Image& frame = gfx_frame();
+    const std::vector<uint32_t> kept = frame.px;
+    const GfxTarget target = gfx_target();
+    gfx_set_target(GfxTarget::frame);
+    gfx_reset_clip();
+    gfx_clear(0x000000);
+    overlay_paint(f, a);
+    const Image over_black = frame;
+    gfx_clear(0x808080);
+    overlay_paint(f, a);
+    overlay_cache.map = filter_map_from_probes(over_black, frame);
+    frame.px = kept;
+    gfx_set_target(target);
+}
+
+}  // namespace
+
+// The dot-matrix grid goes on in the same pass as its colours when both run.
+bool grid_with_pass(int f) { return f == filter_dotmatrix && shader_ok && uni_gb_amt >= 0; }
+
+void video_overlay_draw() {
+    const int f = cur_filter();
+    if (f == filter_none || f == filter_16bit) return;
+    const float a = strength();
+    if (!overlay_current(f, a)) overlay_rebuild(f, a);
+    if (grid_with_pass(f) && filter_map_periodic(overlay_cache.map)) return;
+    filter_apply_map(gfx_frame(), overlay_cache.map);
+}
+
 void video_post_draw() {
     const int f = cur_filter();
     if ((f != filter_16bit && f != filter_dotmatrix) || !shader_ok) return;
@@ -94,6 +154,11 @@ void video_post_draw() {
     const int handle = f == filter_16bit ? uni_snes_amt : uni_gb_amt;
     // Without its strength handle a pass runs at full strength.
     const float a = handle >= 0 ? strength() : 1.0f;
-    if (f == filter_16bit) filter_pass_snes(frame, a);
-    else filter_pass_gb(frame, a);
+    if (f == filter_16bit) {
+        filter_pass_snes(frame, a);
+        return;
+    }
+    // The grid the overlay step left to this pass (see video_overlay_draw).
+    const bool grid = overlay_cache.filter == f && filter_map_periodic(overlay_cache.map);
+    filter_pass_gb(frame, a, grid ? &overlay_cache.map : nullptr);
 }

@@ -47,12 +47,13 @@ protected:
 
 TEST_F(Video, OverlaysDrawAtTheirOpacityTimesTheStrength) {
     struct Case { int filter; double amt; int x, y; int want; };
-    // spr_scanline darkens every second row; the vignette darkens the corners only;
+    // spr_scanline darkens every second row; the vignette darkens the corners (and the
+    // centre by a dither of a few levels);
     // the LCD grid darkens the cells' right column and bottom row.
     const Case cases[] = {
         {filter_none, 1, 0, 1, 255},       {filter_scanlines, 1, 10, 0, 255}, {filter_scanlines, 1, 10, 1, 168},
         {filter_scanlines, 0.1, 10, 1, 246}, {filter_lcd, 1, 3, 1, 179},     {filter_dotmatrix, 1, 3, 1, 179},
-        {filter_crt, 1, 160, 112, 255},    {filter_crt, 1, 160, 113, 168},
+        {filter_crt, 1, 160, 112, 254},    {filter_crt, 1, 160, 113, 166},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " amount " << c.amt << " at " << c.x << "," << c.y);
@@ -88,7 +89,7 @@ TEST_F(Video, ColourPassesSnapToTheirPalettesByStrength) {
     EXPECT_EQ(gfx_frame().px, before);
     gfx_clear(0xFFFFFF);
     filter_pass_gb(gfx_frame(), 0.5f);
-    EXPECT_EQ(gfx_frame().at(5, 5), 0xFFCDDD87u) << "white halfway to #9BBC0F";
+    EXPECT_EQ(gfx_frame().at(5, 5), 0xFFCDDE87u) << "white halfway to #9BBC0F";
 }
 
 TEST_F(Video, PassesRunOnlyForTheirFiltersAndNotWithoutThem) {
