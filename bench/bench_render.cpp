@@ -508,6 +508,8 @@ public:
             if (r.error_occurred) continue;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") times_[r.run_name.str()] = r.GetAdjustedRealTime();
             else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && r.counters.count("median_us"))
+                medians_[r.benchmark_name()] = r.counters.at("median_us");
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -525,14 +527,17 @@ public:
             std::printf("road_render %.1f us per frame, SDL2 software renderer %.1f us: %.1fx faster (goal 6x)\n",
                         ours->second, sdl->second, sdl->second / ours->second);
         std::printf("same frames check: %.1f %% of pixels differ by more than 24 in a channel\n", diff_percent());
-        // The filters against the road's own drawing: the dearest must stay under a third.
-        double dearest = 0;
+        // The filters against the road's own drawing, by the median frame (a frame the
+        // scheduler interrupts says nothing about either): the dearest must stay under a third.
+        double dearest = 0, road = 0;
         std::string which;
-        for (const auto& [name, t] : times_)
-            if (name.rfind("filter/", 0) == 0 && t > dearest) { dearest = t; which = name; }
-        if (ours != times_.end() && dearest > 0)
-            std::printf("dearest filter %s: %.1f us, %.0f %% of a race frame's road drawing (goal under 33 %%)\n",
-                        which.c_str(), dearest, 100 * dearest / ours->second);
+        for (const auto& [name, t] : medians_) {
+            if (name.rfind("filter/", 0) == 0 && t > dearest) { dearest = t; which = name.substr(0, name.find("/min_time")); }
+            if (name.find("road_render") != std::string::npos) road = t;
+        }
+        if (road > 0 && dearest > 0)
+            std::printf("dearest filter %s: median %.1f us, %.0f %% of a race frame's road drawing (median %.1f us; "
+                        "goal under 33 %%)\n", which.c_str(), dearest, 100 * dearest / road, road);
     }
 
 private:
@@ -556,6 +561,7 @@ private:
         return total ? 100.0 * double(differ) / double(total) : 100;
     }
     std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
 };
 
 

@@ -66,10 +66,14 @@ uint32_t gb_px(uint32_t c, int k) {  // k eighths of the shade into c
 
 // A map's pixel, then the dot-matrix pass, as the vector kernel does it: at full strength
 // the brightness alone goes through the map.
+// Its shade level 0..3 for brightness l under weight w and added brightness la.
+uint32_t gb_mapped_level(uint32_t l, uint32_t w, uint32_t la) { return std::min(255u, ((l * w + 255) >> 8) + la) >> 6; }
+
+uint32_t gb_luma(uint32_t c) { return avg8(avg8(c >> 16, c), c >> 8) & 255; }
+
 uint32_t gb_mapped_px(uint32_t c, uint32_t w, uint32_t add, int k) {
     if (k < 8) return gb_px(map_px(c, w, add), k);
-    const uint32_t l = avg8(avg8(c >> 16, c), c >> 8) & 255, la = avg8(avg8(add >> 16, add), add >> 8) & 255;
-    return gb_shade[std::min(255u, ((l * w + 255) >> 8) + la) >> 6] | alpha_mask;
+    return gb_shade[gb_mapped_level(gb_luma(c), w, gb_luma(add))] | alpha_mask;
 }
 
 }  // namespace filter_common
@@ -124,18 +128,19 @@ int snes_row(uint32_t* row, int w, const uint32_t* d, int bits) {
 #endif
     return filter_narrow::snes_row(row, w, d, bits);
 }
-int gb_row(uint32_t* row, int w, int k, const uint32_t* pw, const uint32_t* pa) {
+int gb_row(uint32_t* row, int w, int k, const uint32_t* pw, const uint32_t* pa, const int32_t* pt) {
 #ifdef DV_FILTER_WIDE
-    if (wide_ok()) return filter_wide::gb_row(row, w, k, pw, pa);
+    if (wide_ok()) return filter_wide::gb_row(row, w, k, pw, pa, pt);
 #endif
-    return filter_narrow::gb_row(row, w, k, pw, pa);
+    return filter_narrow::gb_row(row, w, k, pw, pa, pt);
 }
 
 bool map_fits(const Image& img, const FilterMap& m) {
     const size_t n = size_t(img.w) * size_t(img.h);
     return m.w == img.w && m.h == img.h && img.px.size() == n && m.weight.size() == n && m.add.size() == n &&
-           m.weight2.size() == n && m.row_kind.size() == size_t(img.h) &&
-           m.row_w.size() == size_t(img.h) * period && m.row_add.size() == size_t(img.h) * period;
+           m.row_adds.size() == size_t(img.h) && m.row_kind.size() == size_t(img.h) &&
+           m.row_w.size() == size_t(img.h) * period && m.row_add.size() == size_t(img.h) * period &&
+           m.row_gb.size() == size_t(img.h) * 3 * period;
 }
 
 }  // namespace
@@ -158,7 +163,6 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
     m.h = out0.h;
     const size_t n = out0.px.size();
     m.weight.resize(n);
-    m.weight2.resize(n);
     m.add.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t a = out0.px[i] & 0xFFFFFFu, b = out128.px[i];
@@ -166,14 +170,17 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
         int keep = 0;
         for (int sh = 0; sh < 24; sh += 8) keep = std::max(keep, int((b >> sh) & 255) - int((a >> sh) & 255));
         m.weight[i] = uint8_t(std::clamp((keep * 255 + 64) / 128, 0, 255));
-        m.weight2[i] = uint32_t(m.weight[i]) * 0x10001u;
         m.add[i] = a;
     }
     m.row_kind.assign(size_t(m.h), FilterMap::row_general);
     m.row_w.assign(size_t(m.h) * period, 0);
     m.row_add.assign(size_t(m.h) * period, 0);
+    m.row_gb.assign(size_t(m.h) * 3 * period, 255);
+    m.row_adds.assign(size_t(m.h), 0);
     for (int y = 0; y < m.h; ++y) {
         const size_t at = size_t(y) * size_t(m.w);
+        m.row_adds[size_t(y)] = std::any_of(m.add.begin() + long(at), m.add.begin() + long(at) + m.w,
+                                            [](uint32_t a) { return a != 0; });
         bool repeats = true, keeps = true;
         for (int x = 0; x < m.w; ++x) {
             const size_t i = at + size_t(x), first = at + size_t(x % period);
@@ -184,8 +191,14 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
         m.row_kind[size_t(y)] = keeps ? FilterMap::row_keep : FilterMap::row_periodic;
         for (int k = 0; k < period; ++k) {
             const size_t i = at + size_t(k % m.w);
-            m.row_w[size_t(y) * period + size_t(k)] = m.weight2[i];
+            m.row_w[size_t(y) * period + size_t(k)] = uint32_t(m.weight[i]) * 0x10001u;
             m.row_add[size_t(y) * period + size_t(k)] = m.add[i];
+            for (uint32_t j = 1; j <= 3; ++j) {
+                int first = 256;
+                for (uint32_t l = 256; l-- > 0;)
+                    if (gb_mapped_level(l, m.weight[i], gb_luma(m.add[i])) >= j) first = int(l);
+                m.row_gb[(size_t(y) * 3 + (j - 1)) * period + size_t(k)] = first - 1;
+            }
         }
     }
     return m;
@@ -225,7 +238,8 @@ void filter_pass_gb(Image& img, float a, const FilterMap* first) {
         const bool mapped = first && first->row_kind[size_t(y)] == FilterMap::row_periodic;
         const uint32_t* pw = mapped ? &first->row_w[size_t(y) * period] : nullptr;
         const uint32_t* pa = mapped ? &first->row_add[size_t(y) * period] : nullptr;
-        int x = gb_row(row, img.w, k, pw, pa);
+        const int32_t* pt = mapped ? &first->row_gb[size_t(y) * 3 * period] : nullptr;
+        int x = gb_row(row, img.w, k, pw, pa, pt);
         const size_t at = size_t(y) * size_t(img.w);
         for (; x < img.w; ++x)
             row[x] = mapped ? gb_mapped_px(row[x], first->weight[at + size_t(x)], first->add[at + size_t(x)], k)

@@ -16,7 +16,11 @@ struct FilterMap {
     std::vector<uint8_t> row_kind;   // per row: untouched, repeating every 8 pixels, or neither
     std::vector<uint32_t> row_w;     // per row 8 entries, w | w << 16, for repeating rows
     std::vector<uint32_t> row_add;   // per row 8 entries, for repeating rows
-    std::vector<uint32_t> weight2;   // per pixel w | w << 16, for the other rows
+    std::vector<uint8_t> row_adds;   // per row: 1 when some pixel of it adds anything
+    // For the dot-matrix pass through a repeating row: per row, for shade j = 1..3 and
+    // each of the 8 pixels, the darkest brightness of the unmapped pixel that reaches
+    // shade j once mapped, minus 1 (255 when none does).
+    std::vector<int32_t> row_gb;
 };
 void filter_apply_map(Image& img, const FilterMap& m);
 // The map an overlay makes: out0 is the overlay drawn over black, out128 over grey 128.

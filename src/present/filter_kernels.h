@@ -19,15 +19,37 @@ inline u32 load(const uint32_t* p) {
 }
 inline void store(uint32_t* p, u32 v) { std::memcpy(p, &v, N); }
 inline u32 splat(uint32_t v) { return u32{} + v; }
+inline i32 load_i(const int32_t* p) {
+    i32 v;
+    std::memcpy(&v, p, N);
+    return v;
+}
 
 // Per byte: (a + b + 1) / 2, and a + b held at 255.
+// And one weight byte per pixel widened into w | w << 16.
 #if defined(__SSE2__) && DV_VEC_BYTES == 32
 inline u32 avg(u32 a, u32 b) { return (u32)_mm256_avg_epu8((__m256i)a, (__m256i)b); }
 inline u32 adds(u32 a, u32 b) { return (u32)_mm256_adds_epu8((__m256i)a, (__m256i)b); }
+inline u32 load_w(const uint8_t* p) {
+    const u32 w = (u32)_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return w | w << 16;
+}
 #elif defined(__SSE2__)
 inline u32 avg(u32 a, u32 b) { return (u32)_mm_avg_epu8((__m128i)a, (__m128i)b); }
 inline u32 adds(u32 a, u32 b) { return (u32)_mm_adds_epu8((__m128i)a, (__m128i)b); }
+inline u32 load_w(const uint8_t* p) {
+    int four;
+    std::memcpy(&four, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const u32 w = (u32)_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+    return w | w << 16;
+}
 #else
+inline u32 load_w(const uint8_t* p) {
+    u32 w;
+    for (int k = 0; k < lanes; ++k) w[k] = uint32_t(p[k]) * 0x10001u;
+    return w;
+}
 inline u32 avg(u32 a, u32 b) { return (u32)(((u8)a | (u8)b) - (((u8)a ^ (u8)b) >> 1)); }
 inline u32 adds(u32 a, u32 b) {
     const u8 s = (u8)a + (u8)b;
@@ -47,13 +69,18 @@ inline u32 map_vec(u32 c, u32 w2, u32 add) {
 // Brightness in the low byte (r / 4 + g / 2 + b / 4; the other bytes are left over).
 inline u32 luma(u32 c) { return avg(avg(c >> 16, c), c >> 8); }
 
+// The shade (opaque) for brightness l (0..255 in each lane): shade j from the brightness
+// above t[j - 1] on.
+inline u32 shade_by(i32 l, i32 t1, i32 t2, i32 t3) {
+    u32 s = (l > t1) ? splat(alpha_mask | gb_shade[1]) : splat(alpha_mask | gb_shade[0]);
+    s = (l > t2) ? splat(alpha_mask | gb_shade[2]) : s;
+    return (l > t3) ? splat(alpha_mask | gb_shade[3]) : s;
+}
+
 // The shade whose level the top two bits of the low byte of l give.
 inline u32 shade_of(u32 l) {
-    const u32 p0 = splat(gb_shade[0]), p2 = splat(gb_shade[2]);
-    const u32 x01 = splat(gb_shade[0] ^ gb_shade[1]), x23 = splat(gb_shade[2] ^ gb_shade[3]);
-    const u32 lo = (u32)((i32)(l << 25) >> 31), hi = (u32)((i32)(l << 24) >> 31);
-    const u32 a = p0 ^ (lo & x01), b = p2 ^ (lo & x23);
-    return a ^ (hi & (a ^ b));
+    const i32 t1 = i32{} + 63, t2 = i32{} + 127, t3 = i32{} + 191;
+    return shade_by((i32)(l & splat(0xFFu)), t1, t2, t3);
 }
 
 // k eighths (1..8) of s into c, by halving steps from the lowest bit of k up.
@@ -80,8 +107,14 @@ inline int map_row(uint32_t* row, int w, const FilterMap& m, int y) {
         return x;
     }
     const size_t at = size_t(y) * size_t(w);
+    const uint8_t* wt = &m.weight[at];
+    if (!m.row_adds[size_t(y)]) {
+        const u32 none = splat(0);
+        for (; x + lanes <= w; x += lanes) store(row + x, map_vec(load(row + x), load_w(wt + x), none) | alpha);
+        return x;
+    }
     for (; x + lanes <= w; x += lanes)
-        store(row + x, map_vec(load(row + x), load(&m.weight2[at + size_t(x)]), load(&m.add[at + size_t(x)])) | alpha);
+        store(row + x, map_vec(load(row + x), load_w(wt + x), load(&m.add[at + size_t(x)])) | alpha);
     return x;
 }
 
@@ -101,32 +134,31 @@ inline int snes_row(uint32_t* row, int w, const uint32_t* dither4, int bits) {
 }
 
 // One row of the dot-matrix pass, with a repeating row of a map first when pw8 is given.
-// At full strength only the brightness of the mapped pixel matters, so the map scales
-// the brightness alone (w / 255 of it, plus the brightness of what it adds).
-inline int gb_row(uint32_t* row, int w, int k, const uint32_t* pw8, const uint32_t* pa8) {
+// At full strength only the brightness of the mapped pixel matters, and the map's
+// thresholds (pt) tell from the unmapped brightness which shade it reaches.
+inline int gb_row(uint32_t* row, int w, int k, const uint32_t* pw8, const uint32_t* pa8, const int32_t* pt) {
     const u32 alpha = splat(alpha_mask), low = splat(0xFFu);
     int x = 0;
     if (!pw8) {
         for (; x + lanes <= w; x += lanes) {
             const u32 c = load(row + x);
-            store(row + x, mix_eighths(c, shade_of(luma(c)), k) | alpha);
+            store(row + x, k >= 8 ? shade_of(luma(c)) : mix_eighths(c, shade_of(luma(c)), k) | alpha);
         }
         return x;
-    }
-    u32 pw[per_period], pa[per_period], pl[per_period];
-    for (int q = 0; q < per_period; ++q) {
-        pw[q] = load(pw8 + q * lanes);
-        pa[q] = load(pa8 + q * lanes);
-        pl[q] = luma(pa[q]) & low;
     }
     if (k >= 8) {
         for (; x + period <= w; x += period)
             for (int q = 0; q < per_period; ++q) {
                 uint32_t* p = row + x + q * lanes;
-                const u32 l = (u32)((u16)(luma(load(p)) & low) * (u16)pw[q]) + 255;
-                store(p, shade_of(adds(l >> 8, pl[q])) | alpha);
+                const int32_t* tq = pt + q * lanes;
+                store(p, shade_by((i32)(luma(load(p)) & low), load_i(tq), load_i(tq + period), load_i(tq + 2 * period)));
             }
         return x;
+    }
+    u32 pw[per_period], pa[per_period];
+    for (int q = 0; q < per_period; ++q) {
+        pw[q] = load(pw8 + q * lanes);
+        pa[q] = load(pa8 + q * lanes);
     }
     for (; x + period <= w; x += period)
         for (int q = 0; q < per_period; ++q) {
