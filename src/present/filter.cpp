@@ -39,9 +39,11 @@ uint32_t adds8(uint32_t a, uint32_t b) {  // per byte a + b, held at 255
     return out;
 }
 
+uint32_t scaled_weight(uint32_t w) { return (w * 256 + 127) / 255; }
+
 uint32_t map_px(uint32_t c, uint32_t w, uint32_t add) {
     uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) out |= ((((c >> sh) & 255) * w + 255) >> 8) << sh;
+    for (int sh = 0; sh < 32; sh += 8) out |= ((((c >> sh) & 255) * scaled_weight(w)) >> 8) << sh;
     return adds8(out, add) | alpha_mask;
 }
 
@@ -138,6 +140,7 @@ int gb_row(uint32_t* row, int w, int k, const uint32_t* pw, const uint32_t* pa, 
 bool map_fits(const Image& img, const FilterMap& m) {
     const size_t n = size_t(img.w) * size_t(img.h);
     return m.w == img.w && m.h == img.h && img.px.size() == n && m.weight.size() == n && m.add.size() == n &&
+           m.weight16.size() == n &&
            m.row_adds.size() == size_t(img.h) && m.row_kind.size() == size_t(img.h) &&
            m.row_w.size() == size_t(img.h) * period && m.row_add.size() == size_t(img.h) * period &&
            m.row_gb.size() == size_t(img.h) * 3 * period;
@@ -163,6 +166,7 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
     m.h = out0.h;
     const size_t n = out0.px.size();
     m.weight.resize(n);
+    m.weight16.resize(n);
     m.add.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t a = out0.px[i] & 0xFFFFFFu, b = out128.px[i];
@@ -170,6 +174,7 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
         int keep = 0;
         for (int sh = 0; sh < 24; sh += 8) keep = std::max(keep, int((b >> sh) & 255) - int((a >> sh) & 255));
         m.weight[i] = uint8_t(std::clamp((keep * 255 + 64) / 128, 0, 255));
+        m.weight16[i] = uint16_t(scaled_weight(m.weight[i]));
         m.add[i] = a;
     }
     m.row_kind.assign(size_t(m.h), FilterMap::row_general);
@@ -191,7 +196,7 @@ FilterMap filter_map_from_probes(const Image& out0, const Image& out128) {
         m.row_kind[size_t(y)] = keeps ? FilterMap::row_keep : FilterMap::row_periodic;
         for (int k = 0; k < period; ++k) {
             const size_t i = at + size_t(k % m.w);
-            m.row_w[size_t(y) * period + size_t(k)] = uint32_t(m.weight[i]) * 0x10001u;
+            m.row_w[size_t(y) * period + size_t(k)] = uint32_t(m.weight16[i]) * 0x10001u;
             m.row_add[size_t(y) * period + size_t(k)] = m.add[i];
             for (uint32_t j = 1; j <= 3; ++j) {
                 int first = 256;

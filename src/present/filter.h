@@ -7,14 +7,16 @@
 #include "platform/gfx.h"
 
 // An overlay reduced to what it does to each pixel: every channel c becomes
-// c * w / 255 (rounded down; w 255 keeps c) plus add, held at 255.
+// c * w / 255 plus add, held at 255. The pass computes the product as c * W / 256 with
+// W = 256 w / 255 rounded: within one level of c * w / 255, c itself for w 255.
 struct FilterMap {
     enum RowKind : uint8_t { row_keep, row_periodic, row_general };
     int w = 0, h = 0;
     std::vector<uint8_t> weight;     // per pixel
+    std::vector<uint16_t> weight16;  // per pixel W (0..256), as the pass multiplies
     std::vector<uint32_t> add;       // per pixel, 0x00RRGGBB
     std::vector<uint8_t> row_kind;   // per row: untouched, repeating every 8 pixels, or neither
-    std::vector<uint32_t> row_w;     // per row 8 entries, w | w << 16, for repeating rows
+    std::vector<uint32_t> row_w;     // per row 8 entries, weight16 in both halves, for repeating rows
     std::vector<uint32_t> row_add;   // per row 8 entries, for repeating rows
     std::vector<uint8_t> row_adds;   // per row: 1 when some pixel of it adds anything
     // For the dot-matrix pass through a repeating row: per row, for shade j = 1..3 and

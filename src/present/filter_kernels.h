@@ -26,26 +26,32 @@ inline i32 load_i(const int32_t* p) {
 }
 
 // Per byte: (a + b + 1) / 2, and a + b held at 255.
-// And one weight byte per pixel widened into w | w << 16.
+// The high half of 16-bit products, and one 16-bit weight per pixel widened into both
+// halves of its lane.
 #if defined(__SSE2__) && DV_VEC_BYTES == 32
 inline u32 avg(u32 a, u32 b) { return (u32)_mm256_avg_epu8((__m256i)a, (__m256i)b); }
 inline u32 adds(u32 a, u32 b) { return (u32)_mm256_adds_epu8((__m256i)a, (__m256i)b); }
-inline u32 load_w(const uint8_t* p) {
-    const u32 w = (u32)_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+inline u16 mulhi(u16 a, u16 b) { return (u16)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
+inline u32 load_w(const uint16_t* p) {
+    const u32 w = (u32)_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     return w | w << 16;
 }
 #elif defined(__SSE2__)
 inline u32 avg(u32 a, u32 b) { return (u32)_mm_avg_epu8((__m128i)a, (__m128i)b); }
 inline u32 adds(u32 a, u32 b) { return (u32)_mm_adds_epu8((__m128i)a, (__m128i)b); }
-inline u32 load_w(const uint8_t* p) {
-    int four;
-    std::memcpy(&four, p, 4);
-    const __m128i zero = _mm_setzero_si128();
-    const u32 w = (u32)_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-    return w | w << 16;
+inline u16 mulhi(u16 a, u16 b) { return (u16)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
+inline u32 load_w(const uint16_t* p) {
+    const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const u32 w = (u32)_mm_unpacklo_epi16(w4, w4);
+    return w;
 }
 #else
-inline u32 load_w(const uint8_t* p) {
+inline u16 mulhi(u16 a, u16 b) {
+    u16 out;
+    for (int k = 0; k < N / 2; ++k) out[k] = uint16_t((uint32_t(a[k]) * b[k]) >> 16);
+    return out;
+}
+inline u32 load_w(const uint16_t* p) {
     u32 w;
     for (int k = 0; k < lanes; ++k) w[k] = uint32_t(p[k]) * 0x10001u;
     return w;
@@ -57,14 +63,16 @@ inline u32 adds(u32 a, u32 b) {
 }
 #endif
 
-// c * w / 255 per channel plus add: channels b and r sit in the low bytes of 16-bit lanes,
-// g and alpha in the high bytes; every lane is multiplied by w (w2 holds w in both halves).
-inline u32 map_vec(u32 c, u32 w2, u32 add) {
-    const u32 even = splat(0x00FF00FFu), odd = splat(0xFF00FF00u);
-    const u16 lo = (u16)(c & even) * (u16)w2 + 255;
-    const u16 hi = (u16)((c >> 8) & even) * (u16)w2 + 255;
-    return adds((((u32)lo >> 8) & even) | ((u32)hi & odd), add);
+// c * W / 256 per channel, W in both halves of each lane: every channel is brought into
+// the high byte of a 16-bit lane (b and r shifted up, g and alpha where they are), so the
+// high half of its product with W is the scaled channel.
+inline u32 scale_vec(u32 c, u32 ww) {
+    const u32 odd = splat(0xFF00FF00u);
+    const u32 lo = (u32)mulhi((u16)((c << 8) & odd), (u16)ww);
+    const u32 hi = (u32)mulhi((u16)(c & odd), (u16)ww);
+    return lo | hi << 8;
 }
+inline u32 map_vec(u32 c, u32 ww, u32 add) { return adds(scale_vec(c, ww), add); }
 
 // Brightness in the low byte (r / 4 + g / 2 + b / 4; the other bytes are left over).
 inline u32 luma(u32 c) { return avg(avg(c >> 16, c), c >> 8); }
@@ -107,10 +115,9 @@ inline int map_row(uint32_t* row, int w, const FilterMap& m, int y) {
         return x;
     }
     const size_t at = size_t(y) * size_t(w);
-    const uint8_t* wt = &m.weight[at];
+    const uint16_t* wt = &m.weight16[at];
     if (!m.row_adds[size_t(y)]) {
-        const u32 none = splat(0);
-        for (; x + lanes <= w; x += lanes) store(row + x, map_vec(load(row + x), load_w(wt + x), none) | alpha);
+        for (; x + lanes <= w; x += lanes) store(row + x, scale_vec(load(row + x), load_w(wt + x)) | alpha);
         return x;
     }
     for (; x + lanes <= w; x += lanes)
