@@ -43,9 +43,12 @@ void game_draw() {
     video_post_draw();
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);
-    Image& layer = gfx_screen();
-    std::fill(layer.px.begin(), layer.px.end(), 0u);
-    touch_draw();
+    // The touch layer only changes when what it shows does.
+    if (touch_layer_stale()) {
+        Image& layer = gfx_screen();
+        std::fill(layer.px.begin(), layer.px.end(), 0u);
+        touch_draw();
+    }
     gfx_set_target(GfxTarget::frame);
     window_use_screen_layer(touch_active());
     window_present();

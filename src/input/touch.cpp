@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/font.h"
 #include "core/game.h"
@@ -104,6 +105,18 @@ void touch_apply() {
     }
     if (touch_edge("horn")) k_horn_pressed = true;
     if (touch_edge("reset")) k_reset_pressed = true;
+}
+
+bool touch_layer_stale() {
+    static std::string last;
+    const Image& layer = gfx_screen();
+    std::string now = std::to_string(layer.w) + "x" + std::to_string(layer.h) + (touch_active() ? "+" : "-") +
+                      (touch_race_layout() ? "race" : "menu") + L("t_ok") + L("pause");
+    for (const auto& [id, on] : touch_now)
+        if (on) now += " " + id;
+    if (now == last) return false;
+    last = std::move(now);
+    return true;
 }
 
 void touch_draw() {

@@ -36,3 +36,7 @@ bool touch_edge(const std::string& id);
 void touch_apply();
 // Draws the controls on the screen layer (the frame loop, above the filtered frame).
 void touch_draw();
+// Whether the controls would look different from when this was last asked (layer size,
+// layout, language, what is touched, on or off): the frame loop redraws the layer only
+// then, and keeps it otherwise.
+bool touch_layer_stale();
