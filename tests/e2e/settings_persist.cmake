@@ -6,7 +6,7 @@ file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${SIM} --save-dir ${WORK}/save --settings --script ${SCRIPT} --frames 356 --every 0
                         --out ${WORK}/first
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "screens visited: title@0 options@[0-9]+ controls@[0-9]+ options@[0-9]+ profile@[0-9]+ name_entry@[0-9]+ title@[0-9]+ options@[0-9]+ audio@[0-9]+ options@[0-9]+ video@[0-9]+ options@[0-9]+")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "screens visited: title@0 options@[0-9]+ controls@[0-9]+ options@[0-9]+ profile@[0-9]+ name_entry@[0-9]+ profile@[0-9]+ options@[0-9]+ audio@[0-9]+ options@[0-9]+ video@[0-9]+ options@[0-9]+")
   message(FATAL_ERROR "the settings run did not visit every screen:\n${out}${err}")
 endif()
 string(REGEX MATCH "setting lang ([0-9])" _ "${out}")

@@ -281,7 +281,7 @@ TEST_F(ScreensTest, ProfileShowsGoalsAndStatisticsAndOpensTheNameEntry) {
     EXPECT_EQ(current(), "name_entry");
     play("0 type Rin\n3 tap ENTER\n", 5);
     EXPECT_EQ(profile_name, "RIN");
-    open(profile_screen_create());
+    EXPECT_EQ(current(), "profile") << "the name entry comes back to the profile";
     play("0 tap DOWN\n2 tap ENTER\n", 4);
     EXPECT_EQ(current(), "options");
 }
