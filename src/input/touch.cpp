@@ -19,6 +19,7 @@ std::map<std::string, bool> touch_now, touch_prev;
 
 namespace {
 constexpr Rgb col_on = 0xFFF0A0, col_off_outline = 0x96A5C3, col_off = 0xFFFFFF;
+std::string drawn_state;  // what the layer last showed (touch_layer_stale), "" nothing yet
 
 bool touched(const std::map<std::string, bool>& set, const std::string& id) {
     auto it = set.find(id);
@@ -27,6 +28,7 @@ bool touched(const std::map<std::string, bool>& set, const std::string& id) {
 }  // namespace
 
 void touch_init() {
+    drawn_state.clear();
     touch_on = true;
     touch_dbg = false;
     touch_now.clear();
@@ -108,7 +110,7 @@ void touch_apply() {
 }
 
 bool touch_layer_stale() {
-    static std::string last;
+    std::string& last = drawn_state;
     const Image& layer = gfx_screen();
     std::string now = std::to_string(layer.w) + "x" + std::to_string(layer.h) + (touch_active() ? "+" : "-") +
                       (touch_race_layout() ? "race" : "menu") + L("t_ok") + L("pause");

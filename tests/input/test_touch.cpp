@@ -175,3 +175,21 @@ TEST(KeyNames, FollowTheLayoutWhereTheBackendKnowsTheLabel) {
     input_raw_key_labels_clear();
     EXPECT_EQ(key_name('Z'), "Z");
 }
+
+TEST_F(Touch, TheLayerIsRedrawnOnlyWhenWhatItShowsChanges) {
+    race_layout(false);
+    frame({});
+    EXPECT_TRUE(touch_layer_stale()) << "nothing drawn yet";
+    EXPECT_FALSE(touch_layer_stale());
+    const TouchZone ok = zone(touch_zones(), "gas");
+    frame({{1, ok.x0 + 1, ok.y0 + 1}});
+    EXPECT_TRUE(touch_layer_stale()) << "a zone lights up";
+    frame({{1, ok.x0 + 1, ok.y0 + 1}});
+    EXPECT_FALSE(touch_layer_stale());
+    race_layout(true);
+    EXPECT_TRUE(touch_layer_stale()) << "the race layout";
+    gfx_screen_resize(1280, 896);
+    EXPECT_TRUE(touch_layer_stale()) << "a new layer size";
+    touch_init();
+    EXPECT_TRUE(touch_layer_stale()) << "a new game draws afresh";
+}
