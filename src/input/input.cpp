@@ -136,6 +136,19 @@ std::string key_name(int code) {
     return "#" + std::to_string(code);
 }
 
+std::string key_names_fill(std::string s) {
+    const auto put = [&s](const std::string& from, const std::string& to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    };
+    put("%L", key_name(bind_key[act_left]) + "/" + key_name(bind_key[act_right]));
+    put("%G", key_name(bind_key[act_gas]));
+    put("%B", key_name(bind_key[act_brake]));
+    put("%T", key_name(bind_key[act_drift]));
+    put("%H", key_name(bind_key[act_horn]));
+    return s;
+}
+
 std::string pad_name(int code) {
     static constexpr const char* fixed[] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "BACK", "START", "LS", "RS"};
     if (code >= pad_btn::a && code <= pad_btn::rs) return fixed[code - pad_btn::a];

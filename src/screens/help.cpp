@@ -14,10 +14,6 @@ constexpr int line_x = 16, line_y = 38, line_step = 20;
 constexpr int mark_y = 190, mark_w = 6, mark_h = 4, mark_pitch = 10;
 constexpr Rgb col_em = 0xFFE278, col_text = 0xD2DEF4, col_mark_on = 0xFFD25A, col_mark = 0x3C4460;
 
-void replace_all(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-}
-
 struct HelpScreen : Screen {
     int page = 0;
 
@@ -62,13 +58,7 @@ struct HelpScreen : Screen {
 }  // namespace
 
 std::string help_line(int page, int i) {
-    std::string s = L("help" + std::to_string(page) + "_" + std::to_string(i));
-    replace_all(s, "%L", key_name(bind_key[act_left]) + "/" + key_name(bind_key[act_right]));
-    replace_all(s, "%G", key_name(bind_key[act_gas]));
-    replace_all(s, "%B", key_name(bind_key[act_brake]));
-    replace_all(s, "%T", key_name(bind_key[act_drift]));
-    replace_all(s, "%H", key_name(bind_key[act_horn]));
-    return s;
+    return key_names_fill(L("help" + std::to_string(page) + "_" + std::to_string(i)));
 }
 
 std::unique_ptr<Screen> help_screen_create() { return std::make_unique<HelpScreen>(); }

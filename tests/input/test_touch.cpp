@@ -172,7 +172,14 @@ TEST(KeyNames, FollowTheLayoutWhereTheBackendKnowsTheLabel) {
     input_raw_key_label('Z', "W");
     input_defaults();
     EXPECT_NE(help_line(0, 0).find("W "), std::string::npos) << help_line(0, 0);
+    // Every text that names a key takes the current binding and the layout's label: the
+    // horn on J, and on Q, which this layout labels A.
+    bind_key[act_horn] = 'J';
+    EXPECT_EQ(key_names_fill("%H HONKS, %G GAS, %L STEER"), "J HONKS, W GAS, " + key_name(37) + "/" + key_name(39) + " STEER");
+    bind_key[act_horn] = 'Q';
+    EXPECT_EQ(key_names_fill("%H HONKS"), "A HONKS");
     input_raw_key_labels_clear();
+    input_defaults();
     EXPECT_EQ(key_name('Z'), "Z");
 }
 
