@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "audio/audio.h"
+#include "core/util.h"
 #include "driving/player.h"
 #include "input/input.h"
 #include "platform/input.h"
@@ -267,10 +268,13 @@ TEST_F(ScreensTest, ConfirmReboundStillLeavesWithEnterAndAReboundGasDrives) {
 TEST_F(ScreensTest, ProfileShowsGoalsAndStatisticsAndOpensTheNameEntry) {
     for (auto& cup : goals_seen) cup.fill(true);
     stat_full_t = 59.96;
+    // Just short of two kilometres.
     stat_dist = 0;
+    while (units_to_km(stat_dist + 1000) < 2) stat_dist += 1000;
     const auto rows = profile_stat_rows();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[4].second, "0:59,9") << "tenths are cut";
+    EXPECT_EQ(rows[2].second, "1 KM") << "a distance short of a kilometre shows the one below";
     int found = 0;
     for (int c = 0; c < int(goals_seen.size()); ++c) found += profile_goals_found(c);
     EXPECT_EQ(found, 20);
@@ -292,9 +296,21 @@ TEST_F(ScreensTest, HelpNamesTheKeysAndWrapsItsPages) {
     EXPECT_NE(help_line(0, 3).find(">Q "), std::string::npos) << help_line(0, 3);
     EXPECT_NE(help_line(0, 0).find(key_name(37) + "/" + key_name(39)), std::string::npos);
     EXPECT_EQ(help_line(0, 0).find('%'), std::string::npos);
+    // The page marks show the page: the current one is drawn in #FFD25A.
+    const auto page_shown = [] {
+        for (int p = 0; p < help_pages; ++p)
+            if ((gfx_frame().at(149 + 10 * p, 191) & 0xFFFFFF) == 0xFFD25A) return p;
+        return -1;
+    };
     open(help_screen_create());
-    play("0 tap DOWN\n2 tap DOWN\n4 tap DOWN\n", 6);  // page 0 -> 1 -> 2 -> 0
-    EXPECT_EQ(current(), "help");
+    play("", 1);
+    EXPECT_EQ(page_shown(), 0);
+    play("0 tap DOWN\n2 tap DOWN\n", 4);
+    EXPECT_EQ(page_shown(), 2);
+    play("0 tap DOWN\n", 2);
+    EXPECT_EQ(page_shown(), 0) << "down on the last page shows page 0";
+    play("0 tap LEFT\n", 2);
+    EXPECT_EQ(page_shown(), 2) << "left on the first page wraps to the last";
     play("0 tap ENTER\n", 3);
     EXPECT_EQ(current(), "options");
 }
