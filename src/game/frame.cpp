@@ -48,6 +48,7 @@ void game_draw() {
         Image& layer = gfx_screen();
         std::fill(layer.px.begin(), layer.px.end(), 0u);
         touch_draw();
+        window_screen_layer_changed();
     }
     gfx_set_target(GfxTarget::frame);
     window_use_screen_layer(touch_active());

@@ -17,6 +17,7 @@ Uint32 tex_format = SDL_PIXELFORMAT_ARGB8888;
 bool fullscreen = false;
 bool visible = true;
 bool layer_used = false;
+bool layer_dirty = true;  // the layer's pixels changed since they were last uploaded
 int want_w = 960, want_h = 672;  // the size asked for before the window exists
 std::string caption_text;
 
@@ -169,6 +170,7 @@ void window_display_size(int& w, int& h) {
 }
 
 void window_use_screen_layer(bool on) { layer_used = on; }
+void window_screen_layer_changed() { layer_dirty = true; }
 
 void window_sdl_event(const SDL_WindowEvent& e) {
     switch (e.event) {
@@ -204,9 +206,11 @@ void window_present() {
                 if (layer_tex) SDL_SetTextureBlendMode(layer_tex, SDL_BLENDMODE_BLEND);
                 layer_w = l.w;
                 layer_h = l.h;
+                layer_dirty = true;
             }
             if (layer_tex) {
-                SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+                if (layer_dirty) SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+                layer_dirty = false;
                 SDL_RenderCopy(ren, layer_tex, nullptr, nullptr);
             }
         }
