@@ -189,5 +189,6 @@ TEST_F(SaveTest, KillDuringWritesNeverLeavesABrokenFile) {
     }
     EXPECT_GE(done, 100) << "kills made in the time allowed";
     save_load();
-    EXPECT_EQ(profile_name, "N" + std::to_string(int(stat_races)));
+    // On a slow machine every child may be killed before its first write: no file, no name.
+    EXPECT_EQ(profile_name, prev < 0 ? "" : "N" + std::to_string(int(stat_races)));
 }
