@@ -1,8 +1,10 @@
-// One whole race frame (step and draw) on a busy stage, driven by the autopilot.
+// One whole race frame (step and draw) on a busy stage, driven by the autopilot, and its
+// drawing alone under each retro filter.
 #include <benchmark/benchmark.h>
 #include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
+#include "present/video.h"
 #include "race/race.h"
 #include "support/autopilot.h"
 #include "track/catalogue.h"
@@ -52,6 +54,33 @@ void BM_RaceFrame(benchmark::State& state) {
     game_shutdown();
 }
 BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A race frame's drawing alone (the frame loop's draw: the race screen, the filter, the
+// touch controls), with each retro filter at full strength; filter 0 is the plain frame,
+// so the difference to it is what a filter costs.
+void BM_RaceDraw(benchmark::State& state) {
+    save_dir_override("/tmp/dashvane_bench_save/");
+    game_startup();
+    track_use_cup(0);
+    run.difficulty = 2;
+    const int stage = busiest_stage();
+    autopilot_on(AutopilotConfig{});
+    open_stage(stage);
+    filter = int(state.range(0));
+    filter_amt = 1;
+    state.SetLabel(filter == 0 ? "no filter" : video_filter_label());
+    for (auto _ : state) {
+        state.PauseTiming();
+        game_step();
+        if (race.state != RaceState::driving) open_stage(stage);
+        state.ResumeTiming();
+        game_draw();
+    }
+    filter = 0;
+    autopilot_off();
+    game_shutdown();
+}
+BENCHMARK(BM_RaceDraw)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -25,6 +25,7 @@
 #include "platform/gfx.h"
 #include "platform/platform.h"
 #include "platform/sprites.h"
+#include "present/video.h"
 #include "road/render.h"
 #include "road/road.h"
 #include "track/build.h"
@@ -463,7 +464,39 @@ void BM_render_sdl(benchmark::State& st) {
     frame_counters(st, us);
 }
 
+// One retro filter at full strength over finished race frames: its overlay drawn into
+// the frame, then its colour pass. The frame is drawn again before each pass (untimed),
+// so every pass works on a real picture.
+void BM_filter(benchmark::State& st) {
+    setup_world();
+    const int f = int(st.range(0));
+    filter = f;
+    filter_amt = 1;
+    shader_ok = true;
+    uni_snes_amt = uni_gb_amt = 0;
+    std::vector<double> us;
+    us.reserve(1 << 20);
+    size_t i = 0;
+    for (auto _ : st) {
+        const View& v = g_views[i];
+        setup_view(v);
+        render_view(v);
+        const auto t0 = Clock::now();
+        video_overlay_draw();
+        video_post_draw();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(gfx_frame().px.data());
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        st.SetIterationTime(s);
+        if (us.size() < us.capacity()) us.push_back(s * 1e6);
+        i = (i + 1) % g_views.size();
+    }
+    frame_counters(st, us);
+    filter = 0;
+}
+
 BENCHMARK(BM_render_ours)->Name("stage_frames/road_render")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_filter)->Name("filter")->ArgName("index")->DenseRange(1, 5)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_render_sdl)->Name("stage_frames/sdl_software")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // Prints, after the table, how many times faster road_render is than SDL2 drawing the
@@ -475,6 +508,8 @@ public:
             if (r.error_occurred) continue;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") times_[r.run_name.str()] = r.GetAdjustedRealTime();
             else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && r.counters.count("median_us"))
+                medians_[r.benchmark_name()] = r.counters.at("median_us");
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -492,6 +527,17 @@ public:
             std::printf("road_render %.1f us per frame, SDL2 software renderer %.1f us: %.1fx faster (goal 6x)\n",
                         ours->second, sdl->second, sdl->second / ours->second);
         std::printf("same frames check: %.1f %% of pixels differ by more than 24 in a channel\n", diff_percent());
+        // The filters against the road's own drawing, by the median frame (a frame the
+        // scheduler interrupts says nothing about either): the dearest must stay under a third.
+        double dearest = 0, road = 0;
+        std::string which;
+        for (const auto& [name, t] : medians_) {
+            if (name.rfind("filter/", 0) == 0 && t > dearest) { dearest = t; which = name.substr(0, name.find("/min_time")); }
+            if (name.find("road_render") != std::string::npos) road = t;
+        }
+        if (road > 0 && dearest > 0)
+            std::printf("dearest filter %s: median %.1f us, %.0f %% of a race frame's road drawing (median %.1f us; "
+                        "goal under 33 %%)\n", which.c_str(), dearest, 100 * dearest / road, road);
     }
 
 private:
@@ -515,6 +561,7 @@ private:
         return total ? 100.0 * double(differ) / double(total) : 100;
     }
     std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
 };
 
 

@@ -19,6 +19,12 @@
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/sprites.h"
+#include "audio/audio.h"
+#include "input/input.h"
+#include "platform/window.h"
+#include "present/devlog.h"
+#include "present/lang.h"
+#include "present/video.h"
 #include "progress/save.h"
 #include "race/race.h"
 #include "screens/screens.h"
@@ -77,6 +83,44 @@ bool read_online_file(const std::string& path, std::string& url, std::string& ke
     return !url.empty() && !key.empty();
 }
 
+// The settings the save file gave this start, one "name value" pair each, so that a
+// change made on a settings screen can be checked from a second process.
+void print_settings() {
+    std::printf("setting lang %d\n", lang);
+    std::printf("setting devmode %d\n", dev_mode ? 1 : 0);
+    std::printf("setting name %s\n", profile_name.c_str());
+    std::printf("setting scale %d\nsetting fullscreen %d\n", win_scale, fullscreen ? 1 : 0);
+    std::printf("setting filter %d\nsetting filter_amt %.1f\n", filter, filter_amt);
+    std::printf("setting music %d\nsetting music_choice %d\nsetting vol_music %.1f\n", music_on ? 1 : 0,
+                music_choice, vol_music);
+    std::printf("setting sfx %d\nsetting vol_sfx %.1f\n", sfx_on ? 1 : 0, vol_sfx);
+    std::printf("setting music_folder %s\n", custom_dir.c_str());
+    for (int i = 0; i < action_count; ++i)
+        std::printf("setting k_%s %d\nsetting p_%s %d\n", action_ids()[size_t(i)].c_str(), bind_key[size_t(i)],
+                    action_ids()[size_t(i)].c_str(), bind_pad[size_t(i)]);
+}
+
+// The picture as the window shows it: the logical frame enlarged by the window's whole
+// factor, letterboxed, with the screen layer (the touch controls) laid over it.
+Image window_picture() {
+    const Image& f = gfx_frame();
+    const Image& layer = gfx_screen();
+    Image out;
+    out.resize(layer.w, layer.h, 0xFF000000u);
+    const FrameFit fit = window_fit(layer.w, layer.h);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            const int fx = (x - fit.x) / std::max(1, fit.scale), fy = (y - fit.y) / std::max(1, fit.scale);
+            uint32_t c = (x >= fit.x && y >= fit.y && fx < f.w && fy < f.h) ? f.at(fx, fy) : 0xFF000000u;
+            const uint32_t l = layer.at(x, y), a = l >> 24;
+            auto mix = [a](uint32_t s, uint32_t d) { return (s * a + d * (255 - a)) / 255; };
+            c = 0xFF000000u | mix((l >> 16) & 255, (c >> 16) & 255) << 16 | mix((l >> 8) & 255, (c >> 8) & 255) << 8 |
+                mix(l & 255, c & 255);
+            out.at(x, y) = c;
+        }
+    return out;
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
@@ -84,9 +128,12 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen awards|cheats] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
+                 "                    [--settings] [--window]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
+                 "  --settings prints the settings the save folder held at start, and the bindings\n"
+                 "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
                  "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
@@ -112,6 +159,7 @@ int main(int argc, char** argv) {
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
     bool lan = false, realtime = false;
     int lan_port = net_port;
+    bool show_settings = false, window_frames = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
@@ -129,6 +177,8 @@ int main(int argc, char** argv) {
         else if (a == "--every") every = std::atol(next().c_str());
         else if (a == "--save-dir") save_dir_arg = next();
         else if (a == "--progress") show_progress = true;
+        else if (a == "--settings") show_settings = true;
+        else if (a == "--window") window_frames = true;
         else if (a == "--record") record_path = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
@@ -220,6 +270,7 @@ int main(int argc, char** argv) {
                      online_file.c_str());
         return 1;
     }
+    if (show_settings) print_settings();
     headless_set_script(events);
     headless_record(!record_path.empty());
     if (pilot) {
@@ -281,7 +332,7 @@ int main(int argc, char** argv) {
         if ((every > 0 && f % every == 0) || at.count(f)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame_%06ld.png", f);
-            if (image_save_png(out_dir + name, gfx_frame())) ++written;
+            if (image_save_png(out_dir + name, window_frames ? window_picture() : gfx_frame())) ++written;
         }
         if (trace && !trace->after_frame(ran)) break;
     }
@@ -294,6 +345,7 @@ int main(int argc, char** argv) {
     std::printf("\ncup %d, stages driven:", run.cup);
     for (int st : run.path) std::printf(" %d", st);
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
+    std::printf("player speed: %.0f, distance: %.0f\n", pl.speed, pl.pos);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
     std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
                 notices, notices == 1 ? "" : "s");

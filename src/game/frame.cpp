@@ -1,11 +1,15 @@
 // The frame loop: poll, step, draw, present; fixed 60 Hz steps with bounded catch-up.
 #include "game/frame.h"
+
+#include <algorithm>
+
 #include "core/game.h"
 #include "core/util.h"
 #include "game/shot.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "net/online.h"
+#include "input/touch.h"
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -14,6 +18,7 @@
 #include "progress/save.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "present/video.h"
 
 #include <string_view>
 
@@ -58,7 +63,20 @@ void game_draw() {
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);
     gfx_reset_clip();
-    window_use_screen_layer(false);
+    // The filter over the finished picture, then the touch controls above it all.
+    video_overlay_draw();
+    video_post_draw();
+    gfx_set_alpha(1);
+    gfx_set_blend(GfxBlend::normal);
+    // The touch layer only changes when what it shows does.
+    if (touch_layer_stale()) {
+        Image& layer = gfx_screen();
+        std::fill(layer.px.begin(), layer.px.end(), 0u);
+        touch_draw();
+        window_screen_layer_changed();
+    }
+    gfx_set_target(GfxTarget::frame);
+    window_use_screen_layer(touch_active());
     window_present();
     platform_frame_done();
 }

@@ -1,6 +1,8 @@
 // The input poll: keyboard, pad 0 and touch mapped onto the game's action flags.
 #include "input/input.h"
+#include <cctype>
 #include <cmath>
+#include "core/font.h"
 #include "core/game.h"
 #include "input/touch.h"
 #include "platform/files.h"
@@ -79,7 +81,33 @@ bool input_pressed(int a) {
     return (k > 0 && kb_pressed(k)) || (pad_ok && pad_pressed(bind_pad[size_t(a)]));
 }
 
+namespace {
+// The layout's label of a key as the font can draw it: upper case, every character in the
+// font; "" when there is none or the font lacks a character.
+std::string layout_label(int code) {
+    std::string out;
+    const std::string& raw = kb_key_label(code);
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        if (i + len > raw.size()) return "";
+        std::string ch = raw.substr(i, len);
+        if (len == 1) ch[0] = char(std::toupper(c));
+        else if (ch == "\u00E4") ch = "\u00C4";
+        else if (ch == "\u00F6") ch = "\u00D6";
+        else if (ch == "\u00FC") ch = "\u00DC";
+        if (ch == " " || font_map.find(ch) == std::string_view::npos) return "";
+        out += ch;
+        i += len;
+    }
+    return out;
+}
+}  // namespace
+
 std::string key_name(int code) {
+    // Keys are read by position; the name is the one printed on that key in the player's
+    // layout, where the platform knows it.
+    if (std::string label = layout_label(code); !label.empty()) return label;
     switch (code) {
     case 0: return "-";
     case vk::left: return L("key_left");
@@ -106,6 +134,19 @@ std::string key_name(int code) {
     if (code >= vk::f1 && code <= vk::f12) return "F" + std::to_string(code - vk::f1 + 1);
     if (code >= vk::num_0 && code <= vk::num_9) return "NUM" + std::to_string(code - vk::num_0);
     return "#" + std::to_string(code);
+}
+
+std::string key_names_fill(std::string s) {
+    const auto put = [&s](const std::string& from, const std::string& to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    };
+    put("%L", key_name(bind_key[act_left]) + "/" + key_name(bind_key[act_right]));
+    put("%G", key_name(bind_key[act_gas]));
+    put("%B", key_name(bind_key[act_brake]));
+    put("%T", key_name(bind_key[act_drift]));
+    put("%H", key_name(bind_key[act_horn]));
+    return s;
 }
 
 std::string pad_name(int code) {
@@ -172,4 +213,5 @@ void input_poll() {
     // F4 flips the window only; the stored fullscreen setting stays as it is.
     if (kb_pressed(vk::f(4))) window_set_fullscreen(!window_fullscreen());
     if (kb_pressed(vk::f(7))) touch_dbg = !touch_dbg;
+    touch_apply();
 }

@@ -25,6 +25,9 @@ void input_save_bindings();
 bool input_down(int a);
 bool input_pressed(int a);
 std::string key_name(int code);
+// A text with the current keys' names in place of %L (steer left and right, "LEFT/RIGHT"),
+// %G (gas), %B (brake), %T (turbo) and %H (horn): the help pages and the garage's hints.
+std::string key_names_fill(std::string text);
 std::string pad_name(int code);
 const std::vector<int>& pad_button_list();
 int pad_scan();

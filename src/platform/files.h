@@ -9,6 +9,7 @@ void save_dir_override(const std::string& dir);  // tests and tools: use dir (ma
 
 bool file_exists(const std::string& path);
 bool dir_make(const std::string& dir);  // with its parents, mode 0700; true when it exists after
+bool file_dir_exists(const std::string& path);   // a folder (or a link to one) is there
 bool file_read_all(const std::string& path, std::vector<uint8_t>& out);
 // Writes text to a temporary file beside path, flushes it, renames it over path and
 // flushes the folder: the old file survives any failure. False when it did not happen.

@@ -46,6 +46,23 @@ const Pointer& ptr_get(int i) {
 
 int ptr_wheel() { return raw.wheel; }
 
+namespace {
+std::array<std::string, vk_count> key_labels;
+}  // namespace
+
+const std::string& kb_key_label(int vk) {
+    static const std::string none;
+    return vk > 0 && vk < vk_count ? key_labels[size_t(vk)] : none;
+}
+
+void input_raw_key_label(int vk, const std::string& label) {
+    if (vk > 0 && vk < vk_count) key_labels[size_t(vk)] = label;
+}
+
+void input_raw_key_labels_clear() {
+    for (std::string& l : key_labels) l.clear();
+}
+
 void input_raw_reset() {
     raw = RawInput{};
     text_on = false;

@@ -10,6 +10,11 @@ bool kb_any_pressed();
 int kb_last_key();                 // code of the last key that went down, 0 if none yet
 const std::string& kb_typed();     // characters typed since the last pump, UTF-8
 int kb_backspaces();               // Backspace presses since the last pump
+// The label printed on the key at code vk's position in the current keyboard layout
+// (AZERTY: "W" on the key that is Z in QWERTY), as the backend reports it; "" when it
+// reports none. Only keys whose label depends on the layout have one: letters, digits,
+// punctuation.
+const std::string& kb_key_label(int vk);
 void kb_text_input(bool on);       // start or stop text input (shows an on-screen keyboard where there is one)
 
 // Game controller in slot 0. Button codes 32769..32784 (A B X Y LB RB LT RT BACK START LS
@@ -35,6 +40,10 @@ Cursor cursor_state();             // the shape last set
 void input_raw_reset();
 void input_raw_begin_frame();                 // clears the went-down flags and typed text
 void input_raw_key(int vk, bool down);
+// The layout's label of the key at code vk ("" forgets it); kept across input_raw_reset,
+// since the layout outlives a frame's input.
+void input_raw_key_label(int vk, const std::string& label);
+void input_raw_key_labels_clear();
 void input_raw_text(const std::string& utf8);
 void input_raw_pad_connected(bool on);
 void input_raw_pad_button(int code, bool down);

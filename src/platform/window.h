@@ -25,5 +25,8 @@ void window_present();
 // The frame loop says whether anything was drawn on the screen layer this frame, so an
 // empty layer costs nothing to present.
 void window_use_screen_layer(bool on);
+// The screen layer's pixels changed since the last present: the backend takes them again
+// (it keeps what it took otherwise).
+void window_screen_layer_changed();
 float window_point_scale();   // drawable pixels per window point
 const std::string& window_caption();

@@ -1,20 +1,35 @@
-// Video settings: window scale, fullscreen, retro filter and its strength.
+// Video settings: window scale, fullscreen, retro filter and its strength, and the two
+// drawing steps that lay the filter over every frame.
 #pragma once
+#include <string>
 
 constexpr int video_scale_min = 1, video_scale_max = 5;
 constexpr int video_filter_count = 6;  // 0 off, 1 CRT, 2 scanlines, 3 LCD, 4 16-bit, 5 dot matrix
+enum VideoFilter { filter_none = 0, filter_crt, filter_scanlines, filter_lcd, filter_16bit, filter_dotmatrix };
 
 extern int win_scale;       // 1..5: the window is 320 x scale by 224 x scale pixels
 extern bool fullscreen;
 extern int filter;          // 0..5, see video_filter_count
 extern double filter_amt;   // strength 0.1..1 in steps of 0.1
 extern bool shader_ok;      // both colour passes (16-bit, dot matrix) can be used
-extern int uni_snes_amt;    // handle of u_amount of the 16-bit pass, -1 none
-extern int uni_gb_amt;      // handle of u_amount of the dot-matrix pass, -1 none
+extern int uni_snes_amt;    // handle of the 16-bit pass's strength, -1 none
+extern int uni_gb_amt;      // handle of the dot-matrix pass's strength, -1 none
 
-// Start-up, before the save file is read: the settings at their defaults, no colour
-// passes known yet.
+// Start-up, before the save file is read: the settings at their defaults and the colour
+// passes made ready.
 void video_init();
 // Makes the window follow win_scale and fullscreen. Start-up calls it right after the
 // save file is read; the video screen calls it on every change of scale or fullscreen.
 void video_apply();
+
+// The current filter's name ("CRT"), "FILTER: " and that name, and its description.
+std::string video_filter_label();
+std::string video_filter_name();
+std::string video_filter_desc();
+// Name of filter i (0..5); "" outside.
+std::string video_filter_label_of(int i);
+
+// The frame loop, every frame: the overlay of the current filter drawn into the logical
+// frame after the screen has drawn, then the colour pass over the finished frame.
+void video_overlay_draw();
+void video_post_draw();

@@ -89,7 +89,7 @@ struct GarageScreen : Screen {
             gfx_rect(x + 62, y + 1, x + 104, y + 7, 0x000000);
             if (b.fill > 0) gfx_rect(x + 63, y + 2, float(x + 63 + 40 * b.fill), y + 6, b.colour);
         }
-        draw_px_shadow(160, info_y + 60, L(garage_action_key(v)), 1, 0xA0AECC, TextAlign::centre);
+        draw_px_shadow(160, info_y + 60, key_names_fill(L(garage_action_key(v))), 1, 0xA0AECC, TextAlign::centre);
         menu_hint(L("hint_garage_nav"), L("veh_count") + std::to_string(n()) + "/6   " + L("esc_nochange"));
     }
 

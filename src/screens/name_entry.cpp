@@ -85,8 +85,7 @@ struct NameEntryScreen : Screen {
             profile_name = text;
             save_store();
             menu_sound_select();
-            // The profile screen, which opens this mode, comes back to the title.
-            menu_open(title_screen_create());
+            menu_open(profile_screen_create());
             return;
         }
         if (text.empty()) text = L("noname_entry");

@@ -1,6 +1,7 @@
 // The menu screens and how the race reaches them.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 
@@ -22,3 +23,20 @@ std::unique_ptr<Screen> cheats_screen_create();
 // Where the awards and cheats screens go back to: the options hub, which points this at
 // itself; the title screen until it does.
 extern std::unique_ptr<Screen> (*options_return_screen)();
+
+// The settings and information screens, each returning to the options screen.
+std::unique_ptr<Screen> options_screen_create();
+std::unique_ptr<Screen> video_screen_create();
+std::unique_ptr<Screen> audio_screen_create();
+// The text key of what the audio screen last said about the music folder ("custom_missing",
+// "custom_empty", "custom_unplayable", "custom_found", "custom_none"); "" for nothing.
+std::string audio_folder_status();
+std::unique_ptr<Screen> controls_screen_create();
+std::unique_ptr<Screen> profile_screen_create();
+std::unique_ptr<Screen> help_screen_create();
+std::unique_ptr<Screen> credits_screen_create();
+
+// Help: pages of lines; line i of page p with the current keys in place of %L (steering),
+// %G (gas), %B (brake), %T (turbo) and %H (horn).
+constexpr int help_pages = 3, help_lines = 6;
+std::string help_line(int page, int i);

@@ -54,7 +54,7 @@ struct TitleScreen : Screen {
         static constexpr Def defs[] = {
             {"race", TitleAction::race, true, false},          {"section", TitleAction::stage, true, false},
             {"chase_title", TitleAction::chase, true, false}, {"lan_title", TitleAction::lan, true, true},
-            {"sc_title", TitleAction::scores, true, false},    {"options", TitleAction::options, false, false},
+            {"sc_title", TitleAction::scores, true, false},    {"options", TitleAction::options, true, false},
             {"quit", TitleAction::quit, true, true},
         };
         entries.clear();
@@ -101,12 +101,12 @@ struct TitleScreen : Screen {
         case TitleAction::chase: menu_open(chase_setup_screen_create()); break;
         case TitleAction::lan: menu_open(lan_screen_create()); break;
         case TitleAction::scores: menu_open(scores_screen_create()); break;
+        case TitleAction::options: menu_open(options_screen_create()); break;
         case TitleAction::quit:
             menu_cursor(false);
             audio_stop_all();
             sys_quit();
             break;
-        case TitleAction::options: break;  // not choosable, see TitleEntry::ready
         }
     }
 

@@ -115,8 +115,9 @@ const InitCase init_cases[] = {
          fullscreen = true;
          filter = 4;
          filter_amt = 0.3;
-         uni_snes_amt = 2;
-         uni_gb_amt = 3;
+         shader_ok = false;
+         uni_snes_amt = -1;
+         uni_gb_amt = -1;
      },
      video_init,
      [] {
@@ -124,8 +125,10 @@ const InitCase init_cases[] = {
          EXPECT_FALSE(fullscreen);
          EXPECT_EQ(filter, 0);
          EXPECT_DOUBLE_EQ(filter_amt, 1);
-         EXPECT_EQ(uni_snes_amt, -1);
-         EXPECT_EQ(uni_gb_amt, -1);
+         // The colour passes run on the CPU: always there, each with its strength.
+         EXPECT_TRUE(shader_ok);
+         EXPECT_EQ(uni_snes_amt, 0);
+         EXPECT_EQ(uni_gb_amt, 0);
      }},
     {"touch_init",
      [] {

@@ -97,7 +97,7 @@ TEST_F(NameEntryTest, BlankNamesAndPickingWithKeysPadAndWheel) {
         score_list() = ScoreList{};
         open_entry(c.mode, 700);
         play(c.input, 16);
-        EXPECT_EQ(current(), "title");
+        EXPECT_EQ(current(), c.mode == 1 ? "profile" : "title");
         if (c.mode == 1) {
             EXPECT_EQ(profile_name, c.name);
             EXPECT_TRUE(score_list()[0].name.empty());

@@ -67,4 +67,5 @@ void window_display_size(int& w, int& h) {
 }
 
 void window_use_screen_layer(bool) {}
+void window_screen_layer_changed() {}
 void window_present() {}

@@ -79,6 +79,22 @@ int vk_from_scancode(SDL_Scancode s) {
     }
 }
 
+// The label of every layout-dependent key, from SDL's key for its scancode, so the game
+// can name a key as printed on the player's keyboard while it reads keys by position.
+void key_labels_refresh() {
+    input_raw_key_labels_clear();
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        const int vk = vk_from_scancode(SDL_Scancode(s));
+        const bool by_layout = (vk >= vk::digit_0 && vk <= vk::digit_9) || (vk >= vk::letter_a && vk <= vk::letter_z) ||
+                               (vk >= vk::semicolon && vk <= vk::non_us_backslash);
+        if (!by_layout || !kb_key_label(vk).empty()) continue;
+        const SDL_Keycode k = SDL_GetKeyFromScancode(SDL_Scancode(s));
+        if (k == SDLK_UNKNOWN) continue;
+        const char* name = SDL_GetKeyName(k);
+        if (name && *name) input_raw_key_label(vk, name);
+    }
+}
+
 // SDL's standard controller buttons to the game's stored codes.
 int pad_code(int b) {
     switch (b) {
@@ -163,6 +179,7 @@ bool sdl_pump() {
             break;
         }
         case SDL_TEXTINPUT: input_raw_text(e.text.text); break;
+        case SDL_KEYMAPCHANGED: key_labels_refresh(); break;
         case SDL_CONTROLLERDEVICEADDED: pad_open_first(); break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (e.cdevice.which == pad_id) { pad_close(); pad_open_first(); }
@@ -224,6 +241,7 @@ bool platform_init() {
         return false;
     }
     sdl_up = true;
+    key_labels_refresh();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         std::fprintf(stderr, "dashvane: no sound (%s); the game runs silent\n", SDL_GetError());
     // A mapping file of the player's, for pads SDL does not know, must be read before

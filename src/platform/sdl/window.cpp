@@ -18,6 +18,7 @@ bool fullscreen = false;
 bool visible = true;
 bool focused = true;
 bool layer_used = false;
+bool layer_dirty = true;  // the layer's pixels changed since they were last uploaded
 int want_w = 960, want_h = 672;  // the size asked for before the window exists
 std::string caption_text;
 
@@ -89,6 +90,8 @@ bool window_open(std::string_view caption, int w, int h) {
         std::fprintf(stderr, "dashvane: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
+    // Never smaller than one whole frame: below it only a crop of the picture would show.
+    SDL_SetWindowMinimumSize(win, frame_w, frame_h);
     // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
     // monitor it would not change the game speed, but it could add a frame of waiting.
     ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
@@ -169,6 +172,7 @@ void window_display_size(int& w, int& h) {
 }
 
 void window_use_screen_layer(bool on) { layer_used = on; }
+void window_screen_layer_changed() { layer_dirty = true; }
 
 void window_sdl_event(const SDL_WindowEvent& e) {
     switch (e.event) {
@@ -206,9 +210,11 @@ void window_present() {
                 if (layer_tex) SDL_SetTextureBlendMode(layer_tex, SDL_BLENDMODE_BLEND);
                 layer_w = l.w;
                 layer_h = l.h;
+                layer_dirty = true;
             }
             if (layer_tex) {
-                SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+                if (layer_dirty) SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+                layer_dirty = false;
                 SDL_RenderCopy(ren, layer_tex, nullptr, nullptr);
             }
         }

@@ -1,0 +1,109 @@
+// The video screen: window size, fullscreen, the retro filter and its strength.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "core/util.h"
+#include "input/input.h"
+#include "present/lang.h"
+#include "present/video.h"
+#include "progress/save.h"
+#include "screens/menu.h"
+#include "screens/screens.h"
+
+namespace {
+
+enum class VidRow { size, fullscreen, filter, strength, back };
+
+struct VideoScreen : Screen {
+    std::vector<VidRow> rows;
+    int sel = 0;
+
+    const char* name() const override { return "video"; }
+
+    void create() override {
+        rows = {VidRow::size, VidRow::fullscreen, VidRow::filter, VidRow::strength, VidRow::back};
+        // A browser page has no window to size.
+        if (im_browser()) std::erase(rows, VidRow::size);
+        sel = 0;
+    }
+
+    void step() override {
+        sel = menu_navigate(sel, int(rows.size()));
+        const int d = (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0);
+        const bool hit = k_start_pressed;
+        switch (rows[size_t(sel)]) {
+        case VidRow::size:
+            if (!fullscreen && d != 0) {
+                win_scale = std::clamp(win_scale + d, video_scale_min, video_scale_max);
+                video_apply();
+                save_store();
+                menu_sound_move();
+            }
+            break;
+        case VidRow::fullscreen:
+            if (d != 0 || hit) {
+                fullscreen = !fullscreen;
+                video_apply();
+                save_store();
+                menu_sound_select();
+            }
+            break;
+        case VidRow::filter:
+            if (d != 0 || hit) {
+                const int s = d != 0 ? d : 1;
+                filter = (filter + s + video_filter_count) % video_filter_count;
+                save_store();
+                menu_sound_select();
+            }
+            break;
+        case VidRow::strength:
+            if (filter != filter_none && d != 0) {
+                // Whole tenths, so that ten steps always span the range exactly.
+                filter_amt = std::clamp(std::round(filter_amt * 10 + d) / 10, 0.1, 1.0);
+                save_store();
+                menu_sound_move();
+            }
+            break;
+        case VidRow::back:
+            if (hit) {
+                menu_sound_select();
+                menu_open(options_screen_create());
+                return;
+            }
+            break;
+        }
+        if (k_back_pressed) menu_open(options_screen_create());
+    }
+
+    void draw() override {
+        menu_bg();
+        menu_title(L("opt_video"));
+        for (int i = 0; i < int(rows.size()); ++i) {
+            switch (rows[size_t(i)]) {
+            case VidRow::size: {
+                const std::string v = fullscreen ? "-"
+                                                 : std::to_string(frame_w * win_scale) + "X" +
+                                                       std::to_string(frame_h * win_scale);
+                menu_row(i, L("win_size"), v, sel, fullscreen);
+                break;
+            }
+            case VidRow::fullscreen:
+                menu_row(i, L("fullscreen"), L(fullscreen ? "on" : "filter_off"), sel, false, menu_onoff(fullscreen));
+                break;
+            case VidRow::filter: menu_row(i, L("filter"), video_filter_label(), sel); break;
+            case VidRow::strength:
+                menu_row(i, L("filter_strength"), vol_bar(filter_amt), sel, filter == filter_none);
+                break;
+            case VidRow::back: menu_row(i, L("act_back"), "", sel); break;
+            }
+        }
+        menu_hint(L("hint_lr_change"), video_filter_desc());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> video_screen_create() { return std::make_unique<VideoScreen>(); }
