@@ -163,10 +163,11 @@ Image firework(int f) {
 }  // namespace
 
 void paint_extras() {
-    add_bottom("spr_dolphin", {dolphin()});
-    add_bottom("spr_whale", {whale()});
-    add_bottom("spr_mermaid", {mermaid()});
-    add_bottom("spr_sub", {sub()});
+    // A clear pixel at either end of the water line and above the creature.
+    add_bottom("spr_dolphin", {with_margin(dolphin(), 1, 1, 1, 0)});
+    add_bottom("spr_whale", {with_margin(whale(), 1, 1, 1, 0)});
+    add_bottom("spr_mermaid", {with_margin(mermaid(), 1, 1, 1, 0)});
+    add_bottom("spr_sub", {with_margin(sub(), 1, 1, 1, 0)});
     add_bottom("spr_gift", {gift(0), gift(1), gift(2)});
     add_centre("spr_sleigh", {sleigh()});
     std::vector<Image> fw;

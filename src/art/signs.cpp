@@ -206,8 +206,8 @@ Image moose_sign() {
 }
 
 Image snow_pole() {
-    Image img = make_image(10, 110);
-    for (int y = 0; y < 110; ++y) {
+    Image img = make_image(10, 111);
+    for (int y = 2; y < 111; ++y) {  // the outline's cap stays inside the frame
         Rgb c = (y / 12) % 2 ? 0x1A1A1E : 0xF07A1E;
         fill_rect(img, 3, y, 6, y, opaque(c));
         put(img, 3, y, opaque(mix(c, 0xFFFFFF, 0.3f)));
