@@ -156,6 +156,9 @@ void track_decorate(const StageInfo& st, int goal) {
     track_landmarks(st, goal);
     track_props(st, goal);
     track_easter_eggs(st, goal);
+    // The hidden extras leave the generator on the stage's seed again, so what draws
+    // next (the traffic) starts there however much scenery the stage carries.
+    rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
 }
 
 namespace {
