@@ -147,11 +147,18 @@ Image gasstation(int f) {
     for (float x : {-60.0f, 0.0f, 60.0f}) model_box(m, {x, 24, 0}, {12, 24, 8}, pump);
     model_box(m, {0, 50, 140}, {140, 50, 40}, shop);
     windows(m, -120, 120, 24, 70, 100, 5, 1, glass, 36, 36);
-    // Price pylon; its lights alternate between the two frames.
-    int pyl = model_mat(m, 0x2A3A6A);
-    int lit = model_mat(m, f ? Rgb(0xFFD84A) : Rgb(0xA88A2A), 0, true);
-    model_box(m, {-200, 90, -60}, {22, 90, 4}, pyl);
-    model_box(m, {-200, 150, -64.8f}, {16, 20, 1}, lit);
+    // Price sign on two legs: a white panel under the brand's blue head, three rows of
+    // lit prices that alternate between the two frames.
+    int lit = model_mat(m, f ? Rgb(0xFFD84A) : Rgb(0xC8A030), 0, true);
+    int price_bg = model_mat(m, 0x1A1E2A);
+    for (float dx : {-14.0f, 14.0f}) model_box(m, {-200 + dx, 40, -60}, {3, 40, 3}, post);
+    model_box(m, {-200, 130, -60}, {24, 52, 4}, canopy);
+    model_box(m, {-200, 168, -64.5f}, {20, 10, 0.6f}, band);
+    for (int r = 0; r < 3; ++r) {
+        const float y = 144 - r * 17.0f;
+        model_box(m, {-200, y, -64.5f}, {18, 6, 0.6f}, price_bg);
+        model_box(m, {-196, y, -65.3f}, {11, 3.5f, 0.5f}, lit);
+    }
     return bake_standing(m, 16, 10);
 }
 
