@@ -372,7 +372,7 @@ std::vector<int> build_truck(Model& m, int look) {
     int tyre = model_mat(m, ramp_of(0x0C0C10, 0x16161A, 0x202026, 0x30303A));
     int tyre2 = model_mat(m, ramp_of(0x060608, 0x0E0E12, 0x18181C, 0x26262C));
     int black = model_mat(m, ramp_of(0x0E0E12, 0x18181E, 0x24242C, 0x34343E));
-    int steel = model_mat(m, 0x8A909A);
+    int steel = model_mat(m, 0x8A909A, 0.12f);  // one tone down each seam, no break
     int chrome = model_mat(m, 0xC8CED8, 0.15f);
     int lamp = model_mat(m, ramp_of(0x3A0A0E, 0x5A1014, 0x7A161A, 0xA8302C));
     int amber = model_mat(m, 0xE09020, 0, true);
@@ -391,7 +391,8 @@ std::vector<int> build_truck(Model& m, int look) {
         int stripe = model_mat(m, 0xC83A30);
         model_box(m, {0, 66, -30}, {52, 44, 92}, box);
         model_box(m, {0, 40, -122.6f}, {52.4f, 4, 0.5f}, stripe);
-        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -122.8f}, {0.8f, 42, 0.6f}, steel);
+        // Door seams stand clear of the doors, so no depth fight breaks them up.
+        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -124}, {1, 42, 1}, steel);
     } else if (look % 3 == 1) {
         // Tanker: a round polished tank with an orange band, seen end on: a bright disc
         // with a dark rim, a hazard plate and a ladder up its back.
@@ -425,11 +426,11 @@ std::vector<int> build_truck(Model& m, int look) {
     } else {
         // Container: blue box with a few strong ribs, locking bars and a top rail.
         int cont = model_mat(m, 0x2C64B4, 0.12f);  // clear of a tone edge: no dither streaks
-        int rib = model_mat(m, 0x4A82CC);
+        int rib = model_mat(m, 0x4A82CC, 0.12f);
         model_box(m, {0, 66, -30}, {52, 42, 92}, cont);
-        for (int i = -2; i <= 2; ++i) model_box(m, {i * 20.0f, 66, -122.6f}, {2.2f, 40, 0.6f}, rib);
-        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 62, -123.4f}, {1.2f, 34, 1}, steel);
-        model_box(m, {0, 107, -122.8f}, {52, 2, 0.8f}, steel);
+        for (int i = -2; i <= 2; ++i) model_box(m, {i * 20.0f, 66, -124}, {2.4f, 40, 1}, rib);
+        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 62, -126}, {1.2f, 34, 1}, steel);
+        model_box(m, {0, 107, -124}, {52, 2, 1}, steel);
     }
     model_box(m, {0, 24, -131}, {46, 3, 2}, black);  // underrun guard
     for (float sx : {-1.0f, 1.0f}) {
