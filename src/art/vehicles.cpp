@@ -273,13 +273,15 @@ std::vector<int> build_lambo(Model& m, int phase) {
     c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22; c.wheel_r = 14; c.wheel_x = 35;
     CarMats k = car_mats(m, c);
     car_base(m, c, k, phase);
-    // A clean wedge: one dark engine cover, a body-coloured wing on black endplates, thin
-    // lamp bars over a black diffuser with four pipes in it.
+    // A clean wedge: one dark engine cover, a body-coloured wing, thin lamp bars over a
+    // black diffuser with four pipes in it.
     model_box(m, {0, c.deck + 0.8f, -c.hl + 22}, {22, 1.2f, 14}, k.trim);
     model_box(m, {0, 13, -c.hl + 0.2f}, {30, 5, 1.4f}, k.black);
     tail_lamps(m, c, k, 20, 41, 22, 25);
-    model_box(m, {0, c.deck + 8, -c.hl + 8}, {39, 1.5f, 5}, k.paint);
-    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 38, c.deck + 5, -c.hl + 8}, {1.5f, 5, 5}, k.black);
+    // The wing rests on two slim posts inside the body's width, so seen from aside the
+    // flank runs on unbroken in paint.
+    model_box(m, {0, c.deck + 8, -c.hl + 8}, {34, 1.5f, 5}, k.paint);
+    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 24, c.deck + 4, -c.hl + 8}, {1.5f, 4, 2}, k.black);
     for (float sx : {-1.0f, 1.0f})
         for (float dx : {-3.0f, 3.0f}) {
             model_box(m, {sx * 15.5f + dx, 10, -c.hl - 4.6f}, {2, 1.8f, 1.6f}, k.chrome);
