@@ -1,5 +1,6 @@
-// Road renderer speed: frames along every stage of every cup drawn by road_render and, in
-// the same run, the same frames' draw calls replayed through SDL2's software renderer.
+// Road renderer speed: frames along the busiest stages of the catalogue (the most scenery
+// and landmarks, 34 cars) drawn by road_render and, in the same run, the same frames' draw
+// calls replayed through SDL2's software renderer, each call by SDL's fastest means.
 // `bench_render --png=DIR` also writes a set of frames (themes, water sides, the tunnel, a
 // crest, the goal apron) as PNG for looking at.
 #include <benchmark/benchmark.h>
@@ -65,12 +66,14 @@ struct View {
     double x = 0;    // camera lateral position, half-widths
 };
 
-// Frames as the game draws them: at spots spread along each stage, short runs of
-// consecutive frames with the camera moving 200 units (one segment) per frame, flat out.
-// DV_BENCH_JUMPS=1 makes every frame a jump to a new spot instead (nothing in the caches
-// from the frame before), the worst case after a stage start.
-constexpr int spots_per_stage = 6, frames_per_spot = 4;
-constexpr int bench_cars = 10;
+// Frames as the game draws them: at spots spread along each of the busiest stages, short
+// runs of consecutive frames with the camera moving 200 units (one segment) per frame, flat
+// out. DV_BENCH_JUMPS=1 makes every frame a jump to a new spot instead (nothing in the
+// caches from the frame before), the worst case after a stage start.
+constexpr int spots_per_stage = 24, frames_per_spot = 4;
+constexpr int busiest_stages = 4;  // of the 60, by the number of sprites placed
+constexpr int bench_cars = 34;     // the fullest traffic pool of any stage
+constexpr double car_spacing = 1300;  // world units between cars: all 34 within the draw distance
 
 std::vector<Stage> g_stages;
 std::vector<View> g_views;
@@ -87,8 +90,7 @@ void load_stage(int i) {
 
 RenderRival g_rival;
 
-// Ten cars spread over the lanes ahead, and the rival beside the player's car, as on the
-// title screen's backdrop.
+// The cars spread over the lanes ahead, and the rival beside the player's car.
 void place_traffic(const View& v) {
     for (int s : g_car_segs)
         if (s < int(segs.size())) segs[size_t(s)].cars.clear();
@@ -97,7 +99,7 @@ void place_traffic(const View& v) {
     for (int i = 0; i < bench_cars; ++i) {
         RenderCar& c = g_cars[size_t(i)];
         c.active = true;
-        c.z = v.pos + 2600 + i * 1900.0;
+        c.z = v.pos + 2600 + i * car_spacing;
         c.off = (i % 3 - 1) * 2.0 / 3;
         c.spr = i % 4 == 3 ? truck : car;
         c.frm = 3;
@@ -127,6 +129,8 @@ void render_view(const View& v) {
 }
 
 bool g_world_ready = false;
+std::vector<int> g_busiest;          // stages the views run along, busiest first
+std::vector<long> g_sprites_placed;  // sprites each of them carries
 
 void setup_world() {
     if (g_world_ready) return;
@@ -140,6 +144,7 @@ void setup_world() {
     road_render_init();
     track_init();
     net_init();
+    std::vector<std::pair<long, int>> busy;  // (sprites placed, stage)
     for (int c = 0; c < cup_count(); ++c) {
         track_use_cup(c);
         for (int s = 0; s < stage_count; ++s) {
@@ -148,18 +153,26 @@ void setup_world() {
             stage.name = cup_name(c) + " " + st.name;
             stage.theme = theme_set(st.theme, st.water, st.feature);
             stage.goal = goal_seg;
+            long sprites = 0;
+            for (const Segment& seg : segs) sprites += long(seg.sprites.size());
             stage.segs = std::move(segs);
             segs.clear();
-            const int i = int(g_stages.size());
+            busy.push_back({sprites, int(g_stages.size())});
             g_stages.push_back(std::move(stage));
-            const double end = (goal_seg + 40) * road_seg_len;
-            const bool jumps = std::getenv("DV_BENCH_JUMPS") != nullptr;
-            const int spots = jumps ? spots_per_stage * frames_per_spot : spots_per_stage;
-            const int run = jumps ? 1 : frames_per_spot;
-            for (int k = 0; k < spots; ++k)
-                for (int f = 0; f < run; ++f)
-                    g_views.push_back({i, end * (k + 0.5) / spots + f * road_seg_len, std::sin(k * 1.7) * 0.6});
         }
+    }
+    std::sort(busy.rbegin(), busy.rend());
+    const bool jumps = std::getenv("DV_BENCH_JUMPS") != nullptr;
+    for (int b = 0; b < busiest_stages && b < int(busy.size()); ++b) {
+        const int i = busy[size_t(b)].second;
+        g_busiest.push_back(i);
+        g_sprites_placed.push_back(busy[size_t(b)].first);
+        const double end = (g_stages[size_t(i)].goal + 40) * road_seg_len;
+        const int spots = jumps ? spots_per_stage * frames_per_spot : spots_per_stage;
+        const int run_len = jumps ? 1 : frames_per_spot;
+        for (int k = 0; k < spots; ++k)
+            for (int f = 0; f < run_len; ++f)
+                g_views.push_back({i, end * (k + 0.5) / spots + f * road_seg_len, std::sin(k * 1.7) * 0.6});
     }
 }
 
@@ -246,7 +259,8 @@ Sdl g_sdl;
 bool setup_sdl() {
     if (g_sdl.r) return true;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    g_sdl.surface = SDL_CreateRGBSurfaceWithFormat(0, frame_w, frame_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // XRGB8888: the target has no alpha of its own, SDL's fastest blending case.
+    g_sdl.surface = SDL_CreateRGBSurfaceWithFormat(0, frame_w, frame_h, 32, SDL_PIXELFORMAT_RGB888);
     if (!g_sdl.surface) return false;
     g_sdl.r = SDL_CreateSoftwareRenderer(g_sdl.surface);
     if (!g_sdl.r) return false;
@@ -318,8 +332,10 @@ void sdl_rect(const Call& c) {
     const float y1 = float(std::min(c.v[1], c.v[3])), y2 = float(std::max(c.v[1], c.v[3]));
     const SDL_Color col = sdl_colour(c.c);
     SDL_SetRenderDrawColor(g_sdl.r, col.r, col.g, col.b, 255);
-    const SDL_FRect r{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
-    SDL_RenderFillRectF(g_sdl.r, &r);
+    // Whole pixels, as our rasterizer covers them: SDL's plain fill.
+    const int ix1 = int(std::lround(x1)), iy1 = int(std::lround(y1));
+    const SDL_Rect r{ix1, iy1, int(std::lround(x2)) - ix1 + 1, int(std::lround(y2)) - iy1 + 1};
+    SDL_RenderFillRect(g_sdl.r, &r);
 }
 
 void sdl_scaled(const Call& c) {
@@ -333,8 +349,12 @@ void sdl_scaled(const Call& c) {
     SDL_SetTextureAlphaMod(t, Uint8(std::lround(std::clamp(c.v[6], 0.0, 1.0) * 255)));
     const SDL_Rect src{int(r.src_x), int(r.src_y), std::max(1, int(std::lround(r.src_w))),
                        std::max(1, int(std::lround(r.src_h)))};
-    const SDL_FRect dst{float(r.dst_x), float(r.dst_y), float(r.src_w * c.v[0]), float(r.src_h * c.v[0])};
-    SDL_RenderCopyF(g_sdl.r, t, &src, &dst);
+    // Neither mirrored nor rotated: plain SDL_RenderCopy, not the several times slower
+    // SDL_RenderCopyEx.
+    const int dx = int(std::lround(r.dst_x)), dy = int(std::lround(r.dst_y));
+    const SDL_Rect dst{dx, dy, std::max(1, int(std::lround(r.dst_x + r.src_w * c.v[0])) - dx),
+                       std::max(1, int(std::lround(r.dst_y + r.src_h * c.v[0])) - dy)};
+    SDL_RenderCopy(g_sdl.r, t, &src, &dst);
     SDL_SetTextureAlphaMod(t, 255);
 }
 
@@ -342,9 +362,10 @@ void sdl_sprite(const Call& c) {
     SDL_Texture* t = texture(c.spr, c.frm);
     if (!t) return;
     const double s = c.v[2];
-    const SDL_FRect dst{float(c.v[0] - sprite_origin_x(c.spr) * s), float(c.v[1] - sprite_origin_y(c.spr) * s),
-                        float(sprite_width(c.spr) * s), float(sprite_height(c.spr) * s)};
-    SDL_RenderCopyF(g_sdl.r, t, nullptr, &dst);
+    const int dx = int(std::lround(c.v[0] - sprite_origin_x(c.spr) * s));
+    const int dy = int(std::lround(c.v[1] - sprite_origin_y(c.spr) * s));
+    const SDL_Rect dst{dx, dy, int(std::lround(sprite_width(c.spr) * s)), int(std::lround(sprite_height(c.spr) * s))};
+    SDL_RenderCopy(g_sdl.r, t, nullptr, &dst);
 }
 
 void sdl_glyphs(const char* s, double x, double y, Rgb colour, float alpha) {
@@ -358,8 +379,8 @@ void sdl_glyphs(const char* s, double x, double y, Rgb colour, float alpha) {
         if (!t) continue;
         SDL_SetTextureColorMod(t, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour));
         SDL_SetTextureAlphaMod(t, Uint8(std::lround(alpha * 255)));
-        const SDL_FRect dst{float(x0 + k * gw), float(y), float(gw), float(gh)};
-        SDL_RenderCopyF(g_sdl.r, t, nullptr, &dst);
+        const SDL_Rect dst{int(std::lround(x0 + k * gw)), int(std::lround(y)), gw, gh};
+        SDL_RenderCopy(g_sdl.r, t, nullptr, &dst);
     }
 }
 
@@ -538,9 +559,47 @@ public:
         if (road > 0 && dearest > 0)
             std::printf("dearest filter %s: median %.1f us, %.0f %% of a race frame's road drawing (median %.1f us; "
                         "goal under 33 %%)\n", which.c_str(), dearest, 100 * dearest / road, road);
+        stage_figures();
     }
 
 private:
+    // Per busy stage: every view drawn five times by each side; a view's time is the
+    // median of its five, and the stage's figures are the median and the worst view.
+    static void stage_figures() {
+        if (!setup_sdl()) return;
+        constexpr int reps = 5;
+        for (size_t b = 0; b < g_busiest.size(); ++b) {
+            std::vector<double> ours, sdl;
+            for (const View& v : g_views) {
+                if (v.stage != g_busiest[b]) continue;
+                setup_view(v);
+                record_view(v);
+                make_textures();
+                double o[reps], q[reps];
+                for (int r = 0; r < reps; ++r) {
+                    auto t0 = Clock::now();
+                    render_view(v);
+                    o[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                    t0 = Clock::now();
+                    sdl_replay();
+                    q[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                }
+                std::sort(o, o + reps);
+                std::sort(q, q + reps);
+                ours.push_back(o[reps / 2]);
+                sdl.push_back(q[reps / 2]);
+            }
+            if (ours.empty()) continue;
+            std::sort(ours.begin(), ours.end());
+            std::sort(sdl.begin(), sdl.end());
+            const double om = ours[ours.size() / 2], sm = sdl[sdl.size() / 2];
+            std::printf("%s (%ld sprites, %d cars): road_render median %.0f us, worst %.0f us; "
+                        "SDL2 median %.0f us, worst %.0f us: %.1fx faster (goal 6x, no frame over 2000 us)\n",
+                        g_stages[size_t(g_busiest[b])].name.c_str(), g_sprites_placed[b], bench_cars, om,
+                        ours.back(), sm, sdl.back(), om > 0 ? sm / om : 0.0);
+        }
+    }
+
     static double diff_percent() {
         if (!setup_sdl() || g_views.empty()) return 100;
         long differ = 0, total = 0;

@@ -1,5 +1,7 @@
 // export_sheets <outdir> [zoom]: paints all built-in art and writes one contact sheet PNG per
-// sprite family (every frame on a checkerboard, labelled, origin marked) plus an index.
+// sprite family (every frame on a checkerboard, labelled, origin marked) plus an index,
+// and lists the frames cut off at their edge or copied from another sprite.
+// export_sheets --check: only the list; exits 1 when it is not empty.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "art/check.h"
 #include "art/kit.h"
 #include "platform/sprites.h"
 
@@ -93,12 +96,26 @@ Image sheet(const std::vector<int>& ids) {
 
 }  // namespace
 
+// Prints every fault of the art checks; the number found.
+int report_faults(FILE* out) {
+    std::vector<ArtFault> faults = art_check_edges();
+    for (ArtFault& f : art_check_copies()) faults.push_back(std::move(f));
+    for (const ArtFault& f : faults) std::fprintf(out, "%s frame %d: %s\n", f.sprite.c_str(), f.frame, f.what.c_str());
+    return int(faults.size());
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: export_sheets <outdir>\n");
+        std::fprintf(stderr, "usage: export_sheets <outdir> [zoom] | --check\n");
         return 2;
     }
     std::string dir = argv[1];
+    if (dir == "--check") {
+        art_paint_all();
+        const int n = report_faults(stdout);
+        std::printf("%d frames cut off or copied\n", n);
+        return n == 0 ? 0 : 1;
+    }
     if (argc >= 3) {
         forced_zoom = std::clamp(std::atoi(argv[2]), 1, 8);
         max_w = 1400 * forced_zoom / 2 + 1400;
@@ -137,5 +154,6 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
     std::printf("%d sheets written to %s\n", written, dir.c_str());
+    if (const int n = report_faults(stderr); n > 0) std::fprintf(stderr, "%d frames cut off or copied\n", n);
     return 0;
 }

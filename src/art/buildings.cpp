@@ -10,7 +10,7 @@
 
 namespace art {
 
-Image bake_standing(const Model& m, float yaw, float pitch, float scale) {
+Image bake_standing(const Model& m, float yaw, float pitch, float scale, int* origin_x) {
     View v;
     v.yaw = yaw; v.pitch = pitch; v.scale = scale; v.ox = 0; v.oy = 0;
     // Size the image to the model (plus the outline) with the origin on the centre column.
@@ -21,11 +21,19 @@ Image bake_standing(const Model& m, float yaw, float pitch, float scale) {
     Baked b = bake(m, v);
     int x0, y0, x1, y1;
     if (!opaque_box(b.img, x0, y0, x1, y1)) return make_image(1, 1);
-    int cut = std::min(x0, v.w - 1 - x1);  // keep the origin centred
+    // Keep the origin centred unless the caller takes an origin of its own.
+    int cut = std::min(x0, v.w - 1 - x1);
     int w = v.w - 2 * cut, h = y1 - y0 + 1;
-    Image out = make_image(w, h);
+    if (origin_x) {
+        cut = x0;
+        w = x1 - x0 + 1;
+        *origin_x = half - cut + 1;
+    }
+    // One clear pixel above and to either side: the frame holds the whole drawing, and
+    // a drawing that touches its frame's edge can only mean it was cut off.
+    Image out = make_image(w + 2, h + 1);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.at(x, y) = b.img.at(cut + x, y0 + y);
+        for (int x = 0; x < w; ++x) out.at(x + 1, y + 1) = b.img.at(cut + x, y0 + y);
     return out;
 }
 
@@ -139,11 +147,18 @@ Image gasstation(int f) {
     for (float x : {-60.0f, 0.0f, 60.0f}) model_box(m, {x, 24, 0}, {12, 24, 8}, pump);
     model_box(m, {0, 50, 140}, {140, 50, 40}, shop);
     windows(m, -120, 120, 24, 70, 100, 5, 1, glass, 36, 36);
-    // Price pylon; its lights alternate between the two frames.
-    int pyl = model_mat(m, 0x2A3A6A);
-    int lit = model_mat(m, f ? Rgb(0xFFD84A) : Rgb(0xA88A2A), 0, true);
-    model_box(m, {-200, 90, -60}, {22, 90, 4}, pyl);
-    model_box(m, {-200, 150, -64.8f}, {16, 20, 1}, lit);
+    // Price sign on two legs: a white panel under the brand's blue head, three rows of
+    // lit prices that alternate between the two frames.
+    int lit = model_mat(m, f ? Rgb(0xFFD84A) : Rgb(0xC8A030), 0, true);
+    int price_bg = model_mat(m, 0x1A1E2A);
+    for (float dx : {-14.0f, 14.0f}) model_box(m, {-200 + dx, 40, -60}, {3, 40, 3}, post);
+    model_box(m, {-200, 130, -60}, {24, 52, 4}, canopy);
+    model_box(m, {-200, 168, -64.5f}, {20, 10, 0.6f}, band);
+    for (int r = 0; r < 3; ++r) {
+        const float y = 144 - r * 17.0f;
+        model_box(m, {-200, y, -64.5f}, {18, 6, 0.6f}, price_bg);
+        model_box(m, {-196, y, -65.3f}, {11, 3.5f, 0.5f}, lit);
+    }
     return bake_standing(m, 16, 10);
 }
 
@@ -194,7 +209,7 @@ Image tower() {
     return bake_standing(m, 0, 6);
 }
 
-Image crane() {
+Image crane(int& origin_x) {
     Model m;
     int y = model_mat(m, 0xE8B42A);
     int d = model_mat(m, 0x3A3E4A);
@@ -206,7 +221,9 @@ Image crane() {
     model_box(m, {0, 280, 20}, {20, 16, 16}, d);
     model_box(m, {-250, 210, 0}, {1, 60, 1}, d);
     model_box(m, {-250, 148, 0}, {14, 3, 10}, d);
-    return bake_standing(m, 20, 8);
+    // The jib reaches far out to one side: the frame ends where it does, and the origin
+    // stays under the tower.
+    return bake_standing(m, 20, 8, 1, &origin_x);
 }
 
 Image church() {
@@ -294,7 +311,12 @@ constexpr void (*paint_buildings_list[])() = {
     },
     +[] { add_bottom("spr_lighthouse", {lighthouse()}); },
     +[] { add_bottom("spr_tower", {tower()}); },
-    +[] { add_bottom("spr_crane", {crane()}); },
+    +[] {
+        int ox = 0;
+        Image img = crane(ox);
+        const int h = img.h;
+        add("spr_crane", {std::move(img)}, ox, h);
+    },
     +[] { add_bottom("spr_church", {church()}); },
     +[] { add_bottom("spr_ship", {ship()}); },
     +[] { add_bottom("spr_sail", {sail()}); },

@@ -106,14 +106,27 @@ Image fist(int f) {
     Image img = make_image(30, 44);
     const Ramp sleeve = ramp_of(0x30343E);
     const Ramp skin = ramp_of(0xE8B088);
-    float sway = (f - 1) * 2.5f;
-    const P2 arm[] = {{9, 44}, {19, 44}, {18 + sway, 16}, {10 + sway, 16}};
+    const float sway = (f - 1) * 2.0f;
+    // A raised fist: the sleeved forearm, a cuff, and the hand seen from the front with
+    // four curled fingers side by side and the thumb folded across them.
+    const P2 arm[] = {{9, 43}, {20, 43}, {19 + sway, 25}, {10 + sway, 25}};
     poly_ramp(img, arm, sleeve, 0.55f);
-    const P2 arm_shade[] = {{15, 44}, {19, 44}, {18 + sway, 16}, {15 + sway, 16}};
+    const P2 arm_shade[] = {{16, 43}, {20, 43}, {19 + sway, 25}, {16 + sway, 25}};
     poly_ramp(img, arm_shade, sleeve, 0.25f);
-    ball(img, 14 + sway, 10, 7, 7.5f, skin);
-    fill_rect(img, int(9 + sway), 6, int(19 + sway), 7, opaque(skin.c[1]));
-    fill_rect(img, int(9 + sway), 10, int(19 + sway), 10, opaque(skin.c[1]));
+    fill_rect(img, int(9 + sway), 23, int(20 + sway), 25, opaque(0xE8E4DA));
+    const float x0 = 5 + sway;
+    fill_rect(img, int(x0 + 1), 9, int(x0 + 19), 22, opaque(skin.c[2]));
+    for (int k = 0; k < 4; ++k) {
+        const float cx = x0 + 3 + k * 4.8f;
+        ball(img, cx, 8.5f, 2.6f, 3.2f, skin, -0.1f);
+        fill_rect(img, int(cx - 2), 8, int(cx + 2), 13, opaque(k % 2 ? skin.c[2] : skin.c[3]));
+        if (k > 0) fill_rect(img, int(cx - 2.4f), 7, int(cx - 2.4f), 13, opaque(skin.c[0]));
+    }
+    // The thumb across the fingers' lower joints.
+    fill_rect(img, int(x0 + 2), 14, int(x0 + 14), 17, opaque(skin.c[3]));
+    fill_rect(img, int(x0 + 2), 18, int(x0 + 14), 18, opaque(skin.c[0]));
+    fill_rect(img, int(x0 + 15), 14, int(x0 + 15), 18, opaque(skin.c[0]));
+    fill_rect(img, int(x0 + 16), 19, int(x0 + 19), 22, opaque(skin.c[1]));
     outline(img);
     return img;
 }
@@ -148,7 +161,7 @@ Image heli(int f) {
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 6, 0}, {1, 4, 1}, black);
     model_box(m, {0, 35, 0}, {2, 3, 2}, black);
     View v;
-    v.w = 96; v.h = 56; v.ox = 48; v.oy = 50; v.pitch = 14; v.yaw = 20; v.persp = 300;
+    v.w = 96; v.h = 60; v.ox = 48; v.oy = 50; v.pitch = 14; v.yaw = 20; v.persp = 300;  // room under the skids
     Baked b = bake(m, v);
     // Rotor disc: a blade across, turning through eight frames, with a faint blur.
     float a = f * pi / 8;

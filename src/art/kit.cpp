@@ -274,6 +274,24 @@ void blit(Image& dst, const Image& src, int x, int y) {
         }
 }
 
+Image with_margin(const Image& img, int l, int t, int r, int b) {
+    Image out = make_image(img.w + l + r, img.h + t + b);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) out.at(x + l, y + t) = img.at(x, y);
+    return out;
+}
+
+Image crop_standing(const Image& img, int origin_x) {
+    int x0, y0, x1, y1;
+    if (!opaque_box(img, x0, y0, x1, y1)) return make_image(1, 1);
+    const int half = std::max(origin_x - x0, x1 + 1 - origin_x);
+    Image out = make_image(half * 2 + 2, img.h - y0 + 1);
+    for (int y = y0; y < img.h; ++y)
+        for (int x = origin_x - half; x < origin_x + half; ++x)
+            if (inside(img, x, y)) out.at(x - (origin_x - half) + 1, y - y0 + 1) = img.at(x, y);
+    return out;
+}
+
 Image flip_x(const Image& src) {
     Image out = src;
     for (int y = 0; y < src.h; ++y)

@@ -82,6 +82,11 @@ void quantise(Image& img, std::span<const Rgb> palette);
 // Copies src over dst at (x, y) with alpha-over compositing.
 void blit(Image& dst, const Image& src, int x, int y);
 Image flip_x(const Image& src);
+// The image in a larger frame with l, t, r, b clear pixels added on its four sides.
+Image with_margin(const Image& img, int l, int t, int r, int b);
+// The drawing of a sprite that stands on its bottom row at column origin_x, cut to what
+// it holds: one clear pixel above and to either side, the origin column kept centred.
+Image crop_standing(const Image& img, int origin_x);
 // Trims nothing but reports the opaque bounding box (x0, y0, x1, y1 inclusive), or false.
 bool opaque_box(const Image& img, int& x0, int& y0, int& x1, int& y1);
 

@@ -56,12 +56,12 @@ Image checkpoint() {
 }
 
 Image marker() {
-    Image img = make_image(18, 16);
-    const P2 arrow[] = {{1, 1}, {17, 1}, {9, 15}};
+    Image img = make_image(20, 18);  // a clear pixel round the arrow's outline
+    const P2 arrow[] = {{2, 2}, {18, 2}, {10, 16}};
     poly(img, arrow, opaque(0xFFD23C));
-    const P2 lit[] = {{3, 2}, {9, 2}, {6, 7}};
+    const P2 lit[] = {{4, 3}, {10, 3}, {7, 8}};
     poly(img, lit, opaque(0xFFF4B0));
-    const P2 shade[] = {{10, 9}, {15, 2}, {17, 1}, {9, 15}};
+    const P2 shade[] = {{11, 10}, {16, 3}, {18, 2}, {10, 16}};
     poly(img, shade, opaque(0xD89A1C));
     outline(img);
     return img;

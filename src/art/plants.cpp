@@ -16,12 +16,13 @@ const Ramp needles = ramp_of(0x10302A, 0x1A4A36, 0x2A6A44, 0x4A9050);
 const Ramp snow = ramp_of(0x8A9CC0, 0xB8C8E4, 0xE2ECFA, 0xFFFFFF);
 
 Image palm(int f) {
-    Image img = make_image(200, 230);
+    // Painted on a frame wide enough for the longest frond, then cut to the drawing.
+    Image img = make_image(320, 240);
     Rand r(uint32_t(5 + f));
     float lean = f ? -18.0f : 22.0f;
     // Trunk: a curved chain of rings, thinner toward the crown.
-    float tx = 100, ty = 229;
-    float topx = 100 + lean, topy = 64;
+    float tx = 160, ty = 239;
+    float topx = 160 + lean, topy = 74;
     for (int i = 0; i < 24; ++i) {
         float t0 = i / 24.0f, t1 = (i + 1) / 24.0f;
         auto px = [&](float t) { return tx + (topx - tx) * t * t; };
@@ -51,7 +52,7 @@ Image palm(int f) {
     }
     ball(img, topx, topy + 2, 9, 7, ramp_of(0x6A4A2A), 0);
     outline(img);
-    return img;
+    return crop_standing(img, int(tx));
 }
 
 Image cactus() {
@@ -221,6 +222,7 @@ Image stonewall() {
             fill_rect(img, x0 + 13, y0, x0 + 13, y0 + 6, opaque(r.c[0]));
         }
     fill_rect(img, 0, 6, 119, 9, opaque(r.c[3]));
+    img = with_margin(img, 2, 2, 2, 0);  // room for the outline at the ends and on top, and a clear pixel beyond
     outline(img);
     return img;
 }

@@ -167,26 +167,60 @@ Image neon() {
 
 void moose_shape(Image& img, float ox, float oy, float k, bool grazing, Rgb c, Rgb c2) {
     const Ramp r = ramp_of(c);
-    auto leg = [&](float x) { column(img, ox + x * k, ox + (x + 7) * k, oy - 52 * k, oy, r); };
-    leg(-38); leg(-26); leg(22); leg(32);
-    ball(img, ox, oy - 66 * k, 50 * k, 22 * k, r);
-    ball(img, ox + 30 * k, oy - 76 * k, 22 * k, 18 * k, r);  // shoulder hump
-    float hx = ox + 58 * k, hy = grazing ? oy - 26 * k : oy - 92 * k;
-    line(img, ox + 40 * k, oy - 74 * k, hx, hy, 18 * k, opaque(r.c[2]));
-    ball(img, hx + 8 * k, hy + 4 * k, 14 * k, 9 * k, r);
-    // Palmate antlers.
+    const Ramp pale = ramp_of(mix(c, 0xC8B08A, 0.45f));
+    // Seen from the side, facing right: long pale-stockinged legs, a deep body that rises
+    // to a shoulder hump, a heavy head with a drooping muzzle and a bell under the throat,
+    // and broad palmate antlers with points along their rim.
+    auto leg = [&](float x, float lean) {
+        const P2 upper[] = {{ox + x * k, oy - 62 * k}, {ox + (x + 9) * k, oy - 62 * k},
+                            {ox + (x + 7 + lean) * k, oy - 30 * k}, {ox + (x + 1 + lean) * k, oy - 30 * k}};
+        poly_ramp(img, upper, r, 0.45f);
+        const P2 lower[] = {{ox + (x + 1 + lean) * k, oy - 31 * k}, {ox + (x + 7 + lean) * k, oy - 31 * k},
+                            {ox + (x + 6 + lean) * k, oy}, {ox + (x + 2 + lean) * k, oy}};
+        poly_ramp(img, lower, pale, 0.6f);
+    };
+    leg(-40, -2); leg(-28, 2); leg(20, -1); leg(32, 2);
+    const P2 body[] = {{ox - 48 * k, oy - 70 * k}, {ox - 30 * k, oy - 90 * k}, {ox + 14 * k, oy - 96 * k},
+                       {ox + 34 * k, oy - 108 * k}, {ox + 46 * k, oy - 98 * k}, {ox + 46 * k, oy - 62 * k},
+                       {ox + 20 * k, oy - 56 * k}, {ox - 20 * k, oy - 58 * k}, {ox - 46 * k, oy - 56 * k}};
+    poly_ramp(img, body, r, 0.55f);
+    const P2 back_lit[] = {{ox - 30 * k, oy - 88 * k}, {ox + 14 * k, oy - 94 * k}, {ox + 34 * k, oy - 106 * k},
+                           {ox + 30 * k, oy - 96 * k}, {ox - 26 * k, oy - 84 * k}};
+    poly_ramp(img, back_lit, r, 0.85f);
+    // Neck and head: held high, or lowered to graze.
+    const float hx = ox + 66 * k, hy = grazing ? oy - 30 * k : oy - 100 * k;
+    const P2 neck[] = {{ox + 34 * k, oy - 104 * k}, {ox + 48 * k, oy - 70 * k}, {hx + 2 * k, hy + 10 * k},
+                       {hx - 6 * k, hy - 8 * k}};
+    poly_ramp(img, neck, r, 0.5f);
+    const P2 head[] = {{hx - 8 * k, hy - 8 * k}, {hx + 6 * k, hy - 10 * k}, {hx + 24 * k, hy + 4 * k},
+                       {hx + 26 * k, hy + 14 * k}, {hx + 18 * k, hy + 18 * k}, {hx - 2 * k, hy + 8 * k}};
+    poly_ramp(img, head, r, 0.6f);
+    put(img, int(hx + 6 * k), int(hy - 2 * k), opaque(0x0E0A08));
+    if (!grazing) {
+        const P2 bell[] = {{hx - 4 * k, hy + 8 * k}, {hx + 2 * k, hy + 10 * k}, {hx - 2 * k, hy + 26 * k}};
+        poly(img, bell, opaque(r.c[1]));
+    }
+    // Antlers: a broad palm on each side with tines along the rim.
     for (float s : {-1.0f, 1.0f}) {
-        const P2 a[] = {{hx - 2 * k, hy - 6 * k}, {hx - 2 * k + s * 26 * k, hy - 26 * k},
-                        {hx - 2 * k + s * 30 * k, hy - 14 * k}, {hx + 2 * k, hy - 4 * k}};
-        poly(img, a, opaque(c2));
+        const float bx = hx - 2 * k, by = hy - 8 * k, dir = s * 1.0f;
+        const float px = bx + dir * 22 * k, py = by - 14 * k;
+        const P2 palm[] = {{bx, by}, {bx + dir * 8 * k, by - 4 * k}, {px + dir * 8 * k, py - 2 * k},
+                           {px + dir * 4 * k, py - 12 * k}, {px - dir * 10 * k, py - 8 * k},
+                           {bx + dir * 2 * k, by - 6 * k}};
+        poly(img, palm, opaque(c2));
+        for (int t = 0; t < 4; ++t) {
+            const float tx = px + dir * (6 - t * 5.0f) * k, ty = py - (4 + t * 2.5f) * k;
+            line(img, tx, ty, tx + dir * 2 * k, ty - 8 * k, std::max(1.0f, 2.2f * k), opaque(c2));
+        }
     }
 }
 
 Image moose(int f) {
-    Image img = make_image(200, 150);
-    moose_shape(img, 90, 149, 1.2f, f == 1, 0x5A3E2A, 0xC8B08A);
+    // Painted with room for head and antlers, then cut to the drawing.
+    Image img = make_image(300, 190);
+    moose_shape(img, 140, 189, 1.2f, f == 1, 0x5A3E2A, 0xC8B08A);
     outline(img);
-    return img;
+    return crop_standing(img, 140);
 }
 
 Image moose_sign() {
@@ -206,8 +240,8 @@ Image moose_sign() {
 }
 
 Image snow_pole() {
-    Image img = make_image(10, 110);
-    for (int y = 0; y < 110; ++y) {
+    Image img = make_image(10, 111);
+    for (int y = 2; y < 111; ++y) {  // the outline's cap stays inside the frame
         Rgb c = (y / 12) % 2 ? 0x1A1A1E : 0xF07A1E;
         fill_rect(img, 3, y, 6, y, opaque(c));
         put(img, 3, y, opaque(mix(c, 0xFFFFFF, 0.3f)));
@@ -228,7 +262,7 @@ void paint_signs() {
                                  billboard("PIZZA", "HOT AND FAST", 0x4AA040, 0xFFF4E0, 0xD0282A)});
     add_bottom("spr_billboard_dmc", {billboard("88 MPH", "TM-88 ZEITREISE", 0xB8C0CA, 0x1A1E2A, 0x2A3A6A)});
     add_bottom("spr_neon", {neon()});
-    add_bottom("spr_moose", {moose(0), moose(1)});
+    add_bottom("spr_moose", pad_bottom({moose(0), moose(1)}));
     add_bottom("spr_moosesign", {moose_sign()});
     add_bottom("spr_snowpole", {snow_pole()});
 }

@@ -1,6 +1,8 @@
 // Art of the hidden extras and sky events: sea creatures and craft beside the water, gift
 // parcels, the sleigh and the white firework burst (tinted when drawn).
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "art/painters.h"
 
@@ -21,34 +23,61 @@ void splash(Image& img, int y) {
 }
 
 Image dolphin() {
-    Image img = make_image(110, 64);
-    const Ramp back = ramp_of(0x4A6A8E);
-    const Ramp belly = ramp_of(0x9AB4CC, 0xB4C8DA, 0xCCDCE8, 0xE4EEF6);
-    // A leap from right to left: a slim body along an arc, pale belly under it, beak,
-    // dorsal fin and flukes.
-    auto at = [](float t, float& x, float& y, float& w) {
-        x = 96 - t * 82;
-        y = 54 - std::sin(t * pi) * 36;
-        w = 3 + 7 * std::sin(std::min(1.0f, t * 1.15f) * pi);
+    Image img = make_image(120, 70);
+    const Rgb back = 0x4A6E96, back_d = 0x34506E, belly = 0xD8E4EE;
+    // A leaping dolphin: one smooth body along an arched spine, from the tail stock low on
+    // the left to the beak up on the right; dark back, pale belly, a swept dorsal fin, a
+    // pectoral fin and wide flukes.
+    constexpr int n = 40;
+    auto spine = [](float t) { return P2{12 + t * 96, 58 - std::sin(t * pi * 0.92f + 0.12f) * 40}; };
+    auto thick = [](float t) {
+        if (t > 0.93f) return 2.2f;                          // the beak
+        return 2 + 10 * std::pow(std::sin(std::min(1.0f, t * 1.1f) * pi * 0.96f), 0.8f);
     };
-    float x = 0, y = 0, w = 0;
-    for (int i = 0; i <= 40; ++i) {
-        at(i / 40.0f, x, y, w);
-        ball(img, x, y, w, w * 0.8f, back, 0.15f);
+    std::vector<P2> top, bottom;
+    for (int i = 0; i <= n; ++i) {
+        const float t = i / float(n);
+        const P2 p = spine(t), q = spine(std::min(1.0f, t + 0.01f)), o = spine(std::max(0.0f, t - 0.01f));
+        float dx = q.x - o.x, dy = q.y - o.y;
+        const float len = std::max(0.001f, std::sqrt(dx * dx + dy * dy));
+        dx /= len;
+        dy /= len;
+        const float w = thick(t);
+        top.push_back({p.x + dy * w, p.y - dx * w});
+        bottom.push_back({p.x - dy * w * 0.9f, p.y + dx * w * 0.9f});
     }
-    for (int i = 4; i <= 34; ++i) {
-        at(i / 40.0f, x, y, w);
-        ellipse(img, x, y + w * 0.45f, w * 0.6f, w * 0.3f, opaque(belly.c[2]));
+    std::vector<P2> body = top;
+    body.insert(body.end(), bottom.rbegin(), bottom.rend());
+    poly(img, body, opaque(back));
+    // The belly: the lower half of the body, from the jaw to the tail stock.
+    std::vector<P2> under;
+    for (int i = 4; i <= n - 1; ++i) {
+        const P2 p = spine(i / float(n));
+        under.push_back({p.x, p.y + 1});
     }
-    const P2 beak[] = {{14, 52}, {4, 58}, {12, 56}};
-    poly(img, beak, opaque(back.c[1]));
-    const P2 fin[] = {{56, 20}, {64, 6}, {68, 20}};
-    poly(img, fin, opaque(back.c[1]));
-    const P2 fluke[] = {{96, 52}, {108, 44}, {102, 54}, {108, 62}};
-    poly(img, fluke, opaque(back.c[1]));
-    ellipse(img, 22, 44, 1.6f, 1.6f, opaque(0x101420));
+    for (int i = n - 1; i >= 4; --i) under.push_back(bottom[size_t(i)]);
+    poly(img, under, opaque(belly));
+    // A darker stripe along the top of the back.
+    for (int i = 2; i < n - 3; ++i) line(img, top[size_t(i)].x, top[size_t(i)].y + 1, top[size_t(i + 1)].x,
+                                        top[size_t(i + 1)].y + 1, 1.6f, opaque(back_d));
+    const P2 dorsal_base = spine(0.48f);
+    const P2 fin[] = {{dorsal_base.x - 9, dorsal_base.y - 9}, {dorsal_base.x - 8, dorsal_base.y - 22},
+                      {dorsal_base.x + 5, dorsal_base.y - 10}};
+    poly(img, fin, opaque(back_d));
+    const P2 pec = spine(0.7f);
+    const P2 flipper[] = {{pec.x - 2, pec.y + 6}, {pec.x - 12, pec.y + 14}, {pec.x + 3, pec.y + 8}};
+    poly(img, flipper, opaque(back_d));
+    const P2 tail = spine(0.0f);
+    const P2 flukes[] = {{tail.x + 3, tail.y - 1}, {tail.x - 9, tail.y - 12}, {tail.x - 4, tail.y},
+                         {tail.x - 10, tail.y + 9}, {tail.x + 3, tail.y + 2}};
+    poly(img, flukes, opaque(back_d));
+    const P2 eye = spine(0.86f);
+    put(img, int(eye.x), int(eye.y - 1), opaque(0x101420));
+    put(img, int(eye.x) + 1, int(eye.y - 1), opaque(0x101420));
+    const P2 mouth = spine(0.9f);
+    line(img, mouth.x - 2, mouth.y + 2, mouth.x + 8, mouth.y - 1, 1, opaque(back_d));
     outline(img);
-    splash(img, 58);
+    splash(img, 64);
     return img;
 }
 
@@ -68,29 +97,48 @@ Image whale() {
 }
 
 Image mermaid() {
-    Image img = make_image(70, 110);
-    const Ramp tail = ramp_of(0x2AA08A);
-    const Ramp skin = ramp_of(0xE8B088);
-    const Ramp hair = ramp_of(0xD84A2A);
-    // Sitting on a rock, tail curled to the side.
-    const P2 rock[] = {{4, 109}, {10, 84}, {34, 76}, {62, 84}, {68, 109}};
+    // Big enough to read from the road: a mermaid on a rock, facing the road, long red
+    // hair over her shoulders, her green scaled tail curled over the rock to its fluke.
+    Image img = make_image(120, 170);
+    const Ramp tail = ramp_of(0x1E9A7A);
+    const Ramp skin = ramp_of(0xEAB48C);
+    const Ramp hair = ramp_of(0xD8442A);
+    const P2 rock[] = {{6, 169}, {12, 132}, {40, 118}, {84, 122}, {110, 140}, {114, 169}};
     poly_ramp(img, rock, ramp_of(0x6A6A70), 0.5f);
-    for (int i = 0; i <= 10; ++i) {
-        float t = i / 10.0f;
-        ball(img, 30 + t * 26, 78 - std::sin(t * pi) * 6 + t * 6, 9 - t * 5, 7 - t * 3, tail);
+    const P2 rock_lit[] = {{14, 134}, {40, 121}, {70, 122}, {40, 130}};
+    poly_ramp(img, rock_lit, ramp_of(0x6A6A70), 0.8f);
+    // Tail: from the hips down over the rock and up into a fluke on the right.
+    for (int i = 0; i <= 24; ++i) {
+        const float t = i / 24.0f;
+        const float x = 48 + t * 46, y = 108 + std::sin(t * pi) * 14 - t * t * 30;
+        const float r = 13 - t * 9;
+        ball(img, x, y, r, r * 0.85f, tail);
+        if (i % 3 == 1) ellipse(img, x - r * 0.3f, y - r * 0.2f, r * 0.35f, r * 0.25f, opaque(tail.c[3]));
     }
-    const P2 fl[] = {{54, 84}, {68, 74}, {64, 92}};
-    poly(img, fl, opaque(tail.c[3]));
-    column(img, 22, 38, 44, 74, skin);
-    ball(img, 30, 32, 9, 10, skin);
-    ball(img, 26, 34, 10, 18, hair);
-    ball(img, 31, 32, 7, 8, skin);
-    fill_rect(img, 22, 50, 38, 55, opaque(0x8A4AC8));
+    const P2 fluke_l[] = {{94, 80}, {84, 60}, {100, 74}};
+    const P2 fluke_r[] = {{94, 80}, {114, 64}, {104, 82}};
+    poly(img, fluke_l, opaque(tail.c[2]));
+    poly(img, fluke_r, opaque(tail.c[1]));
+    // Hair falling behind the shoulders, then body, arms resting on the rock, head.
+    ball(img, 48, 60, 12, 13, hair);
+    const P2 locks[] = {{36, 58}, {60, 58}, {64, 96}, {56, 92}, {40, 92}, {32, 96}};
+    poly_ramp(img, locks, hair, 0.5f);
+    const P2 torso[] = {{36, 108}, {60, 108}, {57, 74}, {39, 74}};
+    poly_ramp(img, torso, skin, 0.6f);
+    const P2 top_band[] = {{38, 80}, {58, 80}, {58, 88}, {38, 88}};
+    poly(img, top_band, opaque(0x8A4AC8));
+    line(img, 40, 78, 26, 110, 6, opaque(skin.c[2]));
+    line(img, 56, 78, 68, 106, 6, opaque(skin.c[1]));
+    ball(img, 48, 62, 9, 10, skin, 0.25f);
+    const P2 fringe[] = {{38, 58}, {48, 48}, {58, 58}, {52, 55}, {44, 55}};
+    poly(img, fringe, opaque(hair.c[2]));
+    put(img, 45, 63, opaque(0x1A2A44));
+    put(img, 51, 63, opaque(0x1A2A44));
+    fill_rect(img, 47, 68, 49, 68, opaque(0xB0403A));
     outline(img);
-    splash(img, 100);
+    splash(img, 158);
     return img;
 }
-
 Image sub() {
     Image img = make_image(160, 70);
     const Ramp r = ramp_of(0xE8C030);
@@ -128,35 +176,37 @@ Image gift(int f) {
 // Facing right, the way it flies unmirrored: three reindeer in front, the lead one with
 // its red nose, the sleigh with Santa and his sack behind on runners.
 Image sleigh() {
-    Image img = make_image(116, 44);
+    // Everything sits oy pixels down, so the hat and the antlers keep a clear top row.
+    constexpr float oy = 6;
+    Image img = make_image(116, 50);
     const Ramp red = ramp_of(0xC8282C);
     const Ramp deer = ramp_of(0x8A5A34);
     const uint32_t antler = opaque(0xD8C09A);
     const uint32_t gold = opaque(0xE8C040);
     for (int i = 0; i < 3; ++i) {
-        const float x = 50 + i * 21.0f, lift = i * 2.0f;  // each pair a little higher
-        ball(img, x, 24 - lift, 8, 4.5f, deer);                         // body
-        line(img, x - 5, 27 - lift, x - 9, 34 - lift, 2, opaque(deer.c[1]));   // hind legs out
-        line(img, x + 5, 27 - lift, x + 10, 32 - lift, 2, opaque(deer.c[1]));  // forelegs folded
-        line(img, x + 6, 22 - lift, x + 10, 14 - lift, 3, opaque(deer.c[2]));  // neck
-        ball(img, x + 12, 12 - lift, 3.5f, 2.6f, deer);                 // head
-        line(img, x + 10, 10 - lift, x + 8, 3 - lift, 1.2f, antler);
-        line(img, x + 12, 10 - lift, x + 15, 3 - lift, 1.2f, antler);
-        line(img, x + 9, 6 - lift, x + 6, 5 - lift, 1, antler);
+        const float x = 50 + i * 21.0f, y = oy - i * 2.0f;  // each pair a little higher
+        ball(img, x, 24 + y, 8, 4.5f, deer);                          // body
+        line(img, x - 5, 27 + y, x - 9, 34 + y, 2, opaque(deer.c[1]));    // hind legs out
+        line(img, x + 5, 27 + y, x + 10, 32 + y, 2, opaque(deer.c[1]));   // forelegs folded
+        line(img, x + 6, 22 + y, x + 10, 14 + y, 3, opaque(deer.c[2]));   // neck
+        ball(img, x + 12, 12 + y, 3.5f, 2.6f, deer);                  // head
+        line(img, x + 10, 10 + y, x + 8, 3 + y, 1.2f, antler);
+        line(img, x + 12, 10 + y, x + 15, 3 + y, 1.2f, antler);
+        line(img, x + 9, 6 + y, x + 6, 5 + y, 1, antler);
     }
-    ellipse(img, 50 + 2 * 21.0f + 15.5f, 8, 1.6f, 1.6f, opaque(0xFF3030));
-    line(img, 38, 24, 48, 23, 1, gold);  // the reins
-    const P2 body[] = {{4, 18}, {38, 18}, {42, 32}, {10, 32}, {2, 24}};
+    ellipse(img, 50 + 2 * 21.0f + 15.5f, 8 + oy, 1.6f, 1.6f, opaque(0xFF3030));
+    line(img, 38, 24 + oy, 48, 23 + oy, 1, gold);  // the reins
+    const P2 body[] = {{4, 18 + oy}, {38, 18 + oy}, {42, 32 + oy}, {10, 32 + oy}, {2, 24 + oy}};
     poly_ramp(img, body, red, 0.6f);
-    line(img, 2, 38, 40, 38, 2, gold);   // runners and struts
-    line(img, 40, 38, 44, 33, 2, gold);
-    line(img, 12, 32, 12, 38, 1.5f, gold);
-    line(img, 32, 32, 32, 38, 1.5f, gold);
-    ball(img, 10, 12, 7, 7, ramp_of(0x8A6A3A));        // the sack
-    ball(img, 26, 13, 7, 8, red);                      // Santa
-    ball(img, 27, 6, 4, 4, ramp_of(0xE8B088));
-    fill_rect(img, 23, 9, 31, 12, opaque(0xF4F4F0));   // beard line
-    const P2 hat[] = {{23, 4}, {31, 4}, {26, -2}};
+    line(img, 2, 38 + oy, 40, 38 + oy, 2, gold);   // runners and struts
+    line(img, 40, 38 + oy, 44, 33 + oy, 2, gold);
+    line(img, 12, 32 + oy, 12, 38 + oy, 1.5f, gold);
+    line(img, 32, 32 + oy, 32, 38 + oy, 1.5f, gold);
+    ball(img, 10, 12 + oy, 7, 7, ramp_of(0x8A6A3A));        // the sack
+    ball(img, 26, 13 + oy, 7, 8, red);                      // Santa
+    ball(img, 27, 6 + oy, 4, 4, ramp_of(0xE8B088));
+    fill_rect(img, 23, int(9 + oy), 31, int(12 + oy), opaque(0xF4F4F0));   // beard line
+    const P2 hat[] = {{23, 4 + oy}, {31, 4 + oy}, {26, -2 + oy}};
     poly(img, hat, opaque(red.c[2]));
     outline(img);
     return img;
@@ -183,10 +233,11 @@ Image firework(int f) {
 }  // namespace
 
 void paint_extras() {
-    add_bottom("spr_dolphin", {dolphin()});
-    add_bottom("spr_whale", {whale()});
-    add_bottom("spr_mermaid", {mermaid()});
-    add_bottom("spr_sub", {sub()});
+    // A clear pixel at either end of the water line and above the creature.
+    add_bottom("spr_dolphin", {with_margin(dolphin(), 1, 1, 1, 0)});
+    add_bottom("spr_whale", {with_margin(whale(), 1, 1, 1, 0)});
+    add_bottom("spr_mermaid", {with_margin(mermaid(), 1, 1, 1, 0)});
+    add_bottom("spr_sub", {with_margin(sub(), 1, 1, 1, 0)});
     add_bottom("spr_gift", {gift(0), gift(1), gift(2)});
     add_centre("spr_sleigh", {sleigh()});
     std::vector<Image> fw;

@@ -6,6 +6,10 @@
 namespace art {
 
 // yaw turns the model to show a side; pitch is how far the viewer looks down.
-Image bake_standing(const Model& m, float yaw, float pitch, float scale = 1);
+// The model baked from the front at yaw/pitch degrees, in a frame that holds it with one
+// clear pixel above and to either side, standing on its bottom row. The origin column is
+// the frame's centre, or with origin_x given, the frame is cut to the drawing on both sides
+// and origin_x receives the column under the model's origin.
+Image bake_standing(const Model& m, float yaw, float pitch, float scale = 1, int* origin_x = nullptr);
 
 }  // namespace art

@@ -59,11 +59,6 @@ Image trophy(int i) {
     column(img, 4, 22, 3, 12, r);
     const P2 low[] = {{7, 12}, {19, 12}, {16, 18}, {10, 18}};
     poly(img, low, opaque(r.c[1]));
-    for (float sx : {-1.0f, 1.0f}) {
-        float hx = 13 + sx * 10.5f;
-        ellipse(img, hx, 8, 2.5f, 3.5f, opaque(r.c[1]));
-        ellipse(img, hx, 8, 1.2f, 2, 0);
-    }
     fill_rect(img, 4, 2, 22, 3, opaque(r.c[3]));
     if (i < 8) {
         // A crest number on the cup.
@@ -77,8 +72,16 @@ Image trophy(int i) {
         fill_rect(img, 10, 4, 16, 5, opaque(0x30323C));
         put(img, 13, 12, opaque(0x8A8E9A));
     }
-    outline(img);
-    return img;
+    // The handles reach out past the cup: a wider frame holds them and their outline.
+    Image out = make_image(img.w + 4, img.h + 1);
+    for (float sx : {-1.0f, 1.0f}) {
+        const float hx = 15 + sx * 10.5f;
+        ellipse(out, hx, 9, 2.5f, 3.5f, opaque(r.c[1]));
+        ellipse(out, hx, 9, 1.2f, 2, 0);
+    }
+    blit(out, img, 2, 1);
+    outline(out);
+    return out;
 }
 
 Image like_button() {

@@ -79,7 +79,7 @@ PoseBake bake_poses(const std::function<std::vector<int>(Model&, int)>& build, c
         int x0, y0, x1, y1;
         if (opaque_box(b.img, x0, y0, x1, y1)) { top = std::min(top, y0); bottom = std::max(bottom, y1); }
     }
-    top = std::max(0, top - s.top_margin);
+    top = std::max(0, top - std::max(1, s.top_margin));  // a clear row above the roof
     int h = std::max(1, bottom - top + 1);
     for (size_t i = 0; i < bakes.size(); ++i) {
         const Baked& b = bakes[i];
@@ -180,6 +180,14 @@ void tail_lamps(Model& m, const CarShape& c, const CarMats& k, float x0, float x
     }
 }
 
+// A tail pipe set into the rear bumper: a chrome rim round a dark bore, so it reads as a
+// pipe and not as a block hanging under the car.
+void exhaust(Model& m, const CarShape& c, const CarMats& k, float x, float r = 2.4f) {
+    const float y = c.sill + 3.5f, z = -c.hl - 3.5f;  // just proud of the bumper
+    model_box(m, {x, y, z}, {r, r * 0.8f, 1.6f}, k.chrome);
+    model_box(m, {x, y, z - 1.4f}, {r * 0.55f, r * 0.45f, 0.4f}, k.black);
+}
+
 std::vector<int> build_sport(Model& m, int phase) {
     CarShape c;
     c.paint = 0xD02A2A; c.lower = 0xB42222; c.trim = 0x4A4A56;
@@ -190,7 +198,7 @@ std::vector<int> build_sport(Model& m, int phase) {
     // Rear wing on two posts.
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 26, c.deck + 4, -c.hl + 10}, {2, 4, 2}, k.black);
     model_box(m, {0, c.deck + 9, -c.hl + 10}, {43, 1.6f, 6}, k.paint);
-    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 15.5f, 8, -c.hl - 2}, {3, 2.5f, 3}, k.chrome);
+    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f);
     model_box(m, {0, c.sill + 1, -c.hl - 2}, {22, 1.5f, 2}, k.black);
     return {k.lamp};
 }
@@ -208,8 +216,8 @@ std::vector<int> build_green(Model& m, int phase) {
     model_box(m, {0, c.cab_h + 1, -66}, {30, 2, 5}, k.black);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.cab_h - 0.2f, -20}, {3, 0.6f, 30}, stripe);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.deck + 0.3f, -c.hl + 8}, {3, 0.6f, 7}, stripe);
-    model_box(m, {18, 8, -c.hl - 2}, {4, 3, 3}, k.chrome);
-    model_box(m, {13, 8, -c.hl - 2}, {4, 3, 3}, k.chrome);
+    exhaust(m, c, k, 18, 2.2f);
+    exhaust(m, c, k, 12.5f, 2.2f);
     return {k.lamp};
 }
 
@@ -229,7 +237,7 @@ std::vector<int> build_patrol(Model& m, int phase) {
     model_box(m, {0, c.cab_h + 4.5f, -6}, {1.5f, 2.5f, 4.5f}, k.chrome);
     // Push bar behind? No: a patrol car shows its antenna and a dark trunk lid stripe.
     model_box(m, {0, c.deck + 0.3f, -c.hl + 12}, {30, 0.6f, 5}, k.lower);
-    model_box(m, {-15.5f, 8, -c.hl - 2}, {3, 2.5f, 3}, k.chrome);
+    exhaust(m, c, k, -15.5f);
     return {k.lamp};
 }
 
@@ -254,26 +262,31 @@ std::vector<int> build_dmc(Model& m, int phase) {
     int coil = model_mat(m, 0xD0A040);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 34, c.deck + 3, -c.hl + 20}, {5, 3, 10}, coil);
     model_box(m, {0, c.deck + 2, -c.hl + 16}, {16, 2, 6}, k.black);
-    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 15.5f, 8, -c.hl - 2}, {3.5f, 2.5f, 3}, k.chrome);
+    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f, 2.8f);
     return {k.lamp};
 }
 
 std::vector<int> build_lambo(Model& m, int phase) {
     CarShape c;
     c.paint = 0xF08C1C; c.lower = 0xD07414; c.trim = 0x1C1C22;
-    c.hw = 46; c.deck = 27; c.belt = 22; c.sill = 6; c.cab_h = 43; c.cab_z0 = -30; c.roof_z0 = -4;
-    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 32; c.cab_top_hw = 22; c.wheel_r = 14; c.wheel_x = 37;
+    c.hw = 43; c.deck = 27; c.belt = 22; c.sill = 6; c.cab_h = 43; c.cab_z0 = -30; c.roof_z0 = -4;
+    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22; c.wheel_r = 14; c.wheel_x = 35;
     CarMats k = car_mats(m, c);
     car_base(m, c, k, phase);
-    // Engine cover slats, wide hexagonal vents and thin lamp bars.
-    model_box(m, {0, c.deck + 1, -c.hl + 24}, {26, 1.5f, 18}, k.black);
-    for (int i = 0; i < 4; ++i) model_box(m, {0, c.deck + 2.4f, -c.hl + 10 + i * 8.0f}, {26, 0.8f, 1.2f}, k.paint);
+    // A clean wedge: one dark engine cover, a body-coloured wing, thin lamp bars over a
+    // black diffuser with four pipes in it.
+    model_box(m, {0, c.deck + 0.8f, -c.hl + 22}, {22, 1.2f, 14}, k.trim);
     model_box(m, {0, 13, -c.hl + 0.2f}, {30, 5, 1.4f}, k.black);
-    tail_lamps(m, c, k, 20, 44, 22, 25);
-    model_box(m, {0, c.deck + 8, -c.hl + 8}, {44, 1.5f, 5}, k.black);
-    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 36, c.deck + 4, -c.hl + 8}, {2, 4, 2}, k.black);
+    tail_lamps(m, c, k, 20, 41, 22, 25);
+    // The wing rests on two slim posts inside the body's width, so seen from aside the
+    // flank runs on unbroken in paint.
+    model_box(m, {0, c.deck + 8, -c.hl + 8}, {34, 1.5f, 5}, k.paint);
+    for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 24, c.deck + 4, -c.hl + 8}, {1.5f, 4, 2}, k.black);
     for (float sx : {-1.0f, 1.0f})
-        for (float dx : {-3.0f, 3.0f}) model_box(m, {sx * 15.5f + dx, 9, -c.hl - 2}, {2.2f, 2.2f, 3}, k.chrome);
+        for (float dx : {-3.0f, 3.0f}) {
+            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 4.6f}, {2, 1.8f, 1.6f}, k.chrome);
+            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 6.0f}, {1.1f, 0.9f, 0.4f}, k.black);
+        }
     return {k.lamp};
 }
 
@@ -346,7 +359,14 @@ std::vector<int> build_traffic_car(Model& m, int look) {
         model_box(m, {0, c.deck + 0.2f, -40}, {33, 0.5f, 42}, k.black);
     }
     if (l.body == 4) model_box(m, {0, c.cab_h + 4, -6}, {10, 4, 5}, model_mat(m, 0xF8F4E0, 0, true));
-    if (l.body == 2) model_box(m, {0, 48, -c.hl + 3}, {0.8f, 16, 1}, k.black);
+    if (l.body == 2) {
+        // Van: body-coloured rear doors with two small windows, not one wall of glass.
+        const float door_z = c.cab_z0 - 1.2f;
+        model_box(m, {0, (c.deck + c.cab_h) / 2, door_z}, {c.cab_hw - 1, (c.cab_h - c.deck) / 2, 1}, k.paint);
+        for (float sx : {-1.0f, 1.0f})
+            model_box(m, {sx * 14, c.cab_h - 16, door_z - 1.2f}, {10, 8, 0.5f}, k.glass);
+        model_box(m, {0, (c.deck + c.cab_h) / 2, door_z - 1.3f}, {0.8f, (c.cab_h - c.deck) / 2 - 1, 0.5f}, k.black);
+    }
     return {k.lamp};
 }
 
@@ -354,7 +374,7 @@ std::vector<int> build_truck(Model& m, int look) {
     int tyre = model_mat(m, ramp_of(0x0C0C10, 0x16161A, 0x202026, 0x30303A));
     int tyre2 = model_mat(m, ramp_of(0x060608, 0x0E0E12, 0x18181C, 0x26262C));
     int black = model_mat(m, ramp_of(0x0E0E12, 0x18181E, 0x24242C, 0x34343E));
-    int steel = model_mat(m, 0x8A909A);
+    int steel = model_mat(m, 0x8A909A, 0.12f);  // one tone down each seam, no break
     int chrome = model_mat(m, 0xC8CED8, 0.15f);
     int lamp = model_mat(m, ramp_of(0x3A0A0E, 0x5A1014, 0x7A161A, 0xA8302C));
     int amber = model_mat(m, 0xE09020, 0, true);
@@ -373,23 +393,46 @@ std::vector<int> build_truck(Model& m, int look) {
         int stripe = model_mat(m, 0xC83A30);
         model_box(m, {0, 66, -30}, {52, 44, 92}, box);
         model_box(m, {0, 40, -122.6f}, {52.4f, 4, 0.5f}, stripe);
-        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -122.8f}, {0.8f, 42, 0.6f}, steel);
+        // Door seams stand clear of the doors, so no depth fight breaks them up.
+        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -124}, {1, 42, 1}, steel);
     } else if (look % 3 == 1) {
-        // Tanker: a polished tank on a frame with a ladder.
-        // The tank lies along z: slabs stacked into a rounded profile.
-        for (int i = 0; i < 5; ++i) {
-            float t = (i - 2) / 2.5f;
-            float hw = 48 * std::sqrt(std::max(0.0f, 1 - t * t));
-            model_box(m, {0, 62 + t * 34, -30}, {std::max(10.0f, hw), 7.5f, 92}, chrome);
+        // Tanker: a round polished tank with an orange band, seen end on: a bright disc
+        // with a dark rim, a hazard plate and a ladder up its back.
+        constexpr int sides = 20;
+        constexpr float r = 44, cy = 64, z0 = -122, z1 = 62;
+        int band = model_mat(m, 0xE07A20);
+        int rim = model_mat(m, ramp_of(0x3A3E48, 0x565C68, 0x7A808C, 0x9AA0AC));
+        int plate = model_mat(m, 0xF0B020, 0, true);
+        auto ring = [&](float radius, float za, float zb, int mat) {
+            for (int i = 0; i < sides; ++i) {
+                const float a0 = 2 * 3.14159265f * i / sides, a1 = 2 * 3.14159265f * (i + 1) / sides;
+                const V3 p0{std::cos(a0) * radius, cy + std::sin(a0) * radius, za};
+                const V3 p1{std::cos(a1) * radius, cy + std::sin(a1) * radius, za};
+                model_panel(m, {p0, p1, V3{p1.x, p1.y, zb}, V3{p0.x, p0.y, zb}}, mat);
+            }
+        };
+        ring(r, z0, z1, chrome);
+        ring(r + 0.6f, -40, -24, band);
+        std::vector<V3> cap, face;
+        for (int i = 0; i < sides; ++i) {
+            const float a = 2 * 3.14159265f * i / sides;
+            cap.push_back({std::cos(a) * r, cy + std::sin(a) * r, z0});
+            face.push_back({std::cos(a) * (r - 6), cy + std::sin(a) * (r - 6), z0 - 0.6f});
         }
-        for (int i = 0; i < 6; ++i) model_box(m, {20, 40 + i * 9.0f, -123.5f}, {6, 0.8f, 1}, black);
-        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 26, 62, -123.5f}, {0.8f, 28, 1}, black);
+        model_panel(m, cap, rim);
+        model_panel(m, face, chrome);
+        model_panel(m, {V3{0, cy - 12, z0 - 1.2f}, V3{10, cy - 2, z0 - 1.2f}, V3{0, cy + 8, z0 - 1.2f},
+                        V3{-10, cy - 2, z0 - 1.2f}}, plate);
+        for (float sx : {-1.0f, 1.0f}) model_box(m, {20 + sx * 5, 60, z0 - 1.6f}, {0.9f, 30, 0.8f}, black);
+        for (int i = 0; i < 6; ++i) model_box(m, {20, 36 + i * 9.0f, z0 - 1.6f}, {5, 0.8f, 0.8f}, black);
     } else {
-        // Container: blue corrugated box.
-        int cont = model_mat(m, 0x2C64B4);
+        // Container: blue box with a few strong ribs, locking bars and a top rail.
+        int cont = model_mat(m, 0x2C64B4, 0.12f);  // clear of a tone edge: no dither streaks
+        int rib = model_mat(m, 0x4A82CC, 0.12f);
         model_box(m, {0, 66, -30}, {52, 42, 92}, cont);
-        for (int i = -4; i <= 4; ++i) model_box(m, {i * 11.0f, 66, -122.6f}, {1.2f, 40, 0.6f}, steel);
-        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 5, 60, -123.2f}, {1, 30, 1}, black);
+        for (int i = -2; i <= 2; ++i) model_box(m, {i * 20.0f, 66, -124}, {2.4f, 40, 1}, rib);
+        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 62, -126}, {1.2f, 34, 1}, steel);
+        model_box(m, {0, 107, -124}, {52, 2, 1}, steel);
     }
     model_box(m, {0, 24, -131}, {46, 3, 2}, black);  // underrun guard
     for (float sx : {-1.0f, 1.0f}) {
@@ -409,7 +452,8 @@ void paint_traffic() {
         PoseBake b = bake_poses([look](Model& m, int) { return build_traffic_car(m, look); }, s);
         cars.push_back(std::move(b.frames[0]));
     }
-    s.frame_w = 112; s.scale = 0.7f;
+    // The trailers are wide: a smaller scale keeps their sides inside the frame.
+    s.frame_w = 112; s.scale = 0.62f;
     for (int look = 0; look < 3; ++look) {
         PoseBake b = bake_poses([look](Model& m, int) { return build_truck(m, look); }, s);
         trucks.push_back(std::move(b.frames[0]));

@@ -140,3 +140,6 @@ struct SpriteRowSpan {
     const SpriteRun* runs;  // nruns stretches, left to right
 };
 const SpriteRowSpan* sprite_frame_rows(int id, int frame);
+// The frame at 1 / 2^level of its size (level >= 1) and its rows; null when the sprite has
+// no such level (a small frame, or no art).
+const Image* sprite_frame_level(int id, int frame, int level, const SpriteRowSpan*& rows);

@@ -204,6 +204,26 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     }
 }
 
+// A frame drawn at scale s (either axis) reads from its smallest level that still gives
+// every target pixel a pixel of its own: f = 2^level, with s x f <= 1. Returns the image
+// to read, with its rows, and f.
+const Image* frame_for_scale(int spr, int frame, const Image* img, double sx, double sy,
+                             const SpriteRowSpan*& rows, int& f) {
+    rows = sprite_frame_rows(spr, frame);
+    f = 1;
+    const double s = std::min(std::fabs(sx), std::fabs(sy));
+    const Image* out = img;
+    for (int level = 1; s * double(1 << level) <= 1; ++level) {
+        const SpriteRowSpan* r = nullptr;
+        const Image* lv = sprite_frame_level(spr, frame, level, r);
+        if (!lv) break;
+        out = lv;
+        rows = r;
+        f = 1 << level;
+    }
+    return out;
+}
+
 // The general path: any rotation, each target pixel mapped back into the frame.
 void blit_rotated(const Image& img, double ox, double oy, double x, double y, double xs, double ys,
                   double deg, const GfxPaint& p) {
@@ -353,8 +373,13 @@ void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float 
         return;
     }
     GfxSurface s;
-    if (gfx_surface(s))
-        blit_axis(s, *img, sprite_frame_rows(spr, frame), 0, 0, img->w, img->h, x - ox * sx, y - oy * sy, sx, sy, p);
+    if (!gfx_surface(s)) return;
+    const SpriteRowSpan* rows = nullptr;
+    int f = 1;
+    const Image* use = frame_for_scale(spr, frame, img, sx, sy, rows, f);
+    // The level covers the same area: its pixels are f times the size.
+    blit_axis(s, *use, rows, 0, 0, double(img->w) / f, double(img->h) / f, x - ox * sx, y - oy * sy, sx * f,
+              sy * f, p);
 }
 
 void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h, float x, float y, float xs,
@@ -363,9 +388,13 @@ void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h
     const Image* img = frame_or_box(spr, frame, x, y);
     if (!img || w <= 0 || h <= 0) return;
     GfxSurface s;
-    if (gfx_surface(s))
-        blit_axis(s, *img, sprite_frame_rows(spr, frame), left, top, double(left) + w, double(top) + h, x, y, xs, ys,
-              gfx_paint(alpha, tint));
+    if (!gfx_surface(s)) return;
+    const SpriteRowSpan* rows = nullptr;
+    int f = 1;
+    const Image* use = frame_for_scale(spr, frame, img, xs, ys, rows, f);
+    const double k = 1.0 / f;
+    blit_axis(s, *use, rows, left * k, top * k, (double(left) + w) * k, (double(top) + h) * k, x, y, double(xs) * f,
+              double(ys) * f, gfx_paint(alpha, tint));
 }
 
 void gfx_sprite_tiled(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {

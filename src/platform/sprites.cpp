@@ -6,10 +6,19 @@
 #include "platform/gfx_raster.h"
 #include "platform/sprites.h"
 
+// A frame at 1 / 2^k of its size, for drawing it small: reading every 2^k-th pixel of a
+// large frame costs a cache miss per pixel, reading a small copy costs few.
+struct SpriteLevel {
+    Image img;
+    std::vector<SpriteRowSpan> rows;
+    std::vector<SpriteRun> runs;
+};
+
 struct SpriteArt {
     std::vector<Image> frames;                      // all of one size, at least one
     std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
     std::vector<std::vector<SpriteRun>> runs;       // per frame: what the rows point into
+    std::vector<std::vector<SpriteLevel>> levels;   // per frame: halves, quarters ...
 };
 
 namespace {
@@ -119,6 +128,22 @@ std::vector<SpriteRowSpan> row_spans(const Image& img, std::vector<SpriteRun>& r
     return rows;
 }
 
+constexpr int max_level = 4;         // down to a sixteenth
+constexpr int smallest_level = 8;    // no level whose larger side is below this
+
+// Level k of img: the pixel nearest the centre of each 2^k x 2^k block, as a draw at that
+// scale would pick it.
+Image level_of(const Image& img, int k) {
+    const int f = 1 << k;
+    Image out;
+    out.resize((img.w + f - 1) / f, (img.h + f - 1) / f, 0);
+    for (int y = 0; y < out.h; ++y) {
+        const int sy = std::min(img.h - 1, y * f + f / 2);
+        for (int x = 0; x < out.w; ++x) out.at(x, y) = img.at(std::min(img.w - 1, x * f + f / 2), sy);
+    }
+    return out;
+}
+
 // Empty when the frames can be stored; otherwise why not.
 const char* frames_problem(const std::vector<Image>& frames) {
     if (frames.empty()) return "no frames";
@@ -160,6 +185,14 @@ SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why) {
     art->runs.assign(frames.size(), {});
     art->rows.reserve(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) art->rows.push_back(row_spans(frames[i], art->runs[i]));
+    art->levels.resize(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (int k = 1; k <= max_level && std::max(frames[i].w, frames[i].h) >> k >= smallest_level; ++k) {
+            SpriteLevel lv;
+            lv.img = level_of(frames[i], k);
+            lv.rows = row_spans(lv.img, lv.runs);
+            art->levels[i].push_back(std::move(lv));
+        }
     art->frames = std::move(frames);
     return art;
 }
@@ -219,6 +252,16 @@ const SpriteRowSpan* sprite_frame_rows(int id, int frame) {
     if (!sprite_has_art(id)) return nullptr;
     const SpriteRec& s = g_sprites[size_t(id)];
     return s.art->rows[size_t(frame_index(s, frame))].data();
+}
+
+const Image* sprite_frame_level(int id, int frame, int level, const SpriteRowSpan*& rows) {
+    if (level <= 0 || !sprite_has_art(id)) return nullptr;
+    const SpriteRec& s = g_sprites[size_t(id)];
+    const std::vector<SpriteLevel>& lv = s.art->levels[size_t(frame_index(s, frame))];
+    if (size_t(level) > lv.size()) return nullptr;
+    const SpriteLevel& l = lv[size_t(level - 1)];
+    rows = l.rows.data();
+    return &l.img;
 }
 
 bool sprite_note_missing(int id) {

@@ -86,8 +86,8 @@ void road_draw_background(const Theme& th, double far_off, double near_off, doub
     const double sun_x = frame_w * 0.72 - far_off * 0.35, sun_y = horizon - 44;
     k.circle(th.sun, sun_x, sun_y, 22);
     k.circle(road_merge(th.sun, 0xFFFFFF, 0.5), sun_x, sun_y, 15);
-    backdrop(k, th.bg_far, far_off, horizon, 16);
-    backdrop(k, th.bg_near, near_off, horizon, 30);
+    backdrop(k, th.bg_far, far_off, horizon, th.far_below);
+    backdrop(k, th.bg_near, near_off, horizon, theme_near_below);
 }
 
 void road_draw_segment(const Segment& seg, const Theme& th) {

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string>
 
+#include "core/game.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "road/road.h"
@@ -153,10 +156,217 @@ void track_decorate(const StageInfo& st, int goal) {
     track_landmarks(st, goal);
     track_props(st, goal);
     track_easter_eggs(st, goal);
+    // The hidden extras leave the generator on the stage's seed again, so what draws
+    // next (the traffic) starts there however much scenery the stage carries.
+    rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
 }
 
-// The scenery work fills this pass.
-void track_theme_scenery(const StageInfo&, int) {}
+namespace {
 
-// The scenery work fills this pass.
-void track_props(const StageInfo&, int) {}
+constexpr int cup_germany = 1, cup_nordics = 2;
+constexpr int decorate_first = 24, decorate_tail = 12;  // segments left bare at either end
+constexpr int props_first = 30, props_goal_gap = 16;
+
+// The side away from the water; right when there is none or water on both sides.
+int land_side(WaterSide w) { return w == WaterSide::right ? -1 : 1; }
+
+// Sprite ids of the theme pass, looked up once per build.
+struct ThemeSprites {
+    int palm, rock, cactus, cabin, spruce, pine, tree, moose, lamp, highrise, house, bush,
+        moosesign, sail, lighthouse, tower, billboard, billboard_dmc;
+    ThemeSprites()
+        : palm(sprite_get("spr_palm")), rock(sprite_get("spr_rock")),
+          cactus(sprite_get("spr_cactus")), cabin(sprite_get("spr_cabin")),
+          spruce(sprite_get("spr_spruce")), pine(sprite_get("spr_pine")),
+          tree(sprite_get("spr_tree")), moose(sprite_get("spr_moose")),
+          lamp(sprite_get("spr_lamp")), highrise(sprite_get("spr_highrise")),
+          house(sprite_get("spr_house")), bush(sprite_get("spr_bush")),
+          moosesign(sprite_get("spr_moosesign")), sail(sprite_get("spr_sail")),
+          lighthouse(sprite_get("spr_lighthouse")), tower(sprite_get("spr_tower")),
+          billboard(sprite_get("spr_billboard")), billboard_dmc(sprite_get("spr_billboard_dmc")) {}
+};
+
+// One in n, drawn fresh for every test of a chain.
+bool one_in(int n) { return rng_int(n - 1) == 0; }
+
+// The roadside sprite of one theme at offset off on segment i (every sixth segment).
+void place_theme_sprite(const ThemeSprites& sp, const StageInfo& st, int i, double side,
+                        double off) {
+    const bool nordic = run.cup == cup_nordics;
+    const std::string& t = st.theme;
+    if (t == "coast") {
+        road_add_sprite(i, sp.palm, rng_int(1), off);
+    } else if (t == "desert") {
+        if (one_in(3)) road_add_sprite(i, sp.rock, 0, off * 1.15);
+        else road_add_sprite(i, sp.cactus, 0, off);
+    } else if (t == "forest") {
+        if (nordic) {
+            if (one_in(8)) road_add_sprite(i, sp.cabin, rng_int(2), off * 1.3);
+            else if (one_in(3)) road_add_sprite(i, sp.spruce, 0, off);
+            else road_add_sprite(i, sp.pine, 0, off);
+        } else if (one_in(4)) {
+            road_add_sprite(i, sp.tree, 0, off);
+        } else {
+            road_add_sprite(i, sp.pine, 0, off);
+        }
+    } else if (t == "fjord") {
+        if (one_in(10)) road_add_sprite(i, sp.moose, rng_int(1), off * 0.92);
+        else if (one_in(6)) road_add_sprite(i, sp.cabin, rng_int(2), off * 1.35);
+        else if (one_in(4)) road_add_sprite(i, sp.rock, 0, off * 1.1);
+        else road_add_sprite(i, sp.spruce, 0, off);
+    } else if (t == "city") {
+        if (i % 12 == 0) road_add_sprite(i, sp.lamp, 0, side * 1.3);
+        else if (city_is_big(st.feature)) road_add_sprite(i, sp.highrise, rng_int(3), off * 1.7);
+        else road_add_sprite(i, sp.house, rng_int(2), off * 1.5);
+    } else if (t == "alpen") {
+        if (one_in(8)) road_add_sprite(i, sp.cabin, rng_int(2), off * 1.4);
+        else if (one_in(3)) road_add_sprite(i, sp.rock, 0, off * 1.15);
+        else road_add_sprite(i, sp.spruce, 0, off);
+    } else if (t == "snow") {
+        // The cup test comes first and draws nothing when it fails.
+        if (nordic && one_in(7)) road_add_sprite(i, sp.cabin, rng_int(2), off * 1.3);
+        else if (one_in(5)) road_add_sprite(i, sp.rock, 0, off * 1.1);
+        else if (nordic) road_add_sprite(i, sp.spruce, 1, off);
+        else road_add_sprite(i, sp.pine, 1, off);
+    } else if (t == "lake") {
+        if (nordic && one_in(9)) road_add_sprite(i, sp.moose, rng_int(1), off);
+        else if (nordic) road_add_sprite(i, sp.spruce, rng_int(1), off);
+        else if (one_in(4)) road_add_sprite(i, sp.tree, 0, off);
+        else road_add_sprite(i, sp.pine, 0, off);
+    } else if (t == "autumn") {
+        road_add_sprite(i, sp.tree, 1 + rng_int(1), off);
+    }
+}
+
+// Sails, towers, rocks and trees far from the road, every 34th segment.
+void place_far_scenery(const ThemeSprites& sp, const StageInfo& st, int i) {
+    const std::string& t = st.theme;
+    if (t == "coast") {
+        road_add_sprite(i, sp.sail, 0, -(4.5 + rng_real(3)));
+        if (i % 170 == 0) road_add_sprite(i, sp.lighthouse, 0, -(3.2 + rng_real(1)));
+    } else if (t == "city") {
+        const double s = random_sign();
+        road_add_sprite(i, sp.tower, 0, s * (3 + rng_real(2.4)));
+    } else if (t == "desert") {
+        const double s = random_sign();
+        road_add_sprite(i, sp.rock, 0, s * (3.4 + rng_real(2)));
+    } else if (t == "lake") {
+        road_add_sprite(i, sp.sail, 0, -(2.6 + rng_real(3.4)));
+        if (i % 102 == 0) road_add_sprite(i, sp.pine, 0, 3.2 + rng_real(1.5));
+    } else if (t == "autumn") {
+        const double s = random_sign();
+        const int frm = 1 + rng_int(1);
+        road_add_sprite(i, sp.tree, frm, s * (3 + rng_real(2.2)));
+    }
+}
+
+}  // namespace
+
+void track_theme_scenery(const StageInfo& st, int goal) {
+    const ThemeSprites sp;
+    const WaterSide water = WaterSide(st.water);
+    const bool bridge = water == WaterSide::both;
+    const bool nordic = run.cup == cup_nordics;
+    const int n = int(segs.size());
+    for (int i = decorate_first; i < n - decorate_tail; ++i) {
+        const bool runout = i > goal + 4;
+        if (i % 6 == 0 && (!bridge || runout)) {
+            double side = (i / 6) % 2 == 0 ? -1 : 1;
+            if (runout) side = -1;  // the right side holds the rest area
+            else if (water == WaterSide::left) side = 1;
+            else if (water == WaterSide::right) side = -1;
+            const double off = side * (1.5 + rng_real(1.9));
+            place_theme_sprite(sp, st, i, side, off);
+        }
+        double bush_side = water == WaterSide::left ? 1 : water == WaterSide::right ? -1 : 0;
+        if (bush_side == 0) bush_side = random_sign();
+        const bool open_land = !runout && !bridge;
+        if (open_land && i % 4 == 2 && st.theme != "city" && st.theme != "snow")
+            road_add_sprite(i, sp.bush, 0, bush_side * (1.28 + rng_real(0.25)));
+        if (open_land && nordic && st.theme != "city" && i % 154 == 40)
+            road_add_sprite(i, sp.moosesign, 0, bush_side * 1.3);
+        if (!runout && i % 34 == 0) place_far_scenery(sp, st, i);
+        if (open_land && i % 110 == 40) {
+            if (run.cup == cup_germany)
+                road_add_sprite(i, sp.billboard_dmc, 0, bush_side * 1.9);
+            else
+                road_add_sprite(i, sp.billboard, rng_int(3), bush_side * 1.9);
+        }
+    }
+}
+
+std::span<const int> signs_for(std::string_view feature) {
+    // Up to five features share a list of up to three frames, shown in turn.
+    struct Signs {
+        std::array<std::string_view, 5> features;
+        std::array<int, 3> frames;
+        int count;
+    };
+    static constexpr Signs table[] = {
+        {{"harbor"}, {6, 5, 4}, 3},
+        {{"neon", "oldtown"}, {6, 4}, 2},
+        {{"beach", "ocean", "cape"}, {4}, 1},
+        {{"hamburg", "duesseldorf"}, {3, 2, 1}, 3},
+        {{"berlin", "frankfurt", "muenchen", "stuttgart"}, {3, 1, 0}, 3},
+        {{"bremen", "hannover", "dresden", "nuernberg", "darmstadt"}, {3, 0}, 2},
+        {{"oeresund"}, {8, 9}, 2},
+        {{"kopenhagen"}, {7, 8, 17}, 3},
+        {{"aarhus"}, {9, 17}, 2},
+        {{"malmoe"}, {9, 12}, 2},
+        {{"goeteborg"}, {11, 12, 9}, 3},
+        {{"stockholm"}, {9, 10}, 2},
+        {{"oslo", "trondheim"}, {13, 14}, 2},
+        {{"bergen", "stavanger"}, {14, 13}, 2},
+        {{"helsinki", "turku"}, {15, 16}, 2},
+        {{"tampere", "oulu"}, {15}, 1},
+        {{"reykjavik"}, {18}, 1},
+        {{"amsterdam"}, {21, 9}, 2},
+        {{"bruessel"}, {19, 21}, 2},
+        {{"prag"}, {9}, 1},
+        {{"paris", "bordeaux"}, {19}, 1},
+        {{"glockner"}, {22}, 1},
+        {{"wien"}, {3, 1}, 2},
+        {{"monaco"}, {23, 19}, 2},
+        {{"mailand", "lissabon", "sevilla", "rom"}, {20}, 1},
+        {{"salzburg"}, {3}, 1},
+        {{"gibraltar"}, {5}, 1},
+        {{"barcelona"}, {20, 24}, 2},
+    };
+    if (feature.empty()) return {};
+    for (const Signs& s : table)
+        for (std::string_view f : s.features)
+            if (f == feature) return {s.frames.data(), size_t(s.count)};
+    return {};
+}
+
+void track_props(const StageInfo& st, int goal) {
+    const std::string& t = st.theme;
+    const bool open = t == "coast" || t == "fjord" || t == "snow" || t == "desert" || t == "lake";
+    const WaterSide water = WaterSide(st.water);
+    const bool bridge = water == WaterSide::both;
+    const double land = land_side(water);
+    const std::span<const int> signs = signs_for(st.feature);
+    const int station = sprite_get("spr_gasstation"), turbine = sprite_get("spr_windturbine");
+    const int roadsign = sprite_get("spr_roadsign");
+    constexpr int station_anim = 420, turbine_anim = 90;
+    for (int i = props_first; i < goal - props_goal_gap; ++i) {
+        if (!bridge && i % 176 == 40)
+            road_add_sprite(i, station, rng_int(1), land * (1.95 + rng_real(0.4)), 1, -1,
+                            station_anim);
+        if (open && !bridge && i % 97 == 12) {
+            // A wind farm of two or three turbines, its followers past the loop's end too.
+            const double s = random_sign();
+            int frm = rng_int(3);
+            road_add_sprite(i, turbine, frm, s * (4.2 + rng_real(1.6)), 1, -1, turbine_anim);
+            frm = rng_int(3);
+            road_add_sprite(i + 7, turbine, frm, s * (5.8 + rng_real(1.8)), 1, -1, turbine_anim);
+            if (rng_int(1) == 0) {
+                frm = rng_int(3);
+                road_add_sprite(i + 14, turbine, frm, s * (3.5 + rng_real(1)), 1, -1, turbine_anim);
+            }
+        }
+        if (!signs.empty() && i % 121 == 33)
+            road_add_sprite(i, roadsign, signs[size_t((i / 121) % int(signs.size()))], land * 1.4);
+    }
+}
+

@@ -2,6 +2,8 @@
 // one tunnel and puts up the gates, checkpoint banners and the rest area.
 #pragma once
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "track/catalogue.h"
 
@@ -34,17 +36,27 @@ StageInfo track_build(int stage);
 void track_place_markers(const StageInfo& st, int fork_start, int goal);
 
 // Decoration passes, run by track_build after the road is laid, in this order:
-// theme scenery, landmarks (which end with the tunnel cut), props, easter eggs.
+// theme scenery, landmarks (which end with the tunnel cut), props, easter eggs. Every
+// random choice draws from the generator track_build seeded, so a stage always gets the
+// same scenery.
 void track_decorate(const StageInfo& st, int goal);
-// Roadside sprites chosen by the stage's theme; filled in by the scenery work.
+// Roadside sprites of the stage's theme on segments 24 .. n - 13: trees, rocks, houses,
+// lamps every sixth segment, bushes, the moose sign of the Nordic cup, far scenery and
+// billboards.
 void track_theme_scenery(const StageInfo& st, int goal);
-// Landmarks of st.feature; so far only the `oeresund` tunnel cut (the landmark table is
-// filled in by the landmark work).
+// Landmarks of st.feature on segments 30 .. goal - 21; on `oeresund` they stop before
+// the tunnel's approach, which is then cut.
 void track_landmarks(const StageInfo& st, int goal);
-// Petrol stations, wind turbines and local road signs; filled in by the scenery work.
+// Petrol stations, wind farms and the local road signs on segments 30 .. goal - 17.
 void track_props(const StageInfo& st, int goal);
 // Hidden extras by the water and, in the Christmas window, gifts on snow (track/sky.cpp).
 void track_easter_eggs(const StageInfo& st, int goal);
+
+// The spr_roadsign frames that stand along a stage with this feature, in the order they
+// come; empty for a feature without signs.
+std::span<const int> signs_for(std::string_view feature);
+// Whether the city's roadside buildings are high-rises rather than houses.
+bool city_is_big(std::string_view feature);
 
 // First tunnel segment (the portal) of the `oeresund` stage for a goal segment: 2664 for
 // goal 3885. The tunnel runs to goal - 56.

@@ -1,6 +1,7 @@
 // Themes: the nine palettes, their backdrops, city skylines and the water of a stage.
 #include "track/theme.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/sprites.h"
@@ -41,6 +42,40 @@ constexpr std::array<std::string_view, 35> skyline_features = {
     "aarhus",    "goeteborg", "stockholm", "stavanger", "oslo",    "trondheim", "turku",
     "reykjavik", "bergen",    "oulu",     "tampere",    "helsinki", "amsterdam", "bruessel",
     "prag",      "paris",     "wien",     "mailand",    "barcelona", "rom",      "gibraltar"};
+
+// Night water: the default water and shore pulled toward the night sky, so a harbour at
+// night does not shine in daylight blue.
+constexpr double night_dim = 0.62;
+
+Rgb channel_mix(Rgb a, Rgb b, double k) {
+    Rgb out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        const double ca = double((a >> sh) & 255), cb = double((b >> sh) & 255);
+        out |= Rgb(ca + (cb - ca) * k + 0.5) << sh;
+    }
+    return out;
+}
+
+// How far the silhouette of a near strip rises above the horizon: the height that half
+// its columns stay under; -1 without art.
+int near_silhouette(int spr) {
+    const Image* img = sprite_frame(spr, 0);
+    if (!img || img->w <= 0 || img->h <= theme_near_below) return -1;
+    const int horizon_row = img->h - theme_near_below;
+    std::array<int, 64> counts{};  // columns by height above the horizon, capped
+    for (int x = 0; x < img->w; ++x) {
+        int top = horizon_row;
+        for (int y = 0; y < horizon_row; ++y)
+            if ((img->at(x, y) >> 24) >= 128) { top = y; break; }
+        counts[size_t(std::min(63, horizon_row - top))]++;
+    }
+    int seen = 0;
+    for (int hgt = 0; hgt < 64; ++hgt) {
+        seen += counts[size_t(hgt)];
+        if (seen * 2 >= img->w) return hgt;
+    }
+    return 63;
+}
 
 const Palette& palette_of(std::string_view id) {
     for (const Palette& p : palettes)
@@ -84,7 +119,14 @@ void theme_init() { theme = theme_set("coast", 0); }
 Theme theme_set(std::string_view id, int water, std::string_view feature) {
     Theme t = theme_get(id);
     t.water_side = WaterSide(water);
-    if (int sky = city_skyline(feature); sky != -1) t.bg_far = sky;
+    if (int sky = city_skyline(feature); sky != -1) {
+        t.bg_far = sky;
+        // The skyline's blocks stand on its bottom row; lift it so that row sits on the
+        // near strip's trees, but not so far that its towers leave the top of the screen.
+        constexpr int most_lift = 30;
+        if (const int trees = near_silhouette(t.bg_near); trees >= 0)
+            t.far_below = theme_far_below - std::clamp(trees + theme_far_below, 0, most_lift);
+    }
     if (water == 2) {
         t.water_off = bridge_water_off;
         t.shore_w = bridge_shore_w;
@@ -98,6 +140,12 @@ Theme theme_set(std::string_view id, int water, std::string_view feature) {
         if (water != 2) {
             t.water_off = side_water_off;
             t.shore_w = side_shore_w;
+        }
+        if (theme_is_night(t.id)) {
+            t.water = channel_mix(t.water, t.sky_top, night_dim);
+            t.water_d = channel_mix(t.water_d, t.sky_top, night_dim);
+            t.shore = channel_mix(t.shore, t.grass, night_dim);
+            t.shore_d = channel_mix(t.shore_d, t.grass_d, night_dim);
         }
     }
     theme = t;

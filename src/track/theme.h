@@ -11,6 +11,9 @@ enum class WaterSide : int { none = 0, left = -1, right = 1, both = 2 };  // bot
 // Whether there is water on side (-1 left, +1 right) of the road.
 constexpr bool water_on(WaterSide w, int side) { return w == WaterSide::both || (w != WaterSide::none && int(w) == side); }
 
+constexpr int theme_far_below = 16;   // the far strip's rows below the horizon
+constexpr int theme_near_below = 30;  // the near strip's rows below the horizon
+
 // One stage's look. theme_get hands out a fresh record every time, so nothing theme_set
 // adds (water, a skyline) can leak into a later stage.
 struct Theme {
@@ -24,6 +27,7 @@ struct Theme {
     Rgb fog = 0;                    // what distant segments fade into
     int bg_far = -1;                // sprite id: far backdrop strip, slow parallax
     int bg_near = -1;               // sprite id: near backdrop strip, faster parallax
+    int far_below = theme_far_below;   // rows of the far strip below the horizon
     // The water fields below are meaningful only while has_water is set: the lake
     // carries them of its own, theme_set adds them for a stage with water.
     bool has_water = false;
@@ -46,7 +50,8 @@ constexpr std::array<std::string_view, theme_count> theme_ids = {
 // left at 0. An unknown id gives the coast theme.
 Theme theme_get(std::string_view id);
 // The record for a stage with the given water side (-1, 0, 1, 2) and feature word;
-// also stored in `theme`.
+// also stored in `theme`. A city skyline behind a theme's treeline is raised until its
+// foot shows above the trees; at night the water and shore darken with the rest.
 Theme theme_set(std::string_view id, int water = 0, std::string_view feature = "");
 // Start-up theme: the coast without water.
 void theme_init();

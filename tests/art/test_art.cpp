@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,17 @@
 #include "platform/sprites.h"
 #include "platform/tasks.h"
 #include "track/theme.h"
+
+namespace {
+Rgb road_mix(Rgb a, Rgb b, double k) {
+    Rgb out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        const double ca = double((a >> sh) & 255), cb = double((b >> sh) & 255);
+        out |= Rgb(ca + (cb - ca) * k + 0.5) << sh;
+    }
+    return out;
+}
+}  // namespace
 
 namespace {
 
@@ -234,6 +247,76 @@ TEST_F(ArtTest, SkylinesFitTheFarStripAndDifferFromEachOther) {
         for (const Image* other : seen) EXPECT_NE(other->px, img->px) << city;
         seen.push_back(img);
     }
+}
+
+// The rows of the near strip below the horizon meet the ground the renderer paints there
+// (the verge fading into the fog), so no dark band shows under the trees when a crest
+// lifts the horizon.
+TEST_F(ArtTest, NearStripsMeetTheGroundBelowTheHorizon) {
+    for (const char* id : themes) {
+        const Theme th = theme_get(id);
+        const Image* img = sprite_frame(th.bg_near, 0);
+        ASSERT_TRUE(img) << id;
+        const Rgb ground = road_mix(th.grass, th.fog, 0.72);
+        for (int y = img->h - theme_near_below; y < img->h; ++y) {
+            double sum[3] = {0, 0, 0};
+            for (int x = 0; x < img->w; ++x)
+                for (int c = 0; c < 3; ++c) sum[c] += double((img->at(x, y) >> (16 - 8 * c)) & 255);
+            double diff = 0;
+            for (int c = 0; c < 3; ++c) diff += std::abs(sum[c] / img->w - double((ground >> (16 - 8 * c)) & 255));
+            EXPECT_LT(diff, 90) << id << " row " << y;
+        }
+    }
+}
+
+// Column by column, the height of a strip's silhouette.
+std::vector<int> profile(const Image& img) {
+    std::vector<int> out;
+    for (int x = 0; x < img.w; ++x) {
+        int y = 0;
+        while (y < img.h && !solid(img, x, y)) ++y;
+        out.push_back(img.h - y);
+    }
+    return out;
+}
+
+// Each theme has a skyline of hills or trees of its own: no two themes' strips share
+// the same silhouette over most of their width.
+TEST_F(ArtTest, EveryThemeHasItsOwnBackdrops) {
+    for (const char* kind : {"spr_bg_far_", "spr_bg_near_"}) {
+        std::vector<std::pair<std::string, std::vector<int>>> seen;
+        for (const char* id : themes) {
+            const Image* img = sprite_frame(sprite_find(std::string(kind) + id), 0);
+            ASSERT_TRUE(img) << kind << id;
+            std::vector<int> p = profile(*img);
+            for (const auto& [other, q] : seen) {
+                int alike = 0;
+                for (size_t x = 0; x < p.size() && x < q.size(); ++x) alike += std::abs(p[x] - q[x]) <= 3;
+                EXPECT_LT(alike * 10, int(p.size()) * 6) << kind << id << " and " << other << ": " << alike << " columns alike";
+            }
+            seen.push_back({id, std::move(p)});
+        }
+    }
+}
+
+// A city skyline stands behind the theme's near strip: its foot must show above the trees
+// along at least half the strip instead of the town floating over a forest; a stage without a
+// skyline keeps its far strip where it was.
+TEST_F(ArtTest, SkylineFeetShowAboveTheNearStrip) {
+    struct Case { const char* theme; const char* feature; };
+    for (const Case& c : {Case{"fjord", "bergen"}, Case{"forest", "turku"}, Case{"snow", "oulu"},
+                          Case{"coast", "oeresund"}, Case{"city", "berlin"}, Case{"lake", "tampere"}}) {
+        const Theme th = theme_set(c.theme, 0, c.feature);
+        const Image* near = sprite_frame(th.bg_near, 0);
+        ASSERT_TRUE(near) << c.theme;
+        const std::vector<int> p = profile(*near);
+        int shown = 0;
+        for (int h : p) shown += h - theme_near_below <= -th.far_below;
+        EXPECT_GE(shown * 2, int(p.size())) << c.feature << ": foot shows in " << shown << " columns";
+        EXPECT_LE(th.far_below, theme_far_below) << c.feature;
+    }
+    EXPECT_EQ(theme_set("fjord", 1, "").far_below, theme_far_below);
+    EXPECT_EQ(theme_set("alpen", 0, "glockner").far_below, theme_far_below);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // turbo, the water barrier, scenery crashes and spins, horn actions, reset and roll-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "track/build.h"
 #include "track/catalogue.h"
 #include "track/theme.h"
 
@@ -411,6 +413,62 @@ TEST_F(Player, SceneryCrashes) {
             EXPECT_EQ(pl.spin_dir, c.dir);
         }
     }
+}
+
+// The scenery the builder places is what the car hits: a roadside tree, a rock and a lamp
+// that stay where placed, a road sign, an animated petrol station and a landmark, each on
+// a real stage, driven into flat out.
+TEST_F(Player, CrashesIntoPlacedScenery) {
+    struct Case { int cup, stage; const char* spr; };
+    const Case cases[] = {
+        {0, 11, "spr_tree"},        // AUTUMN HILLS: theme scenery, land
+        {0, 1, "spr_rock"},         // PALM CANYON: far rocks stay where placed
+        {3, 8, "spr_lamp"},         // MAILAND: city lamps at 1.3
+        {0, 12, "spr_roadsign"},    // NEON CITY: the local road signs
+        {0, 3, "spr_gasstation"},   // DESERT MESA: an animated prop
+        {1, 9, "spr_snowpole"},     // MUENCHEN: landmark poles at 1.18
+        {0, 1, "spr_cliff"},        // PALM CANYON: a landmark
+    };
+    track_init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spr);
+        SetUp();
+        track_use_cup(c.cup);
+        const StageInfo st = track_build(c.stage);
+        theme_set(st.theme, st.water, st.feature);
+        const int id = sprite_get(c.spr);
+        const RoadSprite* hit = nullptr;
+        int at = -1;
+        for (const Segment& seg : segs) {
+            if (seg.index > goal_seg) continue;
+            // A sprite with nothing else within reach of the car beside it.
+            auto alone = [&](const RoadSprite& r) {
+                for (const RoadSprite& o : seg.sprites)
+                    if (&o != &r && std::fabs(o.off - r.off) < 0.7) return false;
+                return true;
+            };
+            for (const RoadSprite& r : seg.sprites)
+                if (r.spr == id && std::fabs(r.off) >= 1.1 && std::fabs(r.off) <= 2.65 && alone(r)) {
+                    hit = &r;
+                    at = seg.index;
+                    break;
+                }
+            if (hit) break;
+        }
+        ASSERT_NE(hit, nullptr) << st.name;
+        pl.pos = at * road_seg_len + 100;
+        pl.speed = 9000;
+        pl.gear = 1;
+        // Beside a pole on the verge the car stands a little further out, and it never
+        // gets further than 2.4 from the centre line.
+        const double reach = std::clamp(std::fabs(hit->off), 1.3, 2.4);
+        pl.x = hit->off < 0 ? -reach : reach;
+        player_update(dt, true);
+        EXPECT_GT(pl.spin, 0) << st.name << " segment " << at;
+        EXPECT_EQ(run.crashes, 1) << st.name;
+        EXPECT_EQ(pl.spin_dir, pl.x - hit->off + 0.001 >= 0 ? 1 : -1);
+    }
+    road_init();
 }
 
 TEST_F(Player, CrashSpinAndProtection) {

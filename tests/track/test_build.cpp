@@ -228,9 +228,9 @@ struct Snapshot {
 
 Snapshot take() { return {segs, cp_segs, fork_start, goal_seg}; }
 
-// Same segments and the same scenery; the hidden extras are left out, they land
-// somewhere new on every build.
-void expect_same(const Snapshot& a, const Snapshot& b, const char* what) {
+// Same segments and (unless road_only) the same scenery; the hidden extras are left out,
+// they land somewhere new on every build.
+void expect_same(const Snapshot& a, const Snapshot& b, const char* what, bool road_only = false) {
     ASSERT_EQ(a.segs.size(), b.segs.size()) << what;
     EXPECT_EQ(a.cps, b.cps) << what;
     EXPECT_EQ(a.fork, b.fork) << what;
@@ -249,6 +249,7 @@ void expect_same(const Snapshot& a, const Snapshot& b, const char* what) {
         ASSERT_EQ(x.dark, y.dark) << what << " segment " << i;
         ASSERT_EQ(x.apron, y.apron) << what << " segment " << i;
         ASSERT_EQ(x.tunnel, y.tunnel) << what << " segment " << i;
+        if (road_only) continue;
         auto sa = scenery(x), sb = scenery(y);
         ASSERT_EQ(sa.size(), sb.size()) << what << " segment " << i;
         for (size_t k = 0; k < sa.size(); ++k) {
@@ -280,7 +281,8 @@ TEST_F(Build, RandomRoadDependsOnTheStageIndexOnly) {
     Snapshot usa = take();
     rng_seed(1);
     build_without_shape(cup_germany, 3);
-    expect_same(usa, take(), "stage 3 of two cups");
+    // The road is drawn first; the scenery that follows is the cup's own.
+    expect_same(usa, take(), "stage 3 of two cups", true);
 
     build_without_shape(cup_usa, 4);
     Snapshot other = take();

@@ -69,7 +69,7 @@ TEST(Theme, PaletteDigest) {
     for (std::string_view id : theme_ids)
         text += theme_text(theme_get(id)) + theme_text(theme_set(id, 1)) + theme_text(theme_set(id, 2));
     const uint64_t digest = fnv1a(text);
-    EXPECT_EQ(digest, 0xae5281a03e473616ull) << "palette digest now 0x" << std::hex << digest;
+    EXPECT_EQ(digest, 0x0e8a855052635140ull) << "palette digest now 0x" << std::hex << digest;
 }
 
 TEST(Theme, UnknownIdIsCoast) {
@@ -100,6 +100,7 @@ const SetCase set_cases[] = {
     {"coast", -1, "", true, 1.55, 0.38, false, "spr_bg_far_coast"},
     {"fjord", 1, "bergen", true, 1.55, 0.38, false, "spr_sky_bergen"},
     {"city", 2, "hamburg", true, 1.12, 0.1, false, "spr_sky_hamburg"},
+    {"city", 1, "hamburg", true, 1.55, 0.38, false, "spr_sky_hamburg"},
     {"desert", 0, "", false, 0, 0, false, "spr_bg_far_desert"},
     // Features without a skyline leave the theme's own far strip.
     {"coast", 2, "bridge", true, 1.12, 0.1, false, "spr_bg_far_coast"},
@@ -121,10 +122,21 @@ TEST(Theme, SetForStage) {
             EXPECT_DOUBLE_EQ(t.water_off, c.water_off);
             EXPECT_DOUBLE_EQ(t.shore_w, c.shore_w);
             const Theme& src = c.lake_water ? lake : sea;
-            EXPECT_EQ(t.water, src.water);
-            EXPECT_EQ(t.water_d, src.water_d);
-            EXPECT_EQ(t.shore, src.shore);
-            EXPECT_EQ(t.shore_d, src.shore_d);
+            if (theme_is_night(t.id)) {
+                // At night the water and shore darken with everything else.
+                auto sum = [](Rgb v) { return int((v >> 16) & 255) + int((v >> 8) & 255) + int(v & 255); };
+                EXPECT_LT(sum(t.water), sum(src.water) * 3 / 4);
+                EXPECT_LT(sum(t.water_d), sum(src.water_d) * 3 / 4);
+                EXPECT_LT(sum(t.shore), sum(src.shore) * 3 / 5);
+                EXPECT_LT(sum(t.shore_d), sum(src.shore_d) * 3 / 5);
+                EXPECT_NE(t.water, t.water_d);
+                EXPECT_NE(t.shore, t.shore_d);
+            } else {
+                EXPECT_EQ(t.water, src.water);
+                EXPECT_EQ(t.water_d, src.water_d);
+                EXPECT_EQ(t.shore, src.shore);
+                EXPECT_EQ(t.shore_d, src.shore_d);
+            }
         }
         EXPECT_EQ(spr(t.bg_far), c.bg_far);
         EXPECT_EQ(spr(t.bg_near), "spr_bg_near_" + theme_get(c.id).id);  // never the skyline
