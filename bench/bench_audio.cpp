@@ -1,12 +1,22 @@
 // Audio costs: one frame of mixing with music and effects, the synthesiser, start-up work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "audio/audio.h"
 #include "audio/effects.h"
 #include "audio/synth.h"
 #include "core/embed.h"
+#include "core/game.h"
+#include "game/frame.h"
+#include "support/autopilot.h"
+#include "support/replay.h"
 
 namespace {
 
@@ -65,6 +75,100 @@ void BM_StartupSounds(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupSounds)->Unit(benchmark::kMillisecond);
+
+// A player's music folder as found in the wild: ten files that only look like music, a
+// 48 kHz OGG, a 22.05 kHz MP3 and a five-minute WAV, made here with sox, oggenc and lame.
+// Returns the folder, or "" when one of the tools is missing.
+std::string make_music_folder() {
+    for (const char* tool : {"sox", "oggenc", "lame"})
+        if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) return "";
+    char tmpl[] = "/tmp/dv_bench_music_XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    const std::string d = tmpl;
+    uint32_t s = 12345;
+    auto junk = [&](const std::string& name, size_t bytes, const char* head) {
+        FILE* f = std::fopen((d + "/" + name).c_str(), "wb");
+        if (!f) return;
+        if (head) std::fputs(head, f);
+        for (size_t i = 0; i < bytes; ++i) {
+            s = s * 1664525u + 1013904223u;
+            std::fputc(int(s >> 24), f);
+        }
+        std::fclose(f);
+    };
+    for (int i = 0; i < 4; ++i) junk("junk" + std::to_string(i) + ".mp3", 200000 + size_t(i) * 50000, nullptr);
+    for (int i = 4; i < 7; ++i) junk("junk" + std::to_string(i) + ".ogg", 100000 + size_t(i) * 1000, nullptr);
+    junk("junk7.ogg", 50000, "OggS");
+    junk("junk8.wav", 3000, "RIFF");
+    junk("junk9.mp3", 230000, "ID3");
+    const std::string q = " >/dev/null 2>&1";
+    bool ok = std::system(("sox -n -r 48000 -c 2 -b 16 " + d + "/s48.wav synth 20 sine 440 sine 10000 vol 0.4" + q).c_str()) == 0 &&
+              std::system(("oggenc -Q -q 5 -o " + d + "/tone48.ogg " + d + "/s48.wav" + q).c_str()) == 0 &&
+              std::system(("sox -n -r 22050 -c 2 -b 16 " + d + "/s22.wav synth 20 sine 330 sine 5000 vol 0.4" + q).c_str()) == 0 &&
+              std::system(("lame --quiet -b 128 " + d + "/s22.wav " + d + "/tone22.mp3" + q).c_str()) == 0 &&
+              std::system(("sox -n -r 44100 -c 2 -b 16 " + d + "/long5min.wav synth 300 pinknoise vol 0.2" + q).c_str()) == 0;
+    std::filesystem::remove(d + "/s48.wav");
+    std::filesystem::remove(d + "/s22.wav");
+    if (!ok) {
+        std::filesystem::remove_all(d);
+        return "";
+    }
+    return d;
+}
+
+// A headless race on the player's own music with the folder above: every two seconds the
+// own track is stopped, as if it had ended, so the next file is looked for. Reports the
+// worst frame (step, draw and the step's sound) in the frames around those changes and
+// over the whole race.
+void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
+    const std::string folder = make_music_folder();
+    if (folder.empty()) {
+        state.SkipWithError("sox, oggenc or lame is missing");
+        return;
+    }
+    double worst_change = 0, worst_any = 0;
+    long changes = 0;
+    for (auto _ : state) {
+        ReplayEnv env;
+        if (!env.ok() || !game_startup()) {
+            state.SkipWithError("no game");
+            break;
+        }
+        std::string err;
+        if (!run_start_apply(RunStart{RunStart::Kind::stage_race, 0, 0, 1, 0}, err)) {
+            state.SkipWithError(err.c_str());
+            break;
+        }
+        autopilot_on(AutopilotConfig{});
+        custom_dir = folder;
+        music_choice = 4;
+        music_custom_scan();
+        int last_idx = custom_idx;
+        long since_change = 1000;
+        for (long f = 0; f < 60 * 40; ++f) {
+            if (f % 120 == 60 && music_inst >= 0) audio_stop(music_inst);
+            auto t0 = std::chrono::steady_clock::now();
+            game_run_frames(1);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (custom_idx != last_idx) {
+                last_idx = custom_idx;
+                since_change = 0;
+                ++changes;
+            }
+            worst_any = std::max(worst_any, ms);
+            // The change itself and the few frames after it, while the new file starts.
+            if (since_change++ < 10) worst_change = std::max(worst_change, ms);
+        }
+        autopilot_off();
+        music_custom_free();
+        game_shutdown();
+    }
+    state.counters["worst_change_ms"] = worst_change;
+    state.counters["worst_frame_ms"] = worst_any;
+    state.counters["changes"] = double(changes);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RaceOwnMusicTrackChanges)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
