@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio.h"
@@ -15,34 +16,45 @@
 #include "core/embed.h"
 #include "core/game.h"
 #include "game/frame.h"
+#include "platform/audio_dev.h"
 #include "support/autopilot.h"
 #include "support/replay.h"
 
 namespace {
 
-// One game frame of audio (735 stereo frames) with a stage track, the engine, the skid
-// and a handful of one-shots; frames per second of CPU time against 44100 real-time.
-void BM_MixerFrame(benchmark::State& state) {
+// One game frame of audio (audio_rate / 60 stereo frames) with a stage track and every
+// effect voice busy: the engine, the skid and the siren looping, the rest one-shots that
+// are started again as they end. cpu_pct is the share of one core the mixer needs to keep
+// up in real time.
+void BM_MixerFrame(benchmark::State& state, const char* track) {
     audio_reset();
-    music_play(sfx_id("mus_stage04"));
+    music_play(sfx_id(track));
     int eng = sfx_play("snd_engine", 2, true);
-    audio_set_pitch(eng, 1.7);
+    audio_set_pitch(eng, 2.1);
     sfx_play("snd_skid", 4, true);
-    std::vector<int16_t> out(735 * 2);
-    int frame = 0;
+    sfx_play("snd_siren", 6, true);
+    const char* shots[] = {"snd_crash", "snd_coin", "snd_checkpoint", "snd_boost", "snd_horn", "snd_award",
+                           "snd_gear",  "snd_reset", "snd_plasma",     "snd_shout", "snd_timeup"};
+    const int frames = audio_rate / 60;
+    std::vector<int16_t> out(size_t(frames) * 2);
+    size_t k = 0;
+    double mixing = 0;  // seconds spent in the fill alone
+    int least = 1000;
     for (auto _ : state) {
-        if (frame++ % 20 == 0) {
-            sfx_play("snd_coin", 5);
-            sfx_play("snd_crash", 8);
-        }
-        mixer_fill(out.data(), 735, nullptr);
+        while (audio_voices_busy() < mixer_voices + 1) sfx_play(shots[k++ % std::size(shots)], 5);
+        least = std::min(least, audio_voices_busy());
+        auto t0 = std::chrono::steady_clock::now();
+        mixer_fill(out.data(), frames, nullptr);
+        mixing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()) * 735 / 44100,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["cpu_pct"] = 100.0 * mixing / (double(state.iterations()) / 60.0);
+    state.counters["voices"] = least;
     mixer_silence();
 }
-BENCHMARK(BM_MixerFrame);
+BENCHMARK_CAPTURE(BM_MixerFrame, stage04, "mus_stage04");
+BENCHMARK_CAPTURE(BM_MixerFrame, title, "mus_title");
+
 
 // The synthesiser alone on one track, a second of music per iteration.
 void BM_SynthSecond(benchmark::State& state, const char* name) {
@@ -50,10 +62,10 @@ void BM_SynthSecond(benchmark::State& state, const char* name) {
     synth_reset();
     int sc = synth_parse(embed_get(std::string("music/") + name + ".txt"), name, err);
     MusicPlayerPtr p = synth_player_new(sc);
-    std::vector<float> lr(44100 * 2);
+    std::vector<float> lr(size_t(audio_rate) * 2);
     for (auto _ : state) {
         std::fill(lr.begin(), lr.end(), 0.0f);
-        synth_render(*p, lr.data(), 44100, true);
+        synth_render(*p, lr.data(), audio_rate, true);
         benchmark::DoNotOptimize(lr.data());
     }
     state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -116,10 +128,10 @@ std::string make_music_folder() {
     return d;
 }
 
-// A headless race on the player's own music with the folder above: every two seconds the
-// own track is stopped, as if it had ended, so the next file is looked for. Reports the
-// worst frame (step, draw and the step's sound) in the frames around those changes and
-// over the whole race.
+// A headless race on the player's own music with the folder above, paced at 60 frames a
+// second as a player sees it: every two seconds the own track is stopped, as if it had
+// ended, so the next file is looked for. Reports the worst frame (step, draw and the
+// step's sound) in the frames around those changes and over the whole race.
 void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
     const std::string folder = make_music_folder();
     if (folder.empty()) {
@@ -145,7 +157,10 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
         music_custom_scan();
         int last_idx = custom_idx;
         long since_change = 1000;
-        for (long f = 0; f < 60 * 40; ++f) {
+        auto next = std::chrono::steady_clock::now();
+        for (long f = 0; f < 60 * 30; ++f) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
             if (f % 120 == 60 && music_inst >= 0) audio_stop(music_inst);
             auto t0 = std::chrono::steady_clock::now();
             game_run_frames(1);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "audio/synth.h"
+#include "platform/audio_dev.h"
 
 namespace synth {
 
-constexpr double sr = 44100.0;
+constexpr double sr = audio_rate;  // the synthesiser renders at the mixer's rate
 constexpr double two_pi = 6.283185307179586;
 
 enum class Wave { pulse, saw, tri, sine, organ, fm, drums };

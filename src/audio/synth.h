@@ -17,7 +17,7 @@ struct ScoreInfo {
     std::string title;         // the track's own title line
     double bpm = 120;
     bool loop = true;
-    uint32_t loop_start = 0;   // frames (44100 Hz) from the start to the loop point
+    uint32_t loop_start = 0;   // frames (audio_rate) from the start to the loop point
     uint32_t loop_end = 0;     // frames to the loop's end (the song's end when not looping)
     uint32_t tail = 0;         // frames after loop_end a song that ends keeps ringing
     int notes = 0;             // note events of the whole song

@@ -138,7 +138,7 @@ TEST_F(OwnMusic, AWavFilePlaysWhatItHolds) {
     std::vector<int16_t> tone = fx::sine(441, 0.5, 0.5, 22050, 2);
     ASSERT_GE(load(wav_encode(tone, 2, 22050)), 0);
     int inst = audio_play(custom_snd, 1, false);
-    std::vector<int16_t> out = fx::render(22050);
+    std::vector<int16_t> out = fx::render(audio_rate / 2);
     EXPECT_NEAR(fx::cycles(out), 220, 2);
     EXPECT_NEAR(fx::peak(out), 0.5, 0.02);
     fx::render(1000);
@@ -163,11 +163,12 @@ TEST_F(OwnMusic, CompressedFilesStreamAndEnd) {
         int snd = audio_stream_open(out);
         ASSERT_GE(snd, 0);
         int inst = audio_play(snd, 1, false);
-        std::vector<int16_t> out_pcm = fx::render(33075);
-        std::vector<int16_t> mid(out_pcm.begin() + 22050, out_pcm.end());  // 0.25 s to 0.75 s
+        std::vector<int16_t> out_pcm = fx::render(audio_rate * 3 / 4);
+        std::vector<int16_t> mid(out_pcm.begin() + audio_rate / 2, out_pcm.end());  // 0.25 s to 0.75 s
         EXPECT_NEAR(fx::cycles(mid), 220, 3);
         EXPECT_NEAR(fx::peak(mid), 0.5, 0.05);
-        fx::render(44100);
+        music_custom_wait();  // the loader decodes the rest
+        fx::render(audio_rate);
         EXPECT_FALSE(audio_inst_playing(inst)) << "a stream plays once";
         audio_sound_free(snd);
         EXPECT_FALSE(audio_sound_exists(snd));
@@ -192,6 +193,10 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
     music_choice = 4;
     custom_files = {dir.file("a.wav"), dir.file("b.ogg"), good};
     ASSERT_TRUE(music_custom_active());
+    // The loader looks while the game goes on: not ready at once, ready once it has run.
+    EXPECT_EQ(music_custom_advance(), -1);
+    EXPECT_EQ(custom_snd, -1);
+    music_custom_wait();
     int snd = music_custom_advance();
     ASSERT_GE(snd, 0);
     EXPECT_EQ(custom_idx, 2);
@@ -199,26 +204,40 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
     EXPECT_TRUE(custom_is_stream);
     EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 2);
     EXPECT_EQ(log_count("Eigene Musik: spiele " + good), 1);
+    // The next round passes the two bad files again, without a second log line each.
+    music_custom_wait();
     int again = music_custom_advance();
     EXPECT_GE(again, 0);
     EXPECT_EQ(custom_idx, 2);
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 2);
+    EXPECT_EQ(log_count("Eigene Musik: spiele " + good), 2);
 
     // Nothing playable at all: every file tried once, then the callers fall back.
+    custom_dir.clear();
+    music_custom_scan();  // forgets what it knew of the files
+    music_choice = 4;
     custom_files = {dir.file("a.wav"), dir.file("b.ogg")};
     custom_idx = -1;
     EXPECT_EQ(music_custom_advance(), -1);
+    music_custom_wait();
+    EXPECT_EQ(music_custom_advance(), -1);
     EXPECT_EQ(custom_snd, -1);
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 6);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
     EXPECT_EQ(music_for_stage(7), sfx_id("mus_stage07"));
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
     // The race's per-frame tick does not grind through the dead folder every frame.
-    for (int frame = 0; frame < 30; ++frame) music_custom_tick();
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
+    for (int frame = 0; frame < 30; ++frame) {
+        music_custom_tick();
+        music_custom_wait();
+    }
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
     custom_dir = dir.path.string();
     music_custom_scan();
-    music_custom_tick();
+    for (int frame = 0; frame < 5 && custom_snd < 0; ++frame) {
+        music_custom_wait();
+        music_custom_tick();
+    }
     EXPECT_GE(custom_snd, 0) << "a new scan tries again";
+    EXPECT_TRUE(audio_sound_playing(custom_snd));
 }
 
 TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
@@ -234,6 +253,7 @@ TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
         custom_idx = 3;
         music_custom_scan();
         EXPECT_EQ(custom_idx, -1);
+        music_custom_wait();
         EXPECT_EQ(std::set<std::string>(custom_files.begin(), custom_files.end()), want);
         orders.insert(custom_files);
     }
@@ -242,6 +262,7 @@ TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
 
     custom_dir = dir.file("nowhere");
     music_custom_scan();
+    music_custom_wait();
     EXPECT_TRUE(custom_files.empty());
     custom_dir.clear();
     music_custom_scan();
@@ -262,18 +283,20 @@ TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
     std::vector<int> order;
     for (int step = 0; step < 60; ++step) {
         int before = custom_idx;
+        music_custom_wait();
         music_custom_tick();
         if (custom_idx != before) {
             order.push_back(custom_idx);
             EXPECT_TRUE(audio_inst_playing(music_inst));
         }
-        fx::render(735);
+        fx::render(audio_rate / 60);
     }
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 4), (std::vector<int>{0, 1, 0, 1}));
     // The own track plays once, even when asked to loop.
     music_switch(custom_snd, true);
-    fx::render(44100 / 10 + 2000);
+    music_custom_wait();  // the loader winds the file back to its start
+    fx::render(audio_rate / 10 + 2000);
     EXPECT_FALSE(audio_sound_playing(custom_snd));
     // Music off: the folder waits.
     music_on = false;

@@ -9,7 +9,7 @@ void* fill_user = nullptr;
 bool open = false;
 std::vector<int16_t> capture;
 constexpr std::size_t capture_cap = std::size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
-constexpr int frames_per_step = audio_rate / 60;                // 735
+constexpr int frames_per_step = audio_rate / 60;                // 800
 }  // namespace
 
 bool audio_dev_open(AudioFill fill, void* user) {
