@@ -140,6 +140,7 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
     }
     double worst_change = 0, worst_any = 0;
     long changes = 0;
+    std::vector<double> all;
     for (auto _ : state) {
         ReplayEnv env;
         if (!env.ok() || !game_startup()) {
@@ -171,6 +172,7 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
                 ++changes;
             }
             worst_any = std::max(worst_any, ms);
+            all.push_back(ms);
             // The change itself and the few frames after it, while the new file starts.
             if (since_change++ < 10) worst_change = std::max(worst_change, ms);
         }
@@ -181,6 +183,11 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
     state.counters["worst_change_ms"] = worst_change;
     state.counters["worst_frame_ms"] = worst_any;
     state.counters["changes"] = double(changes);
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        state.counters["median_frame_ms"] = all[all.size() / 2];
+        state.counters["p99_frame_ms"] = all[all.size() * 99 / 100];
+    }
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RaceOwnMusicTrackChanges)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -405,6 +405,27 @@ void dc_block(Buf& b, bool loop) {
         }
 }
 
+// Brings the peaks of b under ceiling with a gain that falls smoothly around each one
+// (held and averaged over a few ms either side, so the gain never dips in a step).
+void cap_peaks(Buf& b, double ceiling) {
+    const size_t h = size_t(0.003 * sr);
+    const size_t n = b.size();
+    std::vector<double> want(n), held(n), g(n);
+    for (size_t i = 0; i < n; ++i) want[i] = std::fabs(b[i]) > ceiling ? ceiling / std::fabs(b[i]) : 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        double m = 1;
+        for (size_t k = i >= 2 * h ? i - 2 * h : 0; k <= std::min(n - 1, i + 2 * h); ++k) m = std::min(m, want[k]);
+        held[i] = m;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        size_t cnt = 0;
+        for (size_t k = i >= h ? i - h : 0; k <= std::min(n - 1, i + h); ++k) sum += held[k], ++cnt;
+        g[i] = sum / double(cnt);
+    }
+    for (size_t i = 0; i < n; ++i) b[i] *= std::min(g[i], want[i]);
+}
+
 struct Fx {
     const char* name;
     Buf (*make)();
@@ -418,6 +439,8 @@ struct Fx {
 // of the effects volume there.
 constexpr SfxPlay engine_full{0.6, 2.1};
 constexpr SfxPlay plain{1.0, 1.0};
+// How far a one-shot's peaks may rise over its loudness, dB.
+constexpr double sfx_peak_over_loudness = 8.0;
 
 const Fx effects[] = {
     {"snd_engine", fx_engine, SoundClass::engine, 0, true, engine_full},
@@ -498,8 +521,19 @@ std::vector<int16_t> sfx_synth(const std::string& name) {
     if (!f) return {};
     Buf b = f->make();
     dc_block(b, f->loop);
-    // Levelled to its loudness, not its peak.
-    const double k = std::pow(10.0, (sfx_effect_lufs(name) - played_lufs(b, *f)) / 20.0);
+    // Levelled to its loudness, not its peak. A one-shot's peaks are then held to a few dB
+    // over its loudness, so that it stands out in the mix by loudness without its
+    // transients running the mix into the master limiter; a loop's are low already.
+    const double target = sfx_effect_lufs(name);
+    double k = std::pow(10.0, (target - played_lufs(b, *f)) / 20.0);
+    if (!f->loop) {
+        const double peak_cap = std::pow(10.0, (target + sfx_peak_over_loudness) / 20.0) / (vol_sfx_default * f->play.gain);
+        for (int pass = 0; pass < 4; ++pass) {
+            for (double& x : b) x *= k;
+            cap_peaks(b, peak_cap);
+            k = std::pow(10.0, (target - played_lufs(b, *f)) / 20.0);
+        }
+    }
     std::vector<int16_t> out(b.size());
     for (size_t i = 0; i < b.size(); ++i) out[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0, 1.0) * 32767));
     // One-shots end in silence; a short fade keeps the last sample from stepping.

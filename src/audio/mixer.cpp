@@ -293,6 +293,7 @@ struct Limiter {
             pk = std::max(pk, std::max(std::fabs(x), std::fabs(mid)));
         }
         const float want = pk > mixer_ceiling ? mixer_ceiling / pk : 1.0f;
+        if (want < 1.0f) ++stats.over;
         // Push into the sliding minimum.
         while (qlen > 0 && qv[size_t((qhead + qlen - 1) % L)] >= want) --qlen;
         qv[size_t((qhead + qlen) % L)] = want;

@@ -69,9 +69,11 @@ void audio_set_pitch(int inst, double pitch);  // playback-rate factor, 0.05..8
 void audio_master_gain(double gain);
 int audio_voices_busy();               // effect and music voices sounding
 
-// What the master limiter did since the last reset: frames mixed, frames it turned down.
+// What the master limiter did since the last reset: frames mixed, frames whose level
+// passed the ceiling (the ones it had to act on), frames it turned down at all (those and
+// the few ms before and after each, as the gain falls and recovers).
 struct MixerStats {
-    uint64_t frames = 0, limited = 0;
+    uint64_t frames = 0, over = 0, limited = 0;
     float min_gain = 1;
     uint64_t underruns = 0;            // stream frames that were not decoded in time
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -306,3 +307,71 @@ TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two),
+// Blackman-Harris window (side lobes under -92 dB): an iterative radix-2 FFT.
+std::vector<double> spectrum(const std::vector<int16_t>& s, size_t from, size_t n) {
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 2 * 3.141592653589793 * double(i) / double(n - 1);
+        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        a[i] = s[(from + i) * 2] / 32768.0 * w;
+    }
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl = std::polar(1.0, -2 * 3.141592653589793 / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+    std::vector<double> mag(n / 2);
+    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
+    return mag;
+}
+
+}  // namespace
+
+// The player's files at another rate than the mixer's are converted without folding
+// anything back: a pure tone comes out as that tone alone, every image and alias at
+// least 60 dB under it.
+TEST_F(OwnMusic, FilesAtOtherRatesComeOutCleanAtTheMixersRate) {
+    struct Case {
+        int rate;
+        double hz;
+    } cases[] = {{48000, 10000}, {44100, 10000}, {22050, 5000}, {32000, 9000}, {44100, 15000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz file, " + std::to_string(int(c.hz)) + " Hz tone");
+        std::string p = dir.file("tone" + std::to_string(c.rate) + ".wav");
+        ASSERT_TRUE(fx::write_bytes(p, wav_encode(fx::sine(c.hz, 1.5, 0.5, c.rate, 2), 2, c.rate)));
+        mixer_silence();
+        int snd = audio_stream_open(p);
+        ASSERT_GE(snd, 0);
+        audio_play(snd, music_priority, false);
+        std::vector<int16_t> out = fx::render(audio_rate);
+        const size_t n = 16384;
+        std::vector<double> mag = spectrum(out, size_t(audio_rate) / 4, n);
+        const double bin = double(audio_rate) / double(n);
+        double tone = 0, worst = 0, worst_hz = 0;
+        for (size_t k = 1; k < mag.size(); ++k) {
+            const double hz = double(k) * bin;
+            if (std::fabs(hz - c.hz) < 150) tone = std::max(tone, mag[k]);
+            else if (mag[k] > worst) worst = mag[k], worst_hz = hz;
+        }
+        EXPECT_NEAR(20 * std::log10(tone / (0.5 * 0.35875 * double(n) / 2)), 0.0, 0.5) << "the tone keeps its level";
+        EXPECT_LT(20 * std::log10(worst / tone), -60.0) << "worst at " << worst_hz << " Hz";
+        audio_sound_free(snd);
+    }
+}

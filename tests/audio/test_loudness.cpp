@@ -84,6 +84,40 @@ TEST(LoudnessTable, EventsRiseOverTheMusicAndTheUiSitsUnder) {
     EXPECT_GE(sfx_effect_lufs("snd_crash"), loudest - 0.5);
 }
 
+// A busy stretch of a race: a stage track, the engine flat out, tyres and the siren
+// looping, and an event every third of a second on top (crashes, checkpoints, bonuses, the
+// turbo, the horn, awards). The balance leaves the limiter almost nothing to catch.
+TEST_F(Loudness, ABusyRaceMixBarelyTouchesTheLimiter) {
+    for (const char* track : {"mus_stage04", "mus_stage08", "mus_title"}) {
+        SCOPED_TRACE(track);
+        mixer_silence();
+        music_play(sfx_id(track));
+        int eng = sfx_play("snd_engine", 2, true);
+        audio_set_gain(eng, sfx_effect_play("snd_engine").gain * sfx_gain());
+        audio_set_pitch(eng, sfx_effect_play("snd_engine").pitch);
+        sfx_play("snd_skid", 4, true);
+        sfx_play("snd_siren", 6, true);
+        const char* events[] = {"snd_crash", "snd_checkpoint", "snd_coin", "snd_boost", "snd_horn",
+                                "snd_gear",  "snd_award",      "snd_coin", "snd_reset", "snd_crash"};
+        fx::render(audio_rate / 2);
+        mixer_stats_reset();
+        std::vector<int16_t> all;
+#if defined(__SANITIZE_ADDRESS__)
+        const int steps = 30;
+#else
+        const int steps = 60;
+#endif
+        for (int k = 0; k < steps; ++k) {
+            sfx_play(events[k % std::size(events)], 7);
+            std::vector<int16_t> part = fx::render(audio_rate / 3);
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        const MixerStats st = mixer_stats();
+        EXPECT_LT(double(st.over) / double(st.frames), 0.001) << "gain down to " << st.min_gain;
+        EXPECT_LE(fx::peak(all), mixer_ceiling + 1e-3);
+    }
+}
+
 class TrackLoudness : public ::testing::TestWithParam<std::string> {};
 
 // Stretches of the track's loop at the default music volume, each after a few seconds'
