@@ -72,8 +72,14 @@ void BM_SynthSecond(benchmark::State& state, const char* name) {
     state.counters["realtime_x"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     audio_reset();  // the scores again, for the benchmarks that follow
 }
-BENCHMARK_CAPTURE(BM_SynthSecond, title, "title")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthSecond, stage04, "stage04")->Unit(benchmark::kMillisecond);
+// Every track, so the heaviest is in sight.
+const bool synth_benchmarks = [] {
+    for (const std::string& t : audio_track_names()) {
+        benchmark::RegisterBenchmark(("BM_SynthSecond/" + t).c_str(), [t](benchmark::State& st) { BM_SynthSecond(st, t.c_str()); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // Start-up: every effect synthesised, every score parsed.
 void BM_StartupSounds(benchmark::State& state) {

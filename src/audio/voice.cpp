@@ -94,6 +94,7 @@ void MusicPlayerFree::operator()(MusicPlayer* p) const { delete p; }
 namespace {
 
 void trigger(MusicPlayer& p, const Event& e) {
+    const Kit& kit = p.sc->kit;
     int slot = 0;
     float quiet = 1e30f;
     for (int i = 0; i < max_notes; ++i) {
@@ -123,37 +124,37 @@ void trigger(MusicPlayer& p, const Event& e) {
         // e1: amplitude decay, e2: pitch or second-layer decay.
         auto k = [](double tau) { return float(std::exp(-1.0 / (tau * sr))); };
         switch (e.drum) {
-            case d_kick: n.k1 = k(0.22); n.k2 = k(0.03); break;
-            case d_snare: n.k1 = k(0.13); n.k2 = k(0.05); break;
-            case d_hat: n.k1 = k(0.025); break;
-            case d_open: n.k1 = k(0.16); break;
-            case d_crash: n.k1 = k(0.75); break;
-            case d_tom_hi: case d_tom_mid: case d_tom_lo: n.k1 = k(0.2); n.k2 = k(0.05); break;
-            case d_clap: n.k1 = k(0.09); n.k2 = k(0.008); break;
+            case d_kick: n.k1 = k(kit.kick_decay); n.k2 = k(kit.kick_drop); break;
+            case d_snare: n.k1 = k(kit.snare_decay); n.k2 = k(kit.snare_tone_decay); break;
+            case d_hat: n.k1 = k(kit.hat_decay); break;
+            case d_open: n.k1 = k(kit.open_decay); break;
+            case d_crash: n.k1 = k(kit.crash_decay); break;
+            case d_tom_hi: case d_tom_mid: case d_tom_lo: n.k1 = k(kit.tom_decay); n.k2 = k(0.05); break;
+            case d_clap: n.k1 = k(kit.clap_decay); n.k2 = k(0.008); break;
             default: break;
         }
         n.env = 1;
     }
 }
 
-// One sample of a drum hit (mono).
-inline float drum_sample(Note& n) {
+// One sample of a drum hit (mono), built the kit's way.
+inline float drum_sample(Note& n, const Kit& kit) {
     float t = float(n.age) * float(1.0 / sr);
     float x = 0;
     switch (n.drum) {
         case d_kick: {
-            double f = 48.0 + 110.0 * n.e2;
+            double f = kit.kick_hz + kit.kick_sweep * n.e2;
             n.ph += f / sr;
             x = sin1(n.ph) * n.e1 * 1.1f;
-            if (n.age < 220) x += noise(n.rng) * 0.25f * (1.0f - float(n.age) / 220.0f);
+            if (n.age < 220) x += noise(n.rng) * kit.kick_click * (1.0f - float(n.age) / 220.0f);
             break;
         }
         case d_snare: {
-            n.ph += 190.0 / sr;
+            n.ph += kit.snare_hz / sr;
             float nz = noise(n.rng);
             float hp = nz - n.prev;
             n.prev = nz;
-            x = sin1(n.ph) * n.e2 * 0.55f + hp * n.e1 * 0.45f;
+            x = sin1(n.ph) * n.e2 * kit.snare_tone + hp * n.e1 * kit.snare_noise;
             break;
         }
         case d_hat:
@@ -161,8 +162,8 @@ inline float drum_sample(Note& n) {
             float nz = noise(n.rng);
             float hp = nz - n.prev;
             n.prev = nz;
-            n.lp1 = hp - n.lp1 * 0.6f;  // a second difference pushes it brighter
-            x = n.lp1 * n.e1 * (n.drum == d_hat ? 0.22f : 0.2f);
+            n.lp1 = hp - n.lp1 * kit.hat_bright;  // a second difference pushes it brighter
+            x = n.lp1 * n.e1 * (n.drum == d_hat ? kit.hat_level : kit.hat_level * 0.9f);
             break;
         }
         case d_crash: {
@@ -176,7 +177,7 @@ inline float drum_sample(Note& n) {
         case d_tom_hi:
         case d_tom_mid:
         case d_tom_lo: {
-            double base = n.drum == d_tom_hi ? 210.0 : n.drum == d_tom_mid ? 150.0 : 105.0;
+            double base = (n.drum == d_tom_hi ? 210.0 : n.drum == d_tom_mid ? 150.0 : 105.0) * kit.tom_scale;
             n.ph += base * (1.0 + 0.6 * n.e2) / sr;
             x = sin1(n.ph) * n.e1 * 0.8f;
             break;
@@ -349,7 +350,7 @@ int synth_render(MusicPlayer& p, float* lr, int frames, bool loop) {
             const Channel& c = sc.chans[note.ch];
             uint32_t k = 0;
             if (note.drum) {
-                for (; k < n && note.on; ++k) mono[k] = drum_sample(note);
+                for (; k < n && note.on; ++k) mono[k] = drum_sample(note, sc.kit);
             } else {
                 k = tone_render(note, c, mono, n);
             }

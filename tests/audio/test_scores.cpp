@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "audio/synth.h"
 #include "core/embed.h"
@@ -113,6 +115,55 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
     float pk = 0;
     for (float x : out) pk = std::max(pk, std::fabs(x));
     EXPECT_GT(pk, 0.01f);
+}
+
+// The twenty tracks each have a character of their own: no two share instruments, tempo
+// and chords; a track and any that can follow it (the title then the first stage, a
+// stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
+// across the set the kits and the song forms vary.
+TEST(Scores, EveryTrackHasItsOwnCharacter) {
+    synth_reset();
+    std::map<std::string, ScoreInfo> info;
+    for (const std::string& n : audio_track_names()) {
+        std::string err;
+        int sc = synth_parse(embed_get("music/" + n + ".txt"), "mus_" + n, err);
+        ASSERT_GE(sc, 0) << err;
+        info[n] = *synth_info(sc);
+    }
+    ASSERT_EQ(info.size(), 20u);
+    std::set<std::string> kits, forms;
+    std::set<double> tempos;
+    for (const auto& [a, ia] : info) {
+        kits.insert(ia.kit);
+        forms.insert(ia.form);
+        tempos.insert(ia.bpm);
+        for (const auto& [b, ib] : info) {
+            if (a >= b) continue;
+            EXPECT_FALSE(ia.instruments == ib.instruments && ia.bpm == ib.bpm && ia.progression == ib.progression)
+                << a << " and " << b << " are the same song in other notes";
+        }
+    }
+    EXPECT_EQ(tempos.size(), info.size()) << "every track its own tempo";
+    EXPECT_GE(kits.size(), 5u);
+    EXPECT_GE(forms.size(), 15u);
+    auto stage = [](int i) {
+        char b[16];
+        std::snprintf(b, sizeof b, "stage%02d", i);
+        return std::string(b);
+    };
+    std::vector<std::pair<std::string, std::string>> follows{{"title", stage(0)}};
+    for (int level = 0, first = 0; level < 4; first += level + 1, ++level)
+        for (int k = 0; k <= level; ++k)
+            for (int next : {first + level + 1 + k, first + level + 2 + k}) follows.push_back({stage(first + k), stage(next)});
+    EXPECT_EQ(follows.size(), 21u);
+    for (const auto& [a, b] : follows) {
+        SCOPED_TRACE(a + " then " + b);
+        const ScoreInfo &ia = info[a], &ib = info[b];
+        EXPECT_GE(std::fabs(ia.bpm - ib.bpm), 6.0);
+        EXPECT_NE(ia.key, ib.key);
+        EXPECT_TRUE(ia.kit != ib.kit || ia.instruments != ib.instruments);
+        EXPECT_NE(ia.form, ib.form);
+    }
 }
 
 class MusicTrack : public ::testing::TestWithParam<std::string> {};
