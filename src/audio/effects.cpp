@@ -410,20 +410,29 @@ void dc_block(Buf& b, bool loop) {
 void cap_peaks(Buf& b, double ceiling) {
     const size_t h = size_t(0.003 * sr);
     const size_t n = b.size();
-    std::vector<double> want(n), held(n), g(n);
+    if (n == 0) return;
+    std::vector<double> want(n), held(n);
     for (size_t i = 0; i < n; ++i) want[i] = std::fabs(b[i]) > ceiling ? ceiling / std::fabs(b[i]) : 1.0;
+    // The smallest wanted gain within 2h either side: a sliding minimum over a queue of
+    // candidates, each index entering once and leaving once.
+    std::vector<size_t> q(n);
+    size_t qh = 0, qt = 0, next = 0;
     for (size_t i = 0; i < n; ++i) {
-        double m = 1;
-        for (size_t k = i >= 2 * h ? i - 2 * h : 0; k <= std::min(n - 1, i + 2 * h); ++k) m = std::min(m, want[k]);
-        held[i] = m;
+        for (; next < n && next <= i + 2 * h; ++next) {
+            while (qt > qh && want[q[qt - 1]] >= want[next]) --qt;
+            q[qt++] = next;
+        }
+        while (q[qh] + 2 * h < i) ++qh;
+        held[i] = want[q[qh]];
     }
+    // Averaged over h either side, so the gain moves smoothly and is at its lowest at a peak.
+    std::vector<double> sum(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + held[i];
     for (size_t i = 0; i < n; ++i) {
-        double sum = 0;
-        size_t cnt = 0;
-        for (size_t k = i >= h ? i - h : 0; k <= std::min(n - 1, i + h); ++k) sum += held[k], ++cnt;
-        g[i] = sum / double(cnt);
+        const size_t lo = i >= h ? i - h : 0, hi = std::min(n - 1, i + h);
+        const double g = (sum[hi + 1] - sum[lo]) / double(hi + 1 - lo);
+        b[i] *= std::min(g, want[i]);
     }
-    for (size_t i = 0; i < n; ++i) b[i] *= std::min(g[i], want[i]);
 }
 
 struct Fx {
