@@ -173,8 +173,3 @@ void loader_feed(std::shared_ptr<StreamFeed> feed) {
 void loader_post(std::function<void()> job) { loader().post(std::move(job)); }
 
 void loader_wait() { loader().wait(); }
-
-size_t stream_available(const StreamFeed& f) {
-    if (f.want.load() != f.have.load()) return 0;
-    return size_t(f.wpos.load() - f.rpos.load());
-}

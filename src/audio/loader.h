@@ -43,5 +43,3 @@ void loader_post(std::function<void()> job);
 // Blocks until every posted job has run and every feed is as full as it will get
 // (tests, tools).
 void loader_wait();
-// Frames the mixer may read from feed now; 0 while a restart is pending.
-size_t stream_available(const StreamFeed& f);

@@ -371,7 +371,7 @@ TEST_F(OwnMusic, FilesAtOtherRatesComeOutCleanAtTheMixersRate) {
             else if (mag[k] > worst) worst = mag[k], worst_hz = hz;
         }
         EXPECT_NEAR(20 * std::log10(tone / (0.5 * 0.35875 * double(n) / 2)), 0.0, 0.5) << "the tone keeps its level";
-        EXPECT_LT(20 * std::log10(worst / tone), -60.0) << "worst at " << worst_hz << " Hz";
+        EXPECT_LT(20 * std::log10(worst / tone), -60.0) << "worst at " << worst_hz << " Hz, " << 20 * std::log10(worst / tone) << " dBc";
         audio_sound_free(snd);
     }
 }
