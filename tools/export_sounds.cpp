@@ -8,6 +8,7 @@
 
 #include "audio/audio.h"
 #include "audio/effects.h"
+#include "platform/audio_dev.h"
 #include "audio/synth.h"
 #include "core/embed.h"
 
@@ -64,11 +65,11 @@ int main(int argc, char** argv) {
     for (const std::string& n : sfx_effect_names()) {
         std::vector<int16_t> s = sfx_synth(n);
         std::string path = dir + "/" + n + ".wav";
-        if (!write_file(path, wav_encode(s, 1, 44100))) {
+        if (!write_file(path, wav_encode(s, 1, audio_rate))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%-16s %6.2f s%s\n", n.c_str(), double(s.size()) / 44100, sfx_effect_loops(n) ? "  loop" : "");
+        std::printf("%-16s %6.2f s%s\n", n.c_str(), double(s.size()) / audio_rate, sfx_effect_loops(n) ? "  loop" : "");
     }
     for (const std::string& t : audio_track_names()) {
         std::string err;
@@ -82,12 +83,12 @@ int main(int argc, char** argv) {
         const ScoreInfo& info = *synth_info(score);
         std::vector<int16_t> s = render_track(score);
         std::string path = dir + "/mus_" + t + ".wav";
-        if (!write_file(path, wav_encode(s, 2, 44100))) {
+        if (!write_file(path, wav_encode(s, 2, audio_rate))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("mus_%-12s %6.2f s  intro %5.2f s  loop %6.2f s  %s\n", t.c_str(), double(s.size()) / 2 / 44100,
-                    info.loop_start / 44100.0, (info.loop_end - info.loop_start) / 44100.0,
+        std::printf("mus_%-12s %6.2f s  intro %5.2f s  loop %6.2f s  %s\n", t.c_str(), double(s.size()) / 2 / audio_rate,
+                    info.loop_start / double(audio_rate), (info.loop_end - info.loop_start) / double(audio_rate),
                     info.title.c_str());
     }
     return failures ? 1 : 0;

@@ -15,9 +15,9 @@
 
 bool music_on = true;
 int music_choice = 0;
-double vol_music = 0.8;
+double vol_music = vol_music_default;
 bool sfx_on = true;
-double vol_sfx = 0.9;
+double vol_sfx = vol_sfx_default;
 int music_inst = -1;
 
 namespace {
@@ -77,8 +77,8 @@ void build_sounds() {
 
 void audio_init() {
     music_on = true;
-    vol_music = 0.8;
-    vol_sfx = 0.9;
+    vol_music = vol_music_default;
+    vol_sfx = vol_sfx_default;
     sfx_on = true;
     music_inst = -1;
     if (!built) build_sounds();
@@ -94,9 +94,9 @@ void audio_reset() {
     audio_master_gain(1.0);
     music_on = true;
     music_choice = 0;
-    vol_music = 0.8;
+    vol_music = vol_music_default;
     sfx_on = true;
-    vol_sfx = 0.9;
+    vol_sfx = vol_sfx_default;
     music_inst = -1;
     music_custom_init();
     music_custom_rearm();

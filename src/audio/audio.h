@@ -7,6 +7,9 @@
 
 #include "audio/mixer.h"
 
+constexpr double vol_music_default = 0.8;
+constexpr double vol_sfx_default = 0.9;
+
 // Settings (the save file reads and writes them).
 extern bool music_on;            // music switch
 extern int music_choice;         // 0 matching the stage, 1..3 fixed tracks, 4 own music
@@ -58,11 +61,22 @@ bool sfx_toggle();
 
 // Own music.
 bool music_custom_active();
+// Starts listing custom_dir on the loader thread: custom_files stays empty until the list
+// arrives (music_custom_tick and music_custom_advance pick it up), then holds the files in
+// shuffled order. The order is fixed by one draw from the game's generator made here.
 void music_custom_scan();
+// Blocks until the loader has answered everything asked of it so far (tests, tools).
+void music_custom_wait();
 // Start-up state of the player's music folder: none chosen, nothing loaded.
 void music_custom_init();
 void music_custom_free();
+// Reads a whole WAV file into a buffer sound (the folder's WAV files stream instead).
 int music_wav_load(const std::string& path);
+// Moves on to the next playable file after custom_idx. The loader prepares it ahead (the
+// next one is opened while the current one plays), so this normally answers at once;
+// when it is not ready yet it returns -1, the caller plays the stage's track, and
+// music_custom_tick starts the own track as soon as it is. Files that would not play are
+// logged once and passed over until the next scan.
 int music_custom_advance();
 int music_custom_track();
 // Per race step. After a round in which no file of the folder played it waits for the

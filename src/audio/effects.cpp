@@ -1,4 +1,4 @@
-// The game's sound effects, synthesised into 44100 Hz mono PCM at start-up.
+// The game's sound effects, synthesised into mono PCM at the mixer's rate at start-up.
 #include "audio/effects.h"
 
 #include <algorithm>
@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "audio/audio.h"
+#include "platform/audio_dev.h"
+
 namespace {
 
-constexpr double sr = 44100.0;
+constexpr double sr = audio_rate;
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 2 * pi;
 
@@ -96,7 +99,7 @@ void render_loop(Buf& b, const std::function<double(size_t)>& f) {
 
 // ---- the effects ----
 
-// Engine at pitch 1: 110.25 Hz firing (period 400 frames), four cylinders of slightly
+// Engine at pitch 1: 120 Hz firing (period 400 frames), four cylinders of slightly
 // different strength, a loop of 14 cycles of the four. Pitch 0.55 idles, 2.45 screams.
 Buf fx_engine() {
     Buf b(400 * 4 * 14, 0.0);
@@ -104,10 +107,13 @@ Buf fx_engine() {
     Noise nz(7);
     std::vector<double> grit(b.size());
     for (double& g : grit) g = nz.next();
-    Biquad body, bite, gl;
+    Biquad body, bite, gl, top;
     body.set(1, 190, 1.6);
     bite.set(1, 620, 2.5);
     gl.set(0, 900, 0.7);
+    // Nothing above 5 kHz: at full speed the mixer plays the loop 2.1 times faster, and
+    // what would pass half its rate there folds back as hiss.
+    top.set(0, 5000, 0.7);
     render_loop(b, [&](size_t i) {
         size_t cyc = i / 400, k = i % 400;
         double t = double(k) / sr;
@@ -117,7 +123,7 @@ Buf fx_engine() {
         double fund = std::sin(two_pi * double(i) / 400.0) * 0.35 + std::sin(two_pi * double(i) / 1600.0) * 0.12;
         double g = gl.run(grit[i]) * 0.25 * s * std::exp(-t / 0.002);
         double x = body.run(pulse + g) * 2.2 + bite.run(pulse) * 0.9 + fund;
-        return x;
+        return top.run(x);
     });
     return b;
 }
@@ -232,8 +238,9 @@ Buf fx_gear() {
         double t = double(i) / sr;
         double n = nz.next();
         ph += (95 + 60 * std::exp(-t / 0.01)) / sr;
-        double clunk = std::sin(two_pi * ph) * std::exp(-t / 0.04);
-        double click = bp.run(n) * 3 * std::exp(-t / 0.006);
+        // A solid clunk under a short click: the body carries it over the engine.
+        double clunk = std::sin(two_pi * ph) * std::exp(-t / 0.06) + std::sin(two_pi * 2.02 * ph) * 0.4 * std::exp(-t / 0.03);
+        double click = bp.run(n) * 1.2 * std::exp(-t / 0.006);
         double hiss = hp.run(n) * 0.15 * env(t, 0.03, 0.02, 0.12);
         b[i] = clunk + click + hiss;
     }
@@ -382,24 +389,118 @@ Buf fx_select() {
     return b;
 }
 
+// A one-pole high pass at 20 Hz: takes out the offset that uneven pulse waves and
+// one-sided envelopes leave, which would cost headroom and make the peaks lopsided. A loop
+// runs it twice so the filter's state wraps around the join.
+void dc_block(Buf& b, bool loop) {
+    const double r = std::exp(-two_pi * 20.0 / sr);
+    double x1 = 0, y1 = 0;
+    Buf in = b;
+    for (int pass = 0; pass < (loop ? 2 : 1); ++pass)
+        for (size_t i = 0; i < b.size(); ++i) {
+            double y = in[i] - x1 + r * y1;
+            x1 = in[i];
+            y1 = y;
+            b[i] = y;
+        }
+}
+
+// Brings the peaks of b under ceiling with a gain that falls smoothly around each one
+// (held and averaged over a few ms either side, so the gain never dips in a step).
+void cap_peaks(Buf& b, double ceiling) {
+    const size_t h = size_t(0.003 * sr);
+    const size_t n = b.size();
+    if (n == 0) return;
+    std::vector<double> want(n), held(n);
+    for (size_t i = 0; i < n; ++i) want[i] = std::fabs(b[i]) > ceiling ? ceiling / std::fabs(b[i]) : 1.0;
+    // The smallest wanted gain within 2h either side: a sliding minimum over a queue of
+    // candidates, each index entering once and leaving once.
+    std::vector<size_t> q(n);
+    size_t qh = 0, qt = 0, next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        for (; next < n && next <= i + 2 * h; ++next) {
+            while (qt > qh && want[q[qt - 1]] >= want[next]) --qt;
+            q[qt++] = next;
+        }
+        while (q[qh] + 2 * h < i) ++qh;
+        held[i] = want[q[qh]];
+    }
+    // Averaged over h either side, so the gain moves smoothly and is at its lowest at a peak.
+    std::vector<double> sum(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + held[i];
+    for (size_t i = 0; i < n; ++i) {
+        const size_t lo = i >= h ? i - h : 0, hi = std::min(n - 1, i + h);
+        const double g = (sum[hi + 1] - sum[lo]) / double(hi + 1 - lo);
+        b[i] *= std::min(g, want[i]);
+    }
+}
+
 struct Fx {
     const char* name;
     Buf (*make)();
-    double peak;  // level of the loudest sample, full scale 1
+    SoundClass cls;
+    double trim;   // LU against its class: the crash stands out among the events
     bool loop;
+    SfxPlay play;  // as the game plays it
 };
 
+// The engine as heard at full speed: the race sets pitch 0.55 + 1.55 and gain 0.28 + 0.32
+// of the effects volume there.
+constexpr SfxPlay engine_full{0.6, 2.1};
+constexpr SfxPlay plain{1.0, 1.0};
+// How far a one-shot's peaks may rise over its loudness, dB.
+constexpr double sfx_peak_over_loudness = 8.0;
+
 const Fx effects[] = {
-    {"snd_engine", fx_engine, 0.80, true},     {"snd_skid", fx_skid, 0.55, true},
-    {"snd_beep", fx_beep, 0.70, false},        {"snd_go", fx_go, 0.70, false},
-    {"snd_checkpoint", fx_checkpoint, 0.75, false}, {"snd_timeup", fx_timeup, 0.80, false},
-    {"snd_reset", fx_reset, 0.70, false},      {"snd_crash", fx_crash, 0.89, false},
-    {"snd_gear", fx_gear, 0.55, false},        {"snd_horn", fx_horn, 0.75, false},
-    {"snd_shout", fx_shout, 0.80, false},      {"snd_plasma", fx_plasma, 0.80, false},
-    {"snd_siren", fx_siren, 0.60, true},       {"snd_boost", fx_boost, 0.80, false},
-    {"snd_coin", fx_coin, 0.60, false},        {"snd_award", fx_award, 0.80, false},
-    {"snd_move", fx_move, 0.45, false},        {"snd_select", fx_select, 0.50, false},
+    {"snd_engine", fx_engine, SoundClass::engine, 0, true, engine_full},
+    {"snd_skid", fx_skid, SoundClass::engine, 0, true, plain},
+    {"snd_beep", fx_beep, SoundClass::warning, 0, false, plain},
+    {"snd_go", fx_go, SoundClass::event, 0, false, plain},
+    {"snd_checkpoint", fx_checkpoint, SoundClass::event, 0, false, plain},
+    {"snd_timeup", fx_timeup, SoundClass::warning, 0.5, false, plain},
+    {"snd_reset", fx_reset, SoundClass::event, 0, false, plain},
+    {"snd_crash", fx_crash, SoundClass::event, 1.0, false, plain},
+    {"snd_gear", fx_gear, SoundClass::event, -1.0, false, plain},
+    {"snd_horn", fx_horn, SoundClass::event, 0, false, plain},
+    {"snd_shout", fx_shout, SoundClass::event, 0, false, plain},
+    {"snd_plasma", fx_plasma, SoundClass::event, 0, false, plain},
+    {"snd_siren", fx_siren, SoundClass::warning, 0, true, plain},
+    {"snd_boost", fx_boost, SoundClass::event, 0, false, plain},
+    {"snd_coin", fx_coin, SoundClass::event, 0, false, plain},
+    {"snd_award", fx_award, SoundClass::event, 0.5, false, plain},
+    {"snd_move", fx_move, SoundClass::ui, 0, false, plain},
+    {"snd_select", fx_select, SoundClass::ui, 0, false, plain},
 };
+
+const Fx* find(const std::string& name) {
+    for (const Fx& f : effects)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// How loud b sounds as the game plays it (pitch by linear interpolation as in the mixer,
+// on both speakers, at the play gain and the default effects volume).
+double played_lufs(const Buf& b, const Fx& f) {
+    const double g = f.play.gain * vol_sfx_default;
+    std::vector<float> lr;
+    if (f.loop) {
+        // Three seconds of the loop, enough for the gated measure.
+        const size_t n = size_t(3 * sr);
+        lr.resize(n * 2);
+        double pos = 0;
+        for (size_t i = 0; i < n; ++i) {
+            size_t i0 = size_t(pos) % b.size(), i1 = (i0 + 1) % b.size();
+            double fr = pos - std::floor(pos);
+            lr[i * 2] = lr[i * 2 + 1] = float((b[i0] + (b[i1] - b[i0]) * fr) * g);
+            pos += f.play.pitch;
+            if (pos >= double(b.size())) pos -= double(b.size());
+        }
+        return mix_loudness_integrated(lr.data(), n);
+    }
+    lr.resize(b.size() * 2);
+    for (size_t i = 0; i < b.size(); ++i) lr[i * 2] = lr[i * 2 + 1] = float(b[i] * g);
+    return mix_loudness_loudest(lr.data(), b.size());
+}
 
 }  // namespace
 
@@ -410,29 +511,47 @@ std::vector<std::string> sfx_effect_names() {
 }
 
 bool sfx_effect_loops(const std::string& name) {
-    for (const Fx& f : effects)
-        if (name == f.name) return f.loop;
-    return false;
+    const Fx* f = find(name);
+    return f && f->loop;
+}
+
+double sfx_effect_lufs(const std::string& name) {
+    const Fx* f = find(name);
+    return f ? sfx_class_lufs(f->cls) + f->trim : sfx_class_lufs(SoundClass::event);
+}
+
+SfxPlay sfx_effect_play(const std::string& name) {
+    const Fx* f = find(name);
+    return f ? f->play : plain;
 }
 
 std::vector<int16_t> sfx_synth(const std::string& name) {
-    for (const Fx& f : effects) {
-        if (name != f.name) continue;
-        Buf b = f.make();
-        double peak = 1e-9;
-        for (double x : b) peak = std::max(peak, std::fabs(x));
-        const double k = f.peak / peak;
-        std::vector<int16_t> out(b.size());
-        for (size_t i = 0; i < b.size(); ++i) out[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0, 1.0) * 32767));
-        // One-shots end in silence; a short fade keeps the last sample from stepping.
-        if (!f.loop) {
-            size_t fade = std::min<size_t>(out.size(), 64);
-            for (size_t i = 0; i < fade; ++i) {
-                size_t j = out.size() - 1 - i;
-                out[j] = int16_t(std::lround(out[j] * double(i) / double(fade)));
-            }
+    const Fx* f = find(name);
+    if (!f) return {};
+    Buf b = f->make();
+    dc_block(b, f->loop);
+    // Levelled to its loudness, not its peak. A one-shot's peaks are then held to a few dB
+    // over its loudness, so that it stands out in the mix by loudness without its
+    // transients running the mix into the master limiter; a loop's are low already.
+    const double target = sfx_effect_lufs(name);
+    double k = std::pow(10.0, (target - played_lufs(b, *f)) / 20.0);
+    if (!f->loop) {
+        const double peak_cap = std::pow(10.0, (target + sfx_peak_over_loudness) / 20.0) / (vol_sfx_default * f->play.gain);
+        for (int pass = 0; pass < 4; ++pass) {
+            for (double& x : b) x *= k;
+            cap_peaks(b, peak_cap);
+            k = std::pow(10.0, (target - played_lufs(b, *f)) / 20.0);
         }
-        return out;
     }
-    return {};
+    std::vector<int16_t> out(b.size());
+    for (size_t i = 0; i < b.size(); ++i) out[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0, 1.0) * 32767));
+    // One-shots end in silence; a short fade keeps the last sample from stepping.
+    if (!f->loop) {
+        size_t fade = std::min<size_t>(out.size(), 64);
+        for (size_t i = 0; i < fade; ++i) {
+            size_t j = out.size() - 1 - i;
+            out[j] = int16_t(std::lround(out[j] * double(i) / double(fade)));
+        }
+    }
+    return out;
 }

@@ -4,7 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "audio/loudness.h"
+
+// How the game plays an effect: its gain against the effects volume, and its pitch.
+struct SfxPlay {
+    double gain = 1, pitch = 1;
+};
+
 std::vector<std::string> sfx_effect_names();        // "snd_engine", "snd_skid", ...
 bool sfx_effect_loops(const std::string& name);     // engine, skid and siren loop seamlessly
-// The effect's mono samples at 44100 Hz; empty for an unknown name.
+// The loudness the effect is levelled to as the game plays it (its class in
+// sfx_loudness_table, the crash and a few others nudged), LUFS.
+double sfx_effect_lufs(const std::string& name);
+SfxPlay sfx_effect_play(const std::string& name);
+// The effect's mono samples at the mixer's rate (audio_rate); empty for an unknown name.
 std::vector<int16_t> sfx_synth(const std::string& name);

@@ -1,13 +1,14 @@
-// The mixer: voices with priorities, gain ramps, resampling, PCM/stream/synth sources.
+// The mixer: voices with priorities, gain ramps, resampling, PCM/stream/synth sources, and
+// the look-ahead limiter on the master.
 #include "audio/mixer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "audio/loader.h"
 #include "audio/synth.h"
 #include "platform/audio_dev.h"
-#include "platform/decode.h"
 
 namespace {
 
@@ -17,13 +18,11 @@ struct Sound {
     Kind kind = Kind::none;
     std::string name;
     bool builtin = false;
-    std::vector<uint8_t> own;  // pcm: little-endian int16 samples
+    std::vector<float> own;    // pcm: mono samples, full scale 1
     int buf = -1;              // buffer: which one, and the byte range within it
     size_t offset = 0, len = 0;
     int channels = 1, rate = audio_rate;
-    DecoderPtr dec;            // stream
-    std::vector<int16_t> sbuf; // stream: decoded frames not yet mixed
-    int sbuf_n = 0, sbuf_i = 0;
+    std::shared_ptr<StreamFeed> feed;  // stream: decoded ahead by the loader
     int score = -1;            // music
 };
 
@@ -36,21 +35,23 @@ struct Voice {
     float gain = 1, cur = 0;   // target and current (ramped) gain
     float pitch = 1;
     double pos = 0;            // pcm/buffer: position in source frames
-    float a[2] = {0, 0}, b[2] = {0, 0};  // stream: the frames around the position
-    double frac = 0;
     uint64_t started = 0;
     MusicPlayerPtr music;
 };
 
-// Tails hold a stolen voice while it fades, so taking a voice never clicks.
+// Effect voices first, then the music's, then tails: a tail holds a stolen voice while it
+// fades, so taking a voice never clicks.
 constexpr int tails = 8;
-std::array<Voice, mixer_voices + tails> voices;
+constexpr int first_music = mixer_voices;
+constexpr int playable = mixer_voices + mixer_music_voices;
+std::array<Voice, playable + tails> voices;
 std::vector<Sound> sounds;
 std::vector<std::vector<uint8_t>> buffers;
 std::vector<bool> buffer_used;
 uint32_t serial_next = 1;
 uint64_t play_count = 0;
 float master_gain = 1, master_cur = 1;
+MixerStats stats;
 
 struct Lock {
     Lock() { audio_dev_lock(); }
@@ -60,13 +61,13 @@ struct Lock {
 };
 
 constexpr int inst_bits = 6;
-static_assert(mixer_voices + tails <= (1 << inst_bits));
+static_assert(playable + tails <= (1 << inst_bits));
 
 Voice* voice_of(int inst) {
     if (inst < 0) return nullptr;
     int idx = inst & ((1 << inst_bits) - 1);
     uint32_t ser = uint32_t(inst) >> inst_bits;
-    if (idx >= mixer_voices) return nullptr;
+    if (idx >= playable) return nullptr;
     Voice& v = voices[size_t(idx)];
     if (!v.active || v.serial != ser || ser == 0) return nullptr;
     return &v;
@@ -79,22 +80,13 @@ void kill_voices_of(int s) {
         if (v.active && v.sound == s) v.active = false;
 }
 
-// Source bytes and frame count of a pcm or buffer sound.
-bool pcm_view(const Sound& s, const uint8_t*& data, size_t& frames) {
-    size_t bytes = 0;
-    if (s.kind == Kind::pcm) {
-        data = s.own.data();
-        bytes = s.own.size();
-    } else if (s.kind == Kind::buffer) {
-        if (s.buf < 0 || s.buf >= int(buffers.size())) return false;
-        const std::vector<uint8_t>& b = buffers[size_t(s.buf)];
-        if (s.offset > b.size()) return false;
-        data = b.data() + s.offset;
-        bytes = std::min(s.len, b.size() - s.offset);
-    } else {
-        return false;
-    }
-    frames = bytes / (2 * size_t(s.channels));
+// Source bytes and frame count of a buffer sound.
+bool buffer_view(const Sound& s, const uint8_t*& data, size_t& frames) {
+    if (s.kind != Kind::buffer || s.buf < 0 || s.buf >= int(buffers.size())) return false;
+    const std::vector<uint8_t>& b = buffers[size_t(s.buf)];
+    if (s.offset > b.size()) return false;
+    data = b.data() + s.offset;
+    frames = std::min(s.len, b.size() - s.offset) / (2 * size_t(s.channels));
     return true;
 }
 
@@ -102,22 +94,70 @@ inline float sample_at(const uint8_t* d, size_t i) {
     return float(int16_t(uint16_t(d[2 * i]) | uint16_t(d[2 * i + 1]) << 8)) * (1.0f / 32768.0f);
 }
 
-// Next stereo frame of a stream; false at its end (after a rewind when looping).
-bool stream_frame(Sound& s, bool loop, float out[2]) {
-    if (s.sbuf_i >= s.sbuf_n) {
-        s.sbuf_i = 0;
-        s.sbuf_n = decode_read(*s.dec, s.sbuf.data(), int(s.sbuf.size() / 2));
-        if (s.sbuf_n == 0 && loop && decode_rewind(*s.dec))
-            s.sbuf_n = decode_read(*s.dec, s.sbuf.data(), int(s.sbuf.size() / 2));
-        if (s.sbuf_n == 0) return false;
+constexpr int chunk = 512;
+
+// The voice's gain ramp: one step towards its target a frame.
+struct Ramp {
+    Voice& v;
+    float target, step;
+    explicit Ramp(Voice& voice)
+        : v(voice),
+          target((voice.stopping || voice.paused) ? 0.0f : voice.gain),
+          step(std::max(1.0f, std::max(voice.gain, voice.cur)) / float(mixer_fade_frames)) {}
+    bool steady() const { return v.cur == target; }
+    float next() {
+        if (v.cur < target) v.cur = std::min(target, v.cur + step);
+        else if (v.cur > target) v.cur = std::max(target, v.cur - step);
+        return v.cur;
     }
-    out[0] = s.sbuf[size_t(s.sbuf_i) * 2] * (1.0f / 32768.0f);
-    out[1] = s.sbuf[size_t(s.sbuf_i) * 2 + 1] * (1.0f / 32768.0f);
-    ++s.sbuf_i;
+    // Only a paused or stopping voice rests at zero; one merely turned down plays on.
+    bool faded_out() const { return (v.stopping || v.paused) && v.cur <= 0; }
+};
+
+// Adds the n stereo frames in src, scaled by the voice's ramped gain, into acc. Returns
+// false when the voice faded out on the way (a stopping one is then ended).
+bool add_gained(Voice& v, const float* src, float* acc, int n) {
+    Ramp g(v);
+    if (g.steady() && !g.faded_out()) {
+        const float k = v.cur;
+        for (int i = 0; i < n * 2; ++i) acc[i] += src[i] * k;
+        return true;
+    }
+    for (int i = 0; i < n; ++i) {
+        float k = g.next();
+        acc[i * 2] += src[i * 2] * k;
+        acc[i * 2 + 1] += src[i * 2 + 1] * k;
+        if (g.faded_out()) {
+            if (v.stopping) v.active = false;
+            return false;
+        }
+    }
     return true;
 }
 
-constexpr int chunk = 512;
+// A stream's next n frames from the loader's ring; silence while it restarts or when the
+// loader is behind. Returns the frames that were there; -1 once the file has ended.
+int stream_take(StreamFeed& f, float* out, int n, bool loop) {
+    f.loop.store(loop, std::memory_order_relaxed);
+    if (f.want.load(std::memory_order_acquire) != f.have.load(std::memory_order_acquire)) {
+        std::fill(out, out + n * 2, 0.0f);
+        return 0;
+    }
+    const bool done = f.done.load(std::memory_order_acquire);
+    const uint64_t r = f.rpos.load(std::memory_order_relaxed);
+    const uint64_t w = f.wpos.load(std::memory_order_acquire);
+    const int got = int(std::min<uint64_t>(uint64_t(n), w - r));
+    if (got == 0 && done) return -1;
+    for (int i = 0; i < got; ++i) {
+        const size_t at = size_t((r + uint64_t(i)) % f.cap) * 2;
+        out[i * 2] = f.ring[at];
+        out[i * 2 + 1] = f.ring[at + 1];
+    }
+    std::fill(out + got * 2, out + n * 2, 0.0f);
+    f.rpos.store(r + uint64_t(got), std::memory_order_release);
+    if (got < n && !done) stats.underruns += uint64_t(n - got);
+    return got;
+}
 
 // Adds n frames of one voice into acc; deactivates it when it ends or has faded out.
 void render_voice(Voice& v, float* acc, int n) {
@@ -127,75 +167,61 @@ void render_voice(Voice& v, float* acc, int n) {
     }
     if (v.paused && v.cur <= 0) return;
     Sound& s = sounds[size_t(v.sound)];
-    const float target = (v.stopping || v.paused) ? 0.0f : v.gain;
-    const float ramp = std::max(1.0f, std::max(v.gain, v.cur)) / float(mixer_fade_frames);
-    auto step_gain = [&]() {
-        if (v.cur < target) v.cur = std::min(target, v.cur + ramp);
-        else if (v.cur > target) v.cur = std::max(target, v.cur - ramp);
-    };
-    // Only a paused or stopping voice rests at zero; one merely turned down plays on.
-    auto faded_out = [&]() { return (v.stopping || v.paused) && v.cur <= 0; };
+    static float src[chunk * 2];
 
     if (s.kind == Kind::music) {
-        static float mbuf[chunk * 2];
-        std::fill(mbuf, mbuf + n * 2, 0.0f);
-        int got = v.music ? synth_render(*v.music, mbuf, n, v.loop) : 0;
-        for (int i = 0; i < got; ++i) {
-            step_gain();
-            acc[i * 2] += mbuf[i * 2] * v.cur;
-            acc[i * 2 + 1] += mbuf[i * 2 + 1] * v.cur;
-            if (faded_out()) {
-                if (v.stopping) v.active = false;
-                return;
-            }
-        }
-        if (got < n) v.active = false;
+        std::fill(src, src + n * 2, 0.0f);
+        int got = v.music ? synth_render(*v.music, src, n, v.loop) : 0;
+        if (add_gained(v, src, acc, got) && got < n) v.active = false;
         return;
     }
-
-    const double step = double(s.rate) / audio_rate * v.pitch;
     if (s.kind == Kind::stream) {
-        if (!s.dec) {
+        // Already at the mixer's rate: the loader resampled it.
+        int got = s.feed ? stream_take(*s.feed, src, n, v.loop) : -1;
+        if (got < 0) {
             v.active = false;
             return;
         }
-        for (int i = 0; i < n; ++i) {
-            while (v.frac >= 1.0) {
-                v.a[0] = v.b[0];
-                v.a[1] = v.b[1];
-                if (!stream_frame(s, v.loop, v.b)) {
-                    v.active = false;
-                    return;
-                }
-                v.frac -= 1.0;
-            }
-            step_gain();
-            float f = float(v.frac);
-            acc[i * 2] += (v.a[0] + (v.b[0] - v.a[0]) * f) * v.cur;
-            acc[i * 2 + 1] += (v.a[1] + (v.b[1] - v.a[1]) * f) * v.cur;
-            v.frac += step;
-            if (faded_out()) {
-                if (v.stopping) v.active = false;
-                return;
-            }
-        }
+        add_gained(v, src, acc, n);
         return;
     }
 
+    // PCM and buffer sounds: linear interpolation at the voice's pitch.
     const uint8_t* d = nullptr;
     size_t frames = 0;
-    if (!pcm_view(s, d, frames) || frames == 0) {
+    const float* mono = nullptr;
+    if (s.kind == Kind::pcm) {
+        mono = s.own.data();
+        frames = s.own.size();
+    } else if (!buffer_view(s, d, frames)) {
+        v.active = false;
+        return;
+    }
+    if (frames == 0) {
         v.active = false;
         return;
     }
     const int ch = s.channels;
+    const double step = double(s.rate) / audio_rate * v.pitch;
     const double end = double(frames);
-    for (int i = 0; i < n; ++i) {
-        if (v.pos >= end) {
-            if (!v.loop) {
-                v.active = false;
-                return;
+    int i = 0;
+    if (mono && step == 1.0 && v.pos == double(size_t(v.pos))) {
+        // An effect at its own pitch: sample for sample, nothing to interpolate.
+        size_t p = size_t(v.pos);
+        for (; i < n; ++i) {
+            if (p >= frames) {
+                if (!v.loop) break;
+                p = 0;
             }
+            src[i * 2] = src[i * 2 + 1] = mono[p++];
+        }
+        v.pos = double(p);
+        if (add_gained(v, src, acc, i) && i < n) v.active = false;
+        return;
+    }
+    for (; i < n; ++i) {
+        if (v.pos >= end) {
+            if (!v.loop) break;
             v.pos = std::fmod(v.pos, end);
         }
         size_t i0 = size_t(v.pos);
@@ -204,33 +230,96 @@ void render_voice(Voice& v, float* acc, int n) {
         bool has1 = i1 < frames || v.loop;
         if (i1 >= frames) i1 = 0;
         float f = float(v.pos - double(i0));
-        step_gain();
-        if (ch == 1) {
+        if (mono) {
+            float x0 = mono[i0], x1 = has1 ? mono[i1] : 0.0f;
+            src[i * 2] = src[i * 2 + 1] = x0 + (x1 - x0) * f;
+        } else if (ch == 1) {
             float x0 = sample_at(d, i0), x1 = has1 ? sample_at(d, i1) : 0.0f;
-            float x = (x0 + (x1 - x0) * f) * v.cur;
-            acc[i * 2] += x;
-            acc[i * 2 + 1] += x;
+            src[i * 2] = src[i * 2 + 1] = x0 + (x1 - x0) * f;
         } else {
             for (int c = 0; c < 2; ++c) {
                 float x0 = sample_at(d, i0 * 2 + size_t(c)), x1 = has1 ? sample_at(d, i1 * 2 + size_t(c)) : 0.0f;
-                acc[i * 2 + c] += (x0 + (x1 - x0) * f) * v.cur;
+                src[i * 2 + c] = x0 + (x1 - x0) * f;
             }
         }
         v.pos += step;
-        if (faded_out()) {
-            if (v.stopping) v.active = false;
-            return;
-        }
     }
+    if (add_gained(v, src, acc, i) && i < n) v.active = false;
 }
 
-// Gentle limiter: linear up to 0.8 of full scale, then a smooth knee that never reaches 1.
-inline float soft_clip(float x) {
-    float ax = std::fabs(x);
-    if (ax <= 0.8f) return x;
-    float y = 0.8f + 0.2f * std::tanh((ax - 0.8f) / 0.2f);
-    return x < 0 ? -y : y;
-}
+// The master limiter. Each frame's peak, the level between it and its neighbour
+// included (a half-sample interpolation, so the peak between samples is caught too),
+// asks for the gain that keeps it under the ceiling. That gain is held over the
+// look-ahead window, released slowly, and smoothed over the window again; the sound is
+// delayed by the window, so the gain has reached its value when the peak comes out. A
+// mix that stays under the ceiling passes unchanged.
+struct Limiter {
+    static constexpr int L = mixer_lookahead;
+    static constexpr int tp_taps = 6;
+    static constexpr int delay_len = L + tp_taps;  // the detector runs 3 frames behind the input
+    std::array<float, delay_len * 2> delay{};
+    int dpos = 0;
+    // Sliding minimum of the wanted gains over L frames (a monotonic queue).
+    std::array<float, L> qv{};
+    std::array<uint32_t, L> qt{};
+    int qhead = 0, qlen = 0;
+    uint32_t t = 0;
+    float released = 1;
+    std::array<float, L> box{};
+    int bpos = 0;
+    double box_sum = L;
+    float release_k = float(1.0 - std::exp(-1.0 / (0.08 * audio_rate)));
+
+    Limiter() { box.fill(1.0f); }
+    void reset() { *this = Limiter{}; }
+
+    float at(int back, int c) const {  // the input back frames ago
+        int i = dpos - 1 - back;
+        if (i < 0) i += delay_len;
+        return delay[size_t(i) * 2 + size_t(c)];
+    }
+
+    // Takes one frame in, gives the frame from the look-ahead ago out, limited.
+    void run(float& l, float& r) {
+        delay[size_t(dpos) * 2] = l;
+        delay[size_t(dpos) * 2 + 1] = r;
+        if (++dpos >= delay_len) dpos = 0;
+        // Detector at the frame 3 back: the sample and the half-way point after it.
+        float pk = 0;
+        for (int c = 0; c < 2; ++c) {
+            float x = at(3, c);
+            float mid = (3.0f * (at(5, c) + at(0, c)) - 25.0f * (at(4, c) + at(1, c)) + 150.0f * (at(3, c) + at(2, c))) *
+                        (1.0f / 256.0f);
+            pk = std::max(pk, std::max(std::fabs(x), std::fabs(mid)));
+        }
+        const float want = pk > mixer_ceiling ? mixer_ceiling / pk : 1.0f;
+        if (want < 1.0f) ++stats.over;
+        // Push into the sliding minimum.
+        while (qlen > 0 && qv[size_t((qhead + qlen - 1) % L)] >= want) --qlen;
+        qv[size_t((qhead + qlen) % L)] = want;
+        qt[size_t((qhead + qlen) % L)] = t;
+        ++qlen;
+        if (t - qt[size_t(qhead)] >= uint32_t(L)) {
+            qhead = (qhead + 1) % L;
+            --qlen;
+        }
+        ++t;
+        const float held = qv[size_t(qhead)];
+        released = held < released ? held : released + (held - released) * release_k;
+        box_sum += double(released) - double(box[size_t(bpos)]);
+        box[size_t(bpos)] = released;
+        if (++bpos >= L) bpos = 0;
+        float g = std::min(1.0f, float(box_sum / L));
+        l = at(3 + L - 1, 0) * g;
+        r = at(3 + L - 1, 1) * g;
+        ++stats.frames;
+        if (g < 0.9999f) {
+            ++stats.limited;
+            stats.min_gain = std::min(stats.min_gain, g);
+        }
+    }
+};
+Limiter limiter;
 
 int add_sound(Sound s) {
     for (size_t i = 0; i < sounds.size(); ++i)
@@ -243,14 +332,17 @@ int add_sound(Sound s) {
 }
 
 // Picks the voice for a new sound of priority prio, or -1 when every voice is more
-// important. The loser's sound moves to a tail to fade out.
+// important. Music takes one of its own voices and effects one of theirs, so an effect
+// never silences the music. The loser's sound moves to a tail to fade out.
 int take_voice(int prio) {
-    int best = -1;
-    for (int i = 0; i < mixer_voices; ++i)
+    const bool music = prio <= music_priority;
+    const int lo = music ? first_music : 0, hi = music ? playable : mixer_voices;
+    for (int i = lo; i < hi; ++i)
         if (!voices[size_t(i)].active) return i;
+    int best = -1;
     // A voice already fading out counts as the least important of all.
     auto rank = [](const Voice& v) { return v.stopping ? -1000 : v.priority; };
-    for (int i = 0; i < mixer_voices; ++i) {
+    for (int i = lo; i < hi; ++i) {
         const Voice& v = voices[size_t(i)];
         if (best < 0 || rank(v) < rank(voices[size_t(best)]) ||
             (rank(v) == rank(voices[size_t(best)]) && v.started < voices[size_t(best)].started))
@@ -258,7 +350,7 @@ int take_voice(int prio) {
     }
     if (best < 0 || rank(voices[size_t(best)]) > prio) return -1;
     Voice& loser = voices[size_t(best)];
-    for (int t = mixer_voices; t < mixer_voices + tails; ++t) {
+    for (int t = playable; t < playable + tails; ++t) {
         Voice& tail = voices[size_t(t)];
         if (!tail.active) {
             tail = std::move(loser);
@@ -282,12 +374,15 @@ void mixer_reset() {
     serial_next = 1;
     play_count = 0;
     master_gain = master_cur = 1;
+    limiter.reset();
+    stats = MixerStats{};
 }
 
 void mixer_silence() {
     Lock lock;
     for (Voice& v : voices) v.active = false;
     master_cur = master_gain;
+    limiter.reset();
 }
 
 void mixer_fill(int16_t* out, int frames, void*) {
@@ -301,14 +396,24 @@ void mixer_fill(int16_t* out, int frames, void*) {
         for (int i = 0; i < n; ++i) {
             if (master_cur < master_gain) master_cur = std::min(master_gain, master_cur + mramp);
             else if (master_cur > master_gain) master_cur = std::max(master_gain, master_cur - mramp);
-            for (int c = 0; c < 2; ++c) {
-                float y = soft_clip(acc[i * 2 + c] * master_cur);
-                out[i * 2 + c] = int16_t(std::lround(y * 32767.0f));
-            }
+            float l = acc[i * 2] * master_cur, r = acc[i * 2 + 1] * master_cur;
+            limiter.run(l, r);
+            out[i * 2] = int16_t(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
+            out[i * 2 + 1] = int16_t(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
         }
         out += n * 2;
         frames -= n;
     }
+}
+
+MixerStats mixer_stats() {
+    Lock lock;
+    return stats;
+}
+
+void mixer_stats_reset() {
+    Lock lock;
+    stats = MixerStats{};
 }
 
 int sfx_id(std::string_view name) {
@@ -325,12 +430,8 @@ int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     s.kind = Kind::pcm;
     s.name = name;
     s.builtin = true;
-    s.own.resize(mono.size() * 2);
-    for (size_t i = 0; i < mono.size(); ++i) {
-        uint16_t u = uint16_t(mono[i]);
-        s.own[i * 2] = uint8_t(u & 0xFF);
-        s.own[i * 2 + 1] = uint8_t(u >> 8);
-    }
+    s.own.resize(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) s.own[i] = float(mono[i]) * (1.0f / 32768.0f);
     Lock lock;
     int old = sfx_id(name);
     if (old >= 0) {
@@ -372,6 +473,7 @@ int audio_buffer_add(std::vector<uint8_t> bytes) {
 }
 
 void audio_buffer_free(int buf) {
+    std::vector<uint8_t> gone;  // freed after the lock is let go
     Lock lock;
     if (buf < 0 || buf >= int(buffers.size()) || !buffer_used[size_t(buf)]) return;
     for (size_t i = 0; i < sounds.size(); ++i)
@@ -379,7 +481,7 @@ void audio_buffer_free(int buf) {
             kill_voices_of(int(i));
             sounds[i] = Sound{};
         }
-    buffers[size_t(buf)] = {};
+    gone.swap(buffers[size_t(buf)]);
     buffer_used[size_t(buf)] = false;
 }
 
@@ -400,35 +502,39 @@ int audio_sound_from_buffer(int buf, size_t offset, size_t len, int rate, int ch
     return add_sound(std::move(s));
 }
 
-int audio_stream_open(const std::string& path) {
-    DecoderPtr dec = decode_open(path);  // file work outside the lock
-    if (!dec) return -1;
+int audio_stream_from_feed(std::shared_ptr<StreamFeed> feed) {
+    if (!feed) return -1;
     Sound s;
     s.kind = Kind::stream;
     s.name = "stream";
-    s.rate = decode_rate(*dec);
     s.channels = 2;
-    s.dec = std::move(dec);
-    s.sbuf.resize(2048 * 2);
+    s.feed = feed;
+    loader_feed(std::move(feed));
     Lock lock;
     return add_sound(std::move(s));
 }
 
+int audio_stream_open(const std::string& path) { return audio_stream_from_feed(stream_feed_open(path)); }
+
 void audio_sound_free(int sound) {
+    Sound gone;  // its stream is let go after the lock (the loader closes the file)
     Lock lock;
     if (!sound_ok(sound) || sounds[size_t(sound)].builtin) return;
     kill_voices_of(sound);
+    gone = std::move(sounds[size_t(sound)]);
     sounds[size_t(sound)] = Sound{};
 }
 
 bool audio_sound_exists(int sound) { return sound_ok(sound); }
 
 double audio_sound_seconds(int sound) {
+    Lock lock;
     if (!sound_ok(sound)) return 0;
+    const Sound& s = sounds[size_t(sound)];
+    if (s.kind == Kind::pcm) return double(s.own.size()) / s.rate;
     const uint8_t* d = nullptr;
     size_t frames = 0;
-    const Sound& s = sounds[size_t(sound)];
-    if (!pcm_view(s, d, frames)) return 0;
+    if (!buffer_view(s, d, frames)) return 0;
     return double(frames) / s.rate;
 }
 
@@ -445,10 +551,12 @@ int audio_play(int sound, int priority, bool loop) {
     int idx = take_voice(priority);
     if (idx < 0) return -1;
     if (s.kind == Kind::stream) {
-        // One decoder, one reader: a stream restarts from its beginning.
+        // One decoder, one reader: a stream restarts from its beginning. The first play
+        // finds its start decoded already; a later one has the loader rewind.
         kill_voices_of(sound);
-        if (!decode_rewind(*s.dec)) return -1;
-        s.sbuf_n = s.sbuf_i = 0;
+        if (s.feed->restarted_once) s.feed->want.fetch_add(1, std::memory_order_acq_rel);
+        s.feed->restarted_once = true;
+        s.feed->loop.store(loop);
     }
     Voice& v = voices[size_t(idx)];
     old = std::move(v.music);
@@ -461,9 +569,6 @@ int audio_play(int sound, int priority, bool loop) {
     v.loop = loop;
     v.started = ++play_count;
     v.music = std::move(player);
-    if (s.kind == Kind::stream) {
-        v.frac = 2.0;  // pulls the first two frames before the first output
-    }
     return int(v.serial << inst_bits) | idx;
 }
 
@@ -474,13 +579,13 @@ void audio_stop(int inst) {
 
 void audio_stop_sound(int sound) {
     Lock lock;
-    for (int i = 0; i < mixer_voices; ++i)
+    for (int i = 0; i < playable; ++i)
         if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].stopping = true;
 }
 
 void audio_stop_all() {
     Lock lock;
-    for (int i = 0; i < mixer_voices; ++i)
+    for (int i = 0; i < playable; ++i)
         if (voices[size_t(i)].active) voices[size_t(i)].stopping = true;
 }
 
@@ -492,7 +597,7 @@ bool audio_inst_playing(int inst) {
 
 bool audio_sound_playing(int sound) {
     Lock lock;
-    for (int i = 0; i < mixer_voices; ++i) {
+    for (int i = 0; i < playable; ++i) {
         const Voice& v = voices[size_t(i)];
         if (v.active && !v.stopping && v.sound == sound) return true;
     }
@@ -517,13 +622,13 @@ void audio_resume(int inst) {
 
 void audio_pause_sound(int sound) {
     Lock lock;
-    for (int i = 0; i < mixer_voices; ++i)
+    for (int i = 0; i < playable; ++i)
         if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = true;
 }
 
 void audio_resume_sound(int sound) {
     Lock lock;
-    for (int i = 0; i < mixer_voices; ++i)
+    for (int i = 0; i < playable; ++i)
         if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = false;
 }
 
@@ -545,6 +650,6 @@ void audio_master_gain(double gain) {
 int audio_voices_busy() {
     Lock lock;
     int n = 0;
-    for (int i = 0; i < mixer_voices; ++i) n += voices[size_t(i)].active ? 1 : 0;
+    for (int i = 0; i < playable; ++i) n += voices[size_t(i)].active ? 1 : 0;
     return n;
 }

@@ -7,6 +7,7 @@
 //   key <tonic> <mode>           C..B with # or b; major minor dorian mixolydian lydian
 //                                phrygian harmonic
 //   gain <x>  loop on|off        output level; a song that does not loop plays once
+//   kit <name>                   the drum kit: classic 808 rock brush electro latin
 //   echo <16ths> <feedback>      a stereo echo the channels send into (echo=<send>)
 //   ch <id> <wave> <octave> k=v  a channel: wave pulse saw tri sine organ fm drums;
 //                                vol a d s r (seconds) pan duty det (cents) lp (Hz)
@@ -149,6 +150,7 @@ struct ParseState {
     double swing = 0;
     double echo_steps = 0;
     std::map<std::string, std::vector<std::vector<Chord>>> progs;  // bars of chords
+    std::map<std::string, std::string> prog_text;                   // as written
     std::map<std::string, std::vector<std::string>> pats;
     std::map<std::string, Section> secs;
     std::vector<std::string> song;
@@ -372,6 +374,27 @@ bool compile(ParseState& ps, std::string& err) {
         step += steps;
     }
     sc.info.loop_end = frame_of(step);
+    {
+        static const char* wave_names[] = {"pulse", "saw", "tri", "sine", "organ", "fm", "drums"};
+        for (const Channel& c : sc.chans)
+            if (c.wave != Wave::drums) sc.info.instruments.emplace_back(wave_names[int(c.wave)]);
+        std::sort(sc.info.instruments.begin(), sc.info.instruments.end());
+        std::vector<std::string> seen;
+        for (const std::string& id : ps.song) {
+            auto it = ps.secs.find(id);
+            if (it == ps.secs.end() || it->second.prog.empty()) continue;
+            const std::string key = it->second.prog + "/" + std::to_string(it->second.tr);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            if (!sc.info.progression.empty()) sc.info.progression += " || ";
+            sc.info.progression += ps.prog_text[it->second.prog] + (it->second.tr ? " tr" + std::to_string(it->second.tr) : "");
+        }
+        for (size_t i = 0; i < ps.song.size(); ++i) {
+            if (int(i) == ps.loop_at) sc.info.form += sc.info.form.empty() ? "| " : " | ";
+            else if (i) sc.info.form += " ";
+            sc.info.form += ps.song[i];
+        }
+    }
     if (sc.info.loop_end <= sc.info.loop_start) {
         err = "song is empty";
         return false;
@@ -388,6 +411,46 @@ bool compile(ParseState& ps, std::string& err) {
 }
 
 }  // namespace
+
+const Kit* synth::kit_named(const std::string& name) {
+    // Each kit changes how the hits are built, not which letters a pattern uses.
+    static const std::map<std::string, Kit> kits = [] {
+        std::map<std::string, Kit> k;
+        k["classic"] = Kit{};
+        Kit tr;  // a long, deep, round kick; a short ticking hat; a snappy clap
+        tr.kick_hz = 42, tr.kick_sweep = 70, tr.kick_decay = 0.45f, tr.kick_drop = 0.05f, tr.kick_click = 0.05f;
+        tr.snare_hz = 240, tr.snare_tone = 0.7f, tr.snare_noise = 0.3f, tr.snare_decay = 0.09f;
+        tr.hat_decay = 0.012f, tr.open_decay = 0.1f, tr.hat_bright = 0.75f, tr.hat_level = 0.2f;
+        tr.clap_decay = 0.16f, tr.tom_scale = 0.8f, tr.tom_decay = 0.35f;
+        k["808"] = tr;
+        Kit rock;  // a punchy kick, a fat noisy snare, washy darker cymbals
+        rock.kick_hz = 58, rock.kick_sweep = 140, rock.kick_decay = 0.14f, rock.kick_drop = 0.02f, rock.kick_click = 0.4f;
+        rock.snare_hz = 175, rock.snare_tone = 0.45f, rock.snare_noise = 0.7f, rock.snare_decay = 0.22f;
+        rock.hat_decay = 0.045f, rock.open_decay = 0.3f, rock.hat_bright = 0.35f, rock.crash_decay = 1.2f;
+        rock.tom_scale = 1.1f;
+        k["rock"] = rock;
+        Kit brush;  // soft felt kick, swept snare, quiet ride-like hats
+        brush.kick_hz = 52, brush.kick_sweep = 40, brush.kick_decay = 0.12f, brush.kick_drop = 0.02f, brush.kick_click = 0.02f;
+        brush.snare_hz = 210, brush.snare_tone = 0.12f, brush.snare_noise = 0.8f, brush.snare_decay = 0.28f;
+        brush.hat_decay = 0.06f, brush.open_decay = 0.35f, brush.hat_bright = 0.2f, brush.hat_level = 0.16f;
+        brush.crash_decay = 1.4f, brush.clap_decay = 0.05f;
+        k["brush"] = brush;
+        Kit el;  // a long falling kick, a thin bright snare, very short hats
+        el.kick_hz = 45, el.kick_sweep = 220, el.kick_decay = 0.3f, el.kick_drop = 0.06f, el.kick_click = 0.15f;
+        el.snare_hz = 320, el.snare_tone = 0.3f, el.snare_noise = 0.65f, el.snare_decay = 0.07f, el.snare_tone_decay = 0.02f;
+        el.hat_decay = 0.008f, el.open_decay = 0.06f, el.hat_bright = 0.9f, el.hat_level = 0.24f;
+        el.clap_decay = 0.12f, el.tom_scale = 1.5f, el.tom_decay = 0.12f;
+        k["electro"] = el;
+        Kit lat;  // a tight kick, a ringing timbale for the snare, high toms
+        lat.kick_hz = 66, lat.kick_sweep = 60, lat.kick_decay = 0.1f, lat.kick_click = 0.2f;
+        lat.snare_hz = 420, lat.snare_tone = 0.85f, lat.snare_noise = 0.2f, lat.snare_decay = 0.12f, lat.snare_tone_decay = 0.12f;
+        lat.hat_decay = 0.02f, lat.hat_bright = 0.5f, lat.tom_scale = 1.35f, lat.tom_decay = 0.15f;
+        k["latin"] = lat;
+        return k;
+    }();
+    auto it = kits.find(name);
+    return it == kits.end() ? nullptr : &it->second;
+}
 
 const Score* synth::score_at(int score) {
     if (score < 0 || score >= int(scores.size())) return nullptr;
@@ -438,6 +501,11 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
         } else if (cmd == "gain") {
             if (w.size() != 2 || !to_num(w[1], v) || v <= 0 || v > 8) return fail("bad gain");
             ps.sc.gain = float(v);
+        } else if (cmd == "kit") {
+            const Kit* k = w.size() == 2 ? kit_named(w[1]) : nullptr;
+            if (!k) return fail("kit classic|808|rock|brush|electro|latin");
+            ps.sc.kit = *k;
+            ps.sc.info.kit = w[1];
         } else if (cmd == "loop") {
             if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("loop on|off");
             ps.sc.info.loop = w[1] == "on";
@@ -445,6 +513,7 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
             if (w.size() != 3) return fail("key <tonic> <mode>");
             ps.tonic = pitch_class(w[1]);
             if (ps.tonic < 0 || !mode_scale(w[2], ps.scale)) return fail("bad key");
+            ps.sc.info.key = w[1] + " " + w[2];
         } else if (cmd == "echo") {
             double fb = 0;
             if (w.size() != 3 || !to_num(w[1], v) || !to_num(w[2], fb) || v < 0 || fb < 0 || fb > 0.9)
@@ -483,6 +552,9 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
                 for (auto& b : prog)
                     if (b.empty()) return fail("empty bar in prog");
                 ps.progs[w[1]] = prog;
+                std::string written;
+                for (auto& t : toks) written += (written.empty() ? "" : " ") + t;
+                ps.prog_text[w[1]] = written;
             }
         } else if (cmd == "sec") {
             Section s;

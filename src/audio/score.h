@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "audio/synth.h"
+#include "platform/audio_dev.h"
 
 namespace synth {
 
-constexpr double sr = 44100.0;
+constexpr double sr = audio_rate;  // the synthesiser renders at the mixer's rate
 constexpr double two_pi = 6.283185307179586;
 
 enum class Wave { pulse, saw, tri, sine, organ, fm, drums };
@@ -35,12 +36,26 @@ struct Event {
     uint32_t seed = 0;
 };
 
+// The character of the drum voices: the same hits, differently built.
+struct Kit {
+    float kick_hz = 48, kick_sweep = 110, kick_decay = 0.22f, kick_drop = 0.03f, kick_click = 0.25f;
+    float snare_hz = 190, snare_tone = 0.55f, snare_noise = 0.45f, snare_decay = 0.13f, snare_tone_decay = 0.05f;
+    float hat_decay = 0.025f, open_decay = 0.16f, hat_bright = 0.6f, hat_level = 0.22f;
+    float crash_decay = 0.75f;
+    float tom_scale = 1, tom_decay = 0.2f;
+    float clap_decay = 0.09f;
+};
+
+// The kits a score can name with "kit <name>"; null for an unknown name.
+const Kit* kit_named(const std::string& name);
+
 struct Score {
     ScoreInfo info;
     std::vector<Channel> chans;
     std::vector<Event> events;  // sorted by start
     size_t loop_ev = 0;         // first event at or after loop_start
     float gain = 1;
+    Kit kit;
     uint32_t echo_frames = 0;
     float echo_fb = 0;
 };

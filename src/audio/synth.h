@@ -17,10 +17,16 @@ struct ScoreInfo {
     std::string title;         // the track's own title line
     double bpm = 120;
     bool loop = true;
-    uint32_t loop_start = 0;   // frames (44100 Hz) from the start to the loop point
+    uint32_t loop_start = 0;   // frames (audio_rate) from the start to the loop point
     uint32_t loop_end = 0;     // frames to the loop's end (the song's end when not looping)
     uint32_t tail = 0;         // frames after loop_end a song that ends keeps ringing
     int notes = 0;             // note events of the whole song
+    // What gives the track its character, for telling tracks apart.
+    std::string key = "C major";           // tonic and mode
+    std::string kit = "classic";           // the drum kit
+    std::vector<std::string> instruments;  // the tonal channels' waves, sorted ("fm", "saw"...)
+    std::string progression;               // the chords of the song's sections in play order
+    std::string form;                      // the song line: "intro | A B A C"
 };
 
 void synth_reset();            // forgets every score

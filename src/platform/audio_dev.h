@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int audio_rate = 44100;   // frames per second, stereo int16 interleaved
+constexpr int audio_rate = 48000;   // frames per second, stereo int16 interleaved
 // Fills frames stereo frames into out; called on the audio thread (SDL) or from
 // audio_dev_render (headless), always with the device lock held.
 using AudioFill = void (*)(int16_t* out, int frames, void* user);

@@ -73,10 +73,13 @@ struct AudioScreen : Screen {
         return custom_files.empty() ? FolderState::empty : FolderState::ok;
     }
 
-    // Scans the folder afresh.
+    // Scans the folder afresh. The player has just confirmed a folder and waits for the
+    // verdict, so this one place waits for the loader's listing and first probe; races and
+    // track changes never do.
     void check_folder() {
         music_custom_free();
         music_custom_scan();
+        music_custom_wait();
         folder = folder_state();
     }
 

@@ -10,6 +10,7 @@
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
+#include "platform/audio_dev.h"
 
 namespace fx {
 
@@ -40,7 +41,7 @@ inline int cycles(const std::vector<int16_t>& s) {
     return n;
 }
 
-inline std::vector<int16_t> sine(double hz, double seconds, double amp, int rate = 44100, int channels = 1) {
+inline std::vector<int16_t> sine(double hz, double seconds, double amp, int rate = audio_rate, int channels = 1) {
     std::vector<int16_t> v;
     size_t n = size_t(seconds * rate);
     for (size_t i = 0; i < n; ++i)
@@ -50,7 +51,7 @@ inline std::vector<int16_t> sine(double hz, double seconds, double amp, int rate
 }
 
 inline std::vector<int16_t> dc(double level, double seconds) {
-    return std::vector<int16_t>(size_t(seconds * 44100), int16_t(std::lround(level * 32767)));
+    return std::vector<int16_t>(size_t(seconds * audio_rate), int16_t(std::lround(level * 32767)));
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.

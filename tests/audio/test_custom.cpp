@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -138,7 +139,7 @@ TEST_F(OwnMusic, AWavFilePlaysWhatItHolds) {
     std::vector<int16_t> tone = fx::sine(441, 0.5, 0.5, 22050, 2);
     ASSERT_GE(load(wav_encode(tone, 2, 22050)), 0);
     int inst = audio_play(custom_snd, 1, false);
-    std::vector<int16_t> out = fx::render(22050);
+    std::vector<int16_t> out = fx::render(audio_rate / 2);
     EXPECT_NEAR(fx::cycles(out), 220, 2);
     EXPECT_NEAR(fx::peak(out), 0.5, 0.02);
     fx::render(1000);
@@ -163,11 +164,12 @@ TEST_F(OwnMusic, CompressedFilesStreamAndEnd) {
         int snd = audio_stream_open(out);
         ASSERT_GE(snd, 0);
         int inst = audio_play(snd, 1, false);
-        std::vector<int16_t> out_pcm = fx::render(33075);
-        std::vector<int16_t> mid(out_pcm.begin() + 22050, out_pcm.end());  // 0.25 s to 0.75 s
+        std::vector<int16_t> out_pcm = fx::render(audio_rate * 3 / 4);
+        std::vector<int16_t> mid(out_pcm.begin() + audio_rate / 2, out_pcm.end());  // 0.25 s to 0.75 s
         EXPECT_NEAR(fx::cycles(mid), 220, 3);
         EXPECT_NEAR(fx::peak(mid), 0.5, 0.05);
-        fx::render(44100);
+        music_custom_wait();  // the loader decodes the rest
+        fx::render(audio_rate);
         EXPECT_FALSE(audio_inst_playing(inst)) << "a stream plays once";
         audio_sound_free(snd);
         EXPECT_FALSE(audio_sound_exists(snd));
@@ -192,6 +194,10 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
     music_choice = 4;
     custom_files = {dir.file("a.wav"), dir.file("b.ogg"), good};
     ASSERT_TRUE(music_custom_active());
+    // The loader looks while the game goes on: not ready at once, ready once it has run.
+    EXPECT_EQ(music_custom_advance(), -1);
+    EXPECT_EQ(custom_snd, -1);
+    music_custom_wait();
     int snd = music_custom_advance();
     ASSERT_GE(snd, 0);
     EXPECT_EQ(custom_idx, 2);
@@ -199,26 +205,40 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
     EXPECT_TRUE(custom_is_stream);
     EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 2);
     EXPECT_EQ(log_count("Eigene Musik: spiele " + good), 1);
+    // The next round passes the two bad files again, without a second log line each.
+    music_custom_wait();
     int again = music_custom_advance();
     EXPECT_GE(again, 0);
     EXPECT_EQ(custom_idx, 2);
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 2);
+    EXPECT_EQ(log_count("Eigene Musik: spiele " + good), 2);
 
     // Nothing playable at all: every file tried once, then the callers fall back.
+    custom_dir.clear();
+    music_custom_scan();  // forgets what it knew of the files
+    music_choice = 4;
     custom_files = {dir.file("a.wav"), dir.file("b.ogg")};
     custom_idx = -1;
     EXPECT_EQ(music_custom_advance(), -1);
+    music_custom_wait();
+    EXPECT_EQ(music_custom_advance(), -1);
     EXPECT_EQ(custom_snd, -1);
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 6);
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
     EXPECT_EQ(music_for_stage(7), sfx_id("mus_stage07"));
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
     // The race's per-frame tick does not grind through the dead folder every frame.
-    for (int frame = 0; frame < 30; ++frame) music_custom_tick();
-    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 8);
+    for (int frame = 0; frame < 30; ++frame) {
+        music_custom_tick();
+        music_custom_wait();
+    }
+    EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
     custom_dir = dir.path.string();
     music_custom_scan();
-    music_custom_tick();
+    for (int frame = 0; frame < 5 && custom_snd < 0; ++frame) {
+        music_custom_wait();
+        music_custom_tick();
+    }
     EXPECT_GE(custom_snd, 0) << "a new scan tries again";
+    EXPECT_TRUE(audio_sound_playing(custom_snd));
 }
 
 TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
@@ -234,6 +254,7 @@ TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
         custom_idx = 3;
         music_custom_scan();
         EXPECT_EQ(custom_idx, -1);
+        music_custom_wait();
         EXPECT_EQ(std::set<std::string>(custom_files.begin(), custom_files.end()), want);
         orders.insert(custom_files);
     }
@@ -242,6 +263,7 @@ TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
 
     custom_dir = dir.file("nowhere");
     music_custom_scan();
+    music_custom_wait();
     EXPECT_TRUE(custom_files.empty());
     custom_dir.clear();
     music_custom_scan();
@@ -262,18 +284,20 @@ TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
     std::vector<int> order;
     for (int step = 0; step < 60; ++step) {
         int before = custom_idx;
+        music_custom_wait();
         music_custom_tick();
         if (custom_idx != before) {
             order.push_back(custom_idx);
             EXPECT_TRUE(audio_inst_playing(music_inst));
         }
-        fx::render(735);
+        fx::render(audio_rate / 60);
     }
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 4), (std::vector<int>{0, 1, 0, 1}));
     // The own track plays once, even when asked to loop.
     music_switch(custom_snd, true);
-    fx::render(44100 / 10 + 2000);
+    music_custom_wait();  // the loader winds the file back to its start
+    fx::render(audio_rate / 10 + 2000);
     EXPECT_FALSE(audio_sound_playing(custom_snd));
     // Music off: the folder waits.
     music_on = false;
@@ -283,3 +307,71 @@ TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two),
+// Blackman-Harris window (side lobes under -92 dB): an iterative radix-2 FFT.
+std::vector<double> spectrum(const std::vector<int16_t>& s, size_t from, size_t n) {
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 2 * 3.141592653589793 * double(i) / double(n - 1);
+        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        a[i] = s[(from + i) * 2] / 32768.0 * w;
+    }
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl = std::polar(1.0, -2 * 3.141592653589793 / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+    std::vector<double> mag(n / 2);
+    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
+    return mag;
+}
+
+}  // namespace
+
+// The player's files at another rate than the mixer's are converted without folding
+// anything back: a pure tone comes out as that tone alone, every image and alias at
+// least 60 dB under it.
+TEST_F(OwnMusic, FilesAtOtherRatesComeOutCleanAtTheMixersRate) {
+    struct Case {
+        int rate;
+        double hz;
+    } cases[] = {{48000, 10000}, {44100, 10000}, {22050, 5000}, {32000, 9000}, {44100, 15000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz file, " + std::to_string(int(c.hz)) + " Hz tone");
+        std::string p = dir.file("tone" + std::to_string(c.rate) + ".wav");
+        ASSERT_TRUE(fx::write_bytes(p, wav_encode(fx::sine(c.hz, 1.5, 0.5, c.rate, 2), 2, c.rate)));
+        mixer_silence();
+        int snd = audio_stream_open(p);
+        ASSERT_GE(snd, 0);
+        audio_play(snd, music_priority, false);
+        std::vector<int16_t> out = fx::render(audio_rate);
+        const size_t n = 16384;
+        std::vector<double> mag = spectrum(out, size_t(audio_rate) / 4, n);
+        const double bin = double(audio_rate) / double(n);
+        double tone = 0, worst = 0, worst_hz = 0;
+        for (size_t k = 1; k < mag.size(); ++k) {
+            const double hz = double(k) * bin;
+            if (std::fabs(hz - c.hz) < 150) tone = std::max(tone, mag[k]);
+            else if (mag[k] > worst) worst = mag[k], worst_hz = hz;
+        }
+        EXPECT_NEAR(20 * std::log10(tone / (0.5 * 0.35875 * double(n) / 2)), 0.0, 0.5) << "the tone keeps its level";
+        EXPECT_LT(20 * std::log10(worst / tone), -60.0) << "worst at " << worst_hz << " Hz, " << 20 * std::log10(worst / tone) << " dBc";
+        audio_sound_free(snd);
+    }
+}

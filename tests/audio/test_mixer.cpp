@@ -28,20 +28,35 @@ TEST_F(Mixer, PriorityDecidesWhichVoiceIsTaken) {
         {"award takes the engine's voice", 2, 5, 9, true},
         {"skid refused among beeps and menus", 5, 6, 4, false},
         {"equal priority takes the least important", 5, 5, 5, true},
-        {"music yields to anything", 1, 8, 2, true},
     };
     for (const Case& c : cases) {
         mixer_silence();
+        // The music plays throughout: no effect ever takes its voice.
+        int music = audio_play(tone, music_priority, true);
         int low_inst = audio_play(level, c.low, true);
         std::vector<int> rest;
         for (int i = 1; i < mixer_voices; ++i) rest.push_back(audio_play(tone, c.others, true));
-        ASSERT_EQ(audio_voices_busy(), mixer_voices) << c.what;
+        ASSERT_EQ(audio_voices_busy(), mixer_voices + 1) << c.what;
         int inst = audio_play(tone, c.incoming, false);
         EXPECT_EQ(inst >= 0, c.takes) << c.what;
         EXPECT_EQ(audio_inst_playing(low_inst), !c.takes) << c.what;
         for (int r : rest) EXPECT_TRUE(audio_inst_playing(r)) << c.what;
-        EXPECT_EQ(audio_voices_busy(), mixer_voices) << c.what;
+        EXPECT_TRUE(audio_inst_playing(music)) << c.what;
+        EXPECT_EQ(audio_voices_busy(), mixer_voices + 1) << c.what;
     }
+}
+
+TEST_F(Mixer, MusicKeepsItsVoiceAndANewTrackTakesTheOlder) {
+    int first = audio_play(tone, music_priority, true);
+    for (int i = 0; i < mixer_voices * 2; ++i) audio_play(level, 9, false);
+    EXPECT_TRUE(audio_inst_playing(first)) << "a crowd of effects leaves the music alone";
+    int second = audio_play(quiet, music_priority, true);
+    int third = audio_play(quiet, music_priority, true);
+    EXPECT_GE(second, 0);
+    EXPECT_GE(third, 0);
+    EXPECT_FALSE(audio_inst_playing(first)) << "three tracks in two voices: the oldest goes";
+    EXPECT_TRUE(audio_inst_playing(second));
+    EXPECT_TRUE(audio_inst_playing(third));
 }
 
 TEST_F(Mixer, StealingTakesTheOldestOfTheLeastImportant) {
@@ -121,7 +136,7 @@ TEST_F(Mixer, PitchAndSampleRateResample) {
         ASSERT_GE(snd, 0);
         int inst = audio_play(snd, 5, true);
         audio_set_pitch(inst, c.pitch);
-        std::vector<int16_t> out = fx::render(44100);
+        std::vector<int16_t> out = fx::render(audio_rate);
         EXPECT_NEAR(fx::cycles(out), c.expect_hz, 3) << c.rate << " Hz at pitch " << c.pitch;
         audio_buffer_free(buf);
         EXPECT_FALSE(audio_sound_exists(snd));
@@ -133,7 +148,7 @@ TEST_F(Mixer, OneShotsEndAndLoopsGoOn) {
     int muted = audio_play(tone, 5, false);
     audio_set_gain(muted, 0);
     int loop = audio_play(tone, 5, true);
-    fx::render(44100 + 600);
+    fx::render(audio_rate + 600);
     EXPECT_FALSE(audio_inst_playing(once));
     EXPECT_FALSE(audio_inst_playing(muted)) << "turned down is not paused: it ends on time";
     EXPECT_TRUE(audio_inst_playing(loop));
@@ -144,13 +159,44 @@ TEST_F(Mixer, OneShotsEndAndLoopsGoOn) {
     EXPECT_EQ(audio_voices_busy(), 0);
 }
 
-TEST_F(Mixer, ManyLoudVoicesNeverWrapOrClip) {
+TEST_F(Mixer, TheLimiterHoldsTheCeilingAndLeavesQuietMixesAlone) {
+    // Far too loud: every voice at double gain on a level near full scale.
     for (int i = 0; i < mixer_voices; ++i) audio_set_gain(audio_play(level, 5, true), 2.0);
     std::vector<int16_t> out = fx::render(4096);
     int16_t lo = 32767;
     for (size_t i = 2048; i < out.size(); ++i) lo = std::min(lo, out[i]);
-    EXPECT_GT(lo, 30000);  // a wrap to negative would show here
-    EXPECT_LT(fx::peak(out), 1.0);
+    EXPECT_GT(lo, 0) << "no wrap to negative";
+    EXPECT_LE(fx::peak(out), mixer_ceiling + 1e-3);
+    EXPECT_GT(fx::peak(out), mixer_ceiling - 0.02);
+
+    // A loud tone arriving suddenly: the gain has come down before the first peak, so no
+    // sample and no point between samples passes the ceiling (a 4x band-limited
+    // interpolation of the output finds the peaks between samples).
+    mixer_silence();
+    int hot = sound_add_pcm("snd_test_hot", fx::sine(9000, 0.2, 0.99));
+    audio_set_gain(audio_play(hot, 5, false), 1.5);
+    out = fx::render(audio_rate / 5);
+    double tp = 0;
+    for (size_t i = 8; i + 10 < out.size(); i += 2)
+        for (int k = 1; k < 4; ++k) {
+            double x = 0, t = k / 4.0;
+            for (int j = -4; j <= 5; ++j) {
+                double d = t - j;
+                double w = std::sin(3.141592653589793 * d) / (3.141592653589793 * d) * (0.5 + 0.5 * std::cos(3.141592653589793 * d / 5.5));
+                x += out[i + size_t(j * 2)] / 32768.0 * w;
+            }
+            tp = std::max(tp, std::fabs(x));
+        }
+    EXPECT_LT(tp, 0.97) << "true peak stays under full scale";
+    EXPECT_LE(fx::peak(out), mixer_ceiling + 1e-3);
+
+    // A mix under the ceiling passes bit for bit.
+    mixer_silence();
+    mixer_stats_reset();
+    audio_play(tone, 5, false);
+    out = fx::render(audio_rate / 2);
+    EXPECT_EQ(mixer_stats().limited, 0u);
+    EXPECT_NEAR(fx::peak(out), 0.5, 0.01);
 }
 
 TEST_F(Mixer, BufferSoundsStayInsideTheirBuffer) {

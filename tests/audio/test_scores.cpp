@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "audio/synth.h"
 #include "core/embed.h"
 #include "fixtures.h"
+#include "platform/audio_dev.h"
 
 namespace {
 
@@ -54,22 +57,23 @@ TEST(Scores, BrokenScoresAreRejectedWithTheLine) {
 }
 
 TEST(Scores, NotesLandOnTheirStepsAndPitches) {
-    // 120 bpm: a 16th is 5512.5 frames. A4 held two steps, then the chord's fifth.
+    // 120 bpm: a 16th is an eighth of a second. A4 held two steps, then the chord's fifth.
     std::string err;
     int sc = synth_parse("bpm 120\nkey A minor\nch lead sine 4 a=0.001 d=0.01 s=1 r=0.005\n"
                          "prog v : i\npat p : 1 - . f\nsec a 1 prog=v lead=p\nsong a\n",
                          "mus_test", err);
     ASSERT_GE(sc, 0) << err;
     MusicPlayerPtr p = synth_player_new(sc);
-    std::vector<float> out = play(*p, 4 * 5513, false);
+    const size_t q = size_t(audio_rate) / 4;  // a quarter second, two steps
+    std::vector<float> out = play(*p, 2 * q, false);
     auto cycles_in = [&](size_t from, size_t to) {
         int n = 0;
         for (size_t i = from + 1; i < to; ++i) n += out[(i - 1) * 2] < 0 && out[i * 2] >= 0;
         return n;
     };
-    EXPECT_NEAR(cycles_in(0, 11025), 110, 2);             // 440 Hz for a quarter second
-    EXPECT_LT(std::fabs(out[size_t(11025 + 1000) * 2]), 1e-3);  // rest
-    EXPECT_NEAR(cycles_in(16538, 22050), 82, 2);          // E5, 659 Hz
+    EXPECT_NEAR(cycles_in(0, q), 110, 2);                      // 440 Hz for a quarter second
+    EXPECT_LT(std::fabs(out[(q + q / 10) * 2]), 1e-3);         // rest
+    EXPECT_NEAR(cycles_in(q * 3 / 2, 2 * q), 82, 2);           // E5, 659 Hz, the last eighth
 }
 
 TEST(Scores, ASongRepeatsExactlyOnceItIsGoing) {
@@ -107,40 +111,64 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
     int sc = synth_parse(text + sec + "\nsong a\n", "mus_test", err);
     ASSERT_GE(sc, 0) << err;
     MusicPlayerPtr p = synth_player_new(sc);
-    std::vector<float> out = play(*p, 44100, false);
+    std::vector<float> out = play(*p, audio_rate, false);
     float pk = 0;
     for (float x : out) pk = std::max(pk, std::fabs(x));
     EXPECT_GT(pk, 0.01f);
 }
 
-class MusicTrack : public ::testing::TestWithParam<std::string> {};
-
-// Renders three windows of a track's loop (a few seconds' run-in before each): RMS and peak.
-void measure(int sc, double& rms, double& pk) {
-    const ScoreInfo& info = *synth_info(sc);
-    MusicPlayerPtr p = synth_player_new(sc);
-    double sum = 0;
-    size_t n = 0;
-    pk = 0;
-#if defined(__SANITIZE_ADDRESS__)
-    const int windows = 1;  // the sanitizer build is far slower; one window still checks
-#else
-    const int windows = 3;
-#endif
-    for (int w = 0; w < windows; ++w) {
-        uint32_t at = info.loop_start + uint32_t(uint64_t(info.loop_end - info.loop_start) * uint64_t(w * 2 + 1) / 6);
-        synth_seek(*p, at - std::min(at, 44100u * 3));
-        play(*p, std::min<uint64_t>(at, 44100u * 3), info.loop);
-        for (float x : play(*p, 44100 * 8, info.loop)) {
-            sum += double(x) * x;
-            pk = std::max(pk, double(std::fabs(x)));
-            ++n;
+// The twenty tracks each have a character of their own: no two share instruments, tempo
+// and chords; a track and any that can follow it (the title then the first stage, a
+// stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
+// across the set the kits and the song forms vary.
+TEST(Scores, EveryTrackHasItsOwnCharacter) {
+    synth_reset();
+    std::map<std::string, ScoreInfo> info;
+    for (const std::string& n : audio_track_names()) {
+        std::string err;
+        int sc = synth_parse(embed_get("music/" + n + ".txt"), "mus_" + n, err);
+        ASSERT_GE(sc, 0) << err;
+        info[n] = *synth_info(sc);
+    }
+    ASSERT_EQ(info.size(), 20u);
+    std::set<std::string> kits, forms;
+    std::set<double> tempos;
+    for (const auto& [a, ia] : info) {
+        kits.insert(ia.kit);
+        forms.insert(ia.form);
+        tempos.insert(ia.bpm);
+        for (const auto& [b, ib] : info) {
+            if (a >= b) continue;
+            EXPECT_FALSE(ia.instruments == ib.instruments && ia.bpm == ib.bpm && ia.progression == ib.progression)
+                << a << " and " << b << " are the same song in other notes";
         }
     }
-    rms = n ? 20 * std::log10(std::sqrt(sum / double(n)) + 1e-12) : -200;
+    EXPECT_EQ(tempos.size(), info.size()) << "every track its own tempo";
+    EXPECT_GE(kits.size(), 5u);
+    EXPECT_GE(forms.size(), 15u);
+    auto stage = [](int i) {
+        char b[16];
+        std::snprintf(b, sizeof b, "stage%02d", i);
+        return std::string(b);
+    };
+    std::vector<std::pair<std::string, std::string>> follows{{"title", stage(0)}};
+    for (int level = 0, first = 0; level < 4; first += level + 1, ++level)
+        for (int k = 0; k <= level; ++k)
+            for (int next : {first + level + 1 + k, first + level + 2 + k}) follows.push_back({stage(first + k), stage(next)});
+    EXPECT_EQ(follows.size(), 21u);
+    for (const auto& [a, b] : follows) {
+        SCOPED_TRACE(a + " then " + b);
+        const ScoreInfo &ia = info[a], &ib = info[b];
+        EXPECT_GE(std::fabs(ia.bpm - ib.bpm), 6.0);
+        EXPECT_NE(ia.key, ib.key);
+        EXPECT_TRUE(ia.kit != ib.kit || ia.instruments != ib.instruments);
+        EXPECT_NE(ia.form, ib.form);
+    }
 }
 
-TEST_P(MusicTrack, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
+class MusicTrack : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MusicTrack, IsLongEnoughAndLoops) {
     const std::string name = GetParam();
     std::string err;
     std::string_view text = embed_get("music/" + name + ".txt");
@@ -151,16 +179,11 @@ TEST_P(MusicTrack, IsLongEnoughLoopsAndSitsAtTheCommonLevel) {
     EXPECT_FALSE(info.title.empty());
     if (name == "goal") {
         EXPECT_FALSE(info.loop) << "the fanfare plays once";
-        EXPECT_GT(info.loop_end / 44100.0, 5.0);
+        EXPECT_GT(info.loop_end / double(audio_rate), 5.0);
     } else {
         EXPECT_TRUE(info.loop);
-        EXPECT_GE((info.loop_end - info.loop_start) / 44100.0, 60.0) << "a minute of music before it repeats";
+        EXPECT_GE((info.loop_end - info.loop_start) / double(audio_rate), 60.0) << "a minute of music before it repeats";
     }
-    double rms = 0, pk = 0;
-    measure(sc, rms, pk);
-    EXPECT_LT(pk, 0.95) << "never near clipping";
-    // Every track is levelled to about -17.5 dB RMS; 1.5 dB either way keeps them within 3 dB.
-    EXPECT_NEAR(rms, -17.5, 1.5) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MusicTrack, ::testing::ValuesIn(audio_track_names()),

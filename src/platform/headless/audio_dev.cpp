@@ -10,7 +10,7 @@ bool open = false;
 std::vector<int16_t> capture;
 std::vector<int16_t> scratch;  // where the sound goes once the capture is full
 std::size_t capture_cap = std::size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
-constexpr int frames_per_step = audio_rate / 60;                // 735
+constexpr int frames_per_step = audio_rate / 60;                // 800
 }  // namespace
 
 bool audio_dev_open(AudioFill fill, void* user) {

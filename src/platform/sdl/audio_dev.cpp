@@ -20,7 +20,7 @@ bool open_sdl() {
     want.freq = audio_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;  // about 23 ms at 44100 Hz
+    want.samples = 1024;  // about 21 ms at 48000 Hz
     want.callback = sdl_callback;
     dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!dev) return false;
