@@ -13,7 +13,7 @@
 #include "platform/input.h"
 #include "present/lang.h"
 
-bool touch_on = true;
+bool touch_on = false;
 bool touch_dbg = false;
 std::map<std::string, bool> touch_now, touch_prev;
 
@@ -29,7 +29,7 @@ bool touched(const std::map<std::string, bool>& set, const std::string& id) {
 
 void touch_init() {
     drawn_state.clear();
-    touch_on = true;
+    touch_on = false;
     touch_dbg = false;
     touch_now.clear();
     touch_prev.clear();
@@ -74,6 +74,10 @@ bool touch_down(const std::string& id) { return touched(touch_now, id); }
 bool touch_edge(const std::string& id) { return touched(touch_now, id) && !touched(touch_prev, id); }
 
 void touch_apply() {
+    // The first finger on the screen brings the controls up for good; a desktop without a
+    // touch screen never has them drawn over its picture.
+    for (int i = 1; i < ptr_max && !touch_on; ++i)
+        if (ptr_get(i).active && ptr_get(i).down) touch_on = true;
     if (!touch_active()) return;
     const bool race = touch_race_layout();
     const Image& layer = gfx_screen();

@@ -12,7 +12,7 @@ struct TouchZone {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // rectangle, borders inclusive
 };
 
-extern bool touch_on;   // touch controls on; nothing switches them off
+extern bool touch_on;   // touch controls on: from the first finger on; nothing switches them off
 extern bool touch_dbg;  // forces them on as well (F7)
 // Zone id -> touched this frame / in the previous frame; an absent id is not touched.
 extern std::map<std::string, bool> touch_now, touch_prev;

@@ -132,16 +132,16 @@ const InitCase init_cases[] = {
      }},
     {"touch_init",
      [] {
-         touch_on = false;
+         touch_on = true;
          touch_dbg = true;
          touch_now["gas"] = true;
          touch_prev["left"] = true;
      },
      touch_init,
      [] {
-         EXPECT_TRUE(touch_on);
+         EXPECT_FALSE(touch_on) << "shown from the first finger on";
          EXPECT_FALSE(touch_dbg);
-         EXPECT_TRUE(touch_active());
+         EXPECT_FALSE(touch_active());
          EXPECT_FALSE(touch_down("gas"));
          EXPECT_TRUE(touch_prev.empty());
      }},

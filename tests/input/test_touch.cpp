@@ -141,14 +141,19 @@ TEST_F(Touch, AFingerRestingWhereANewButtonAppearsGivesAnEdge) {
     run.paused = false;
 }
 
-TEST_F(Touch, InactiveControlsDoNothing) {
-    touch_on = false;
+TEST_F(Touch, ControlsComeUpWithTheFirstFingerNotWithTheMouse) {
+    touch_init();
     race_layout(true);
     const TouchZone gas = zone(touch_zones(), "gas");
-    frame({{1, gas.x0 + 2, gas.y0 + 2}});
+    frame({{0, gas.x0 + 2, gas.y0 + 2}});  // a desktop's mouse: no controls, no gas
+    EXPECT_FALSE(touch_active());
     EXPECT_FALSE(k_gas);
     touch_dbg = true;  // F7 forces them on
-    frame({{1, gas.x0 + 2, gas.y0 + 2}});
+    frame({{0, gas.x0 + 2, gas.y0 + 2}});
+    EXPECT_TRUE(k_gas);
+    touch_dbg = false;
+    frame({{1, gas.x0 + 2, gas.y0 + 2}});  // a finger: on from now on, and it presses
+    EXPECT_TRUE(touch_on);
     EXPECT_TRUE(k_gas);
 }
 
