@@ -95,15 +95,24 @@ using namespace filter_common;
 }  // namespace filter_narrow
 
 #if defined(__x86_64__) || defined(__i386__)
+// clang (the fuzzing build) takes the target for a region by its own pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace filter_wide {
 using namespace filter_common;
 #define DV_VEC_BYTES 32
 #include "present/filter_kernels.h"
 #undef DV_VEC_BYTES
 }  // namespace filter_wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #define DV_FILTER_WIDE 1
 #endif
 
