@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 # Warnings fail the build under `make test` (and so in CI), never under a player's first
 # `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
-.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall
+.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz
 
 all: build
 
@@ -51,6 +51,10 @@ uninstall:
 	@[ -f $(BUILD)/installed_files.txt ] || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
 	@while IFS= read -r f || [ -n "$$f" ]; do [ ! -e "$$f" ] || { rm -f "$$f" && echo "removed $$f"; }; done < $(BUILD)/installed_files.txt
 	@rm -f $(BUILD)/installed_files.txt
+
+# Every parser of outside input under libFuzzer (clang, ASan, UBSan) for RUNS executions.
+fuzz: setup
+	@sh scripts/fuzz.sh
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

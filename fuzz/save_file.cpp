@@ -1,0 +1,18 @@
+// The save file's loader over the INI reader: any bytes as brimrun.ini.
+#include <cstdio>
+
+#include "fuzz_common.h"
+#include "platform/files.h"
+#include "progress/save.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_game_once();
+    const std::string path = save_dir() + "brimrun.ini";
+    std::remove((path + ".broken").c_str());
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    save_load();
+    return 0;
+}
