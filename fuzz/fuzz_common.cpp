@@ -27,6 +27,8 @@ void fuzz_game_once() {
     static bool started = false;
     if (started) return;
     started = true;
+    // Developer mode writes its log into the working folder: keep it out of the tree.
+    if (chdir(scratch_dir().c_str()) != 0) std::fprintf(stderr, "fuzz: cannot enter %s\n", scratch_dir().c_str());
     save_dir_override(scratch_dir() + "save");
     if (!game_startup()) {
         std::fprintf(stderr, "fuzz: the game did not start\n");
