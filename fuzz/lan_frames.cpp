@@ -5,8 +5,13 @@
 #include "fuzz_common.h"
 #include "net/net.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The game starts before the first input, so its start-up is no input's coverage.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_game_once();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net_init();
     if (size == 0) return 0;
     net_host = data[0] & 1;

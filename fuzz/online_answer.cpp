@@ -5,8 +5,13 @@
 #include "fuzz_common.h"
 #include "net/online.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The game starts before the first input, so its start-up is no input's coverage.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_game_once();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int cup = data[0] % 5;  // one past the catalogue too
     const bool top = data[0] & 8;

@@ -5,8 +5,13 @@
 #include "platform/files.h"
 #include "progress/save.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The game starts before the first input, so its start-up is no input's coverage.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_game_once();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = save_dir() + "brimrun.ini";
     std::remove((path + ".broken").c_str());
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {

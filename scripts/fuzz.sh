@@ -20,8 +20,9 @@ for t in $targets; do
     mkdir -p "$B/corpus/$t" "fuzz/crashes/$t"
     ls "fuzz/crashes/$t" | wc -l > "$B/crashes_before_$t"
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$B/fuzz/fuzz_$t" -runs="$RUNS" -max_len=65536 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$root/fuzz/crashes/$t/" "$B/corpus/$t" "fuzz/corpus/$t" >"$B/fuzz_$t.log" 2>&1 &
+        "$root/$B/fuzz/fuzz_$t" -runs="$RUNS" -max_len=65536 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$root/fuzz/crashes/$t/" "$root/$B/corpus/$t" "$root/fuzz/corpus/$t" \
+        >"$B/fuzz_$t.log" 2>&1 &
 done
 wait
 printf '%-14s %10s %8s %8s %7s %8s %8s\n' target runs cov ft corpus exec/s crashes
