@@ -215,3 +215,15 @@ void input_poll() {
     if (kb_pressed(vk::f(7))) touch_dbg = !touch_dbg;
     touch_apply();
 }
+
+bool input_pointer_in_frame(double& x, double& y) {
+    const Pointer& p = ptr_get(0);
+    if (!p.active) return false;
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    const FrameFit fit = window_fit(w, h);
+    const double s = std::max(1, fit.scale);
+    x = (double(p.x) - fit.x) / s;
+    y = (double(p.y) - fit.y) / s;
+    return true;
+}

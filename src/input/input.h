@@ -34,3 +34,7 @@ int pad_scan();
 int key_scan();
 void input_poll();                             // once per frame, before any screen's step
 void input_init();                             // flags and switches to their start-up state
+
+// The mouse pointer (pointer 0) in logical frame pixels, through the window's whole-factor
+// fit: false while it is not over the window.
+bool input_pointer_in_frame(double& x, double& y);

@@ -61,22 +61,17 @@ struct PauseMouse {
     double moved_ms = -1e18;  // sys_ms() when it last moved over the window
 
     void poll() {
-        const Pointer& p = ptr_get(0);
         wheel = ptr_wheel();
-        if (!p.active) {
+        double nx = 0, ny = 0;
+        if (!input_pointer_in_frame(nx, ny)) {
             moved = click = false;
             return;
         }
-        int w = 0, h = 0;
-        window_drawable_size(w, h);
-        const FrameFit fit = window_fit(w, h);
-        const double s = std::max(1, fit.scale);
-        const double nx = (double(p.x) - fit.x) / s, ny = (double(p.y) - fit.y) / s;
         moved = !on || nx != x || ny != y;
         on = true;
         x = nx;
         y = ny;
-        click = p.pressed;
+        click = ptr_get(0).pressed;
         if (moved) moved_ms = sys_ms();
     }
     // Reads the pointer without acting on it: a mouse resting where a row appears selects
