@@ -420,18 +420,8 @@ void net_race_begin() {
     net_quiet = 0;
     rival_park();
     rival_age = 0;
-    run.mode = RunMode::lan;
     net_stage = std::clamp(net_stage, 0, stage_count - 1);
-    run.cur_stage = net_stage;
-    run.path = {net_stage};
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.run_time_left = stage_time_start();
-    run.new_veh = -1;
-    run.ending = -1;
-    run.result_ok = false;
+    stage_run_begin(RunMode::lan, net_stage);
     if (net_hooks.race_screen) screen_open(net_hooks.race_screen());
 }
 

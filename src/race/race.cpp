@@ -383,16 +383,4 @@ void race_draw() {
     if (run.paused && race_hooks.pause_draw) race_hooks.pause_draw();
 }
 
-void race_run_begin(RunMode mode, int stage) {
-    run.mode = mode;
-    run.cur_stage = stage;
-    run.path = {stage};
-    run.new_veh = -1;
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.run_time_left = stage_time_start();
-    run.ending = -1;
-    run.result_ok = false;
-}
+void race_run_begin(RunMode mode, int stage) { stage_run_begin(mode, stage); }

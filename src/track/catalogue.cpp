@@ -321,6 +321,21 @@ int stage_time_slice() { return int(std::ceil(66.0 / stage_time_share() / 6.0));
 
 int stage_time_start() { return stage_time_slice() + 2; }
 
+void stage_run_begin(RunMode mode, int stage) {
+    run.mode = mode;
+    run.cur_stage = stage;
+    run.path = {stage};
+    run.new_veh = -1;
+    run.run_score = 0;
+    run.run_time = 0;
+    run.crashes = 0;
+    run.run_dist = 0;
+    run.run_time_left = stage_time_start();
+    // A run begun elsewhere may have ended in success; this one has not yet.
+    run.ending = -1;
+    run.result_ok = false;
+}
+
 double stage_score_mult() {
     switch (effective_difficulty()) {
     case 0: return 1.0;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game.h"
+
 constexpr int stage_count = 15;     // stages per cup, a pyramid of five levels
 constexpr int level_count = 5;
 constexpr int shape_samples = 144;  // curve and slope samples per stage
@@ -81,6 +83,9 @@ StageInfo stage_get(int i);
 double stage_time_share();
 int stage_time_slice();  // seconds each checkpoint adds
 int stage_time_start();  // seconds on the clock at the start of a run and added per stage
+// A new run of the mode from the stage: score, clock, crashes, distance, route and outcome
+// start afresh. Every kind of run (cup, single stage, chase, LAN duel) begins with it.
+void stage_run_begin(RunMode mode, int stage);
 double stage_score_mult();
 std::array<std::string, 3> difficulty_names();
 int traffic_count_for_level(int d, int l);

@@ -145,22 +145,11 @@ int chase_vehicle_for(int side) {
 void chase_begin() {
     chase_side = std::clamp(chase_side, 0, 1);
     chase_stage = std::clamp(chase_stage, 0, stage_count - 1);
-    run.mode = RunMode::chase;
-    run.cur_stage = chase_stage;
-    run.path = {chase_stage};
+    stage_run_begin(RunMode::chase, chase_stage);
     chase_rams = 0;
     chase_cd = 0;
     chase_over = 0;
     chase_bump = 0;
-    run.run_score = 0;
-    run.run_time = 0;
-    run.crashes = 0;
-    run.run_dist = 0;
-    run.run_time_left = stage_time_start();
-    run.new_veh = -1;
-    // A run begun elsewhere may have ended in success; this one has not yet.
-    run.ending = -1;
-    run.result_ok = false;
 
     vehicle_set(chase_vehicle_for(chase_side));
 
