@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/sys.h"
 #include "platform/window.h"
 #include "present/lang.h"
 
@@ -216,14 +217,32 @@ void input_poll() {
     touch_apply();
 }
 
-bool input_pointer_in_frame(double& x, double& y) {
+void FrameMouse::poll() {
+    wheel = ptr_wheel();
     const Pointer& p = ptr_get(0);
-    if (!p.active) return false;
+    if (!p.active) {
+        moved = click = false;
+        return;
+    }
     int w = 0, h = 0;
     window_drawable_size(w, h);
     const FrameFit fit = window_fit(w, h);
     const double s = std::max(1, fit.scale);
-    x = (double(p.x) - fit.x) / s;
-    y = (double(p.y) - fit.y) / s;
-    return true;
+    const double nx = (double(p.x) - fit.x) / s, ny = (double(p.y) - fit.y) / s;
+    moved = !on || nx != x || ny != y;
+    on = true;
+    x = nx;
+    y = ny;
+    click = p.pressed;
+    if (moved) moved_ms = sys_ms();
+}
+
+void FrameMouse::take() {
+    poll();
+    moved = click = false;
+    wheel = 0;
+}
+
+bool FrameMouse::in(double x0, double y0, double x1, double y1) const {
+    return on && x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }

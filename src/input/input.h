@@ -35,6 +35,19 @@ int key_scan();
 void input_poll();                             // once per frame, before any screen's step
 void input_init();                             // flags and switches to their start-up state
 
-// The mouse pointer (pointer 0) in logical frame pixels, through the window's whole-factor
-// fit: false while it is not over the window.
-bool input_pointer_in_frame(double& x, double& y);
+// The mouse (pointer 0) in logical frame pixels, through the window's whole-factor fit, as
+// the menus and the pause menu read it once a step.
+struct FrameMouse {
+    double x = -1, y = -1;    // logical pixels; outside the frame when the mouse is elsewhere
+    bool on = false;          // the mouse has been seen over the window
+    bool moved = false;       // moved since the previous step
+    bool click = false;       // left button went down in this step
+    int wheel = 0;            // notches turned in this step, positive up
+    double moved_ms = -1e18;  // sys_ms() when it last moved over the window
+    void poll();
+    // Reads the pointer without acting on it: a mouse resting where a row appears selects
+    // nothing, and the click that opened a screen does not act on it too.
+    void take();
+    // Inside the rectangle, edges included.
+    bool in(double x0, double y0, double x1, double y1) const;
+};

@@ -54,38 +54,7 @@ constexpr float btn_x0 = 206, btn_y0 = 3, btn_x1 = 223, btn_y1 = 19;
 bool away_paused = false;
 
 // The mouse in logical pixels, as the pause and the race's button read it.
-struct PauseMouse {
-    double x = -1, y = -1;
-    bool on = false, moved = false, click = false;
-    int wheel = 0;
-    double moved_ms = -1e18;  // sys_ms() when it last moved over the window
-
-    void poll() {
-        wheel = ptr_wheel();
-        double nx = 0, ny = 0;
-        if (!input_pointer_in_frame(nx, ny)) {
-            moved = click = false;
-            return;
-        }
-        moved = !on || nx != x || ny != y;
-        on = true;
-        x = nx;
-        y = ny;
-        click = ptr_get(0).pressed;
-        if (moved) moved_ms = sys_ms();
-    }
-    // Reads the pointer without acting on it: a mouse resting where a row appears selects
-    // nothing, and the click that opened a page does not act on it too.
-    void take() {
-        poll();
-        moved = click = false;
-        wheel = 0;
-    }
-    bool in(double x0, double y0, double x1, double y1) const {
-        return on && x >= x0 && x <= x1 && y >= y0 && y <= y1;
-    }
-};
-PauseMouse mouse;
+FrameMouse mouse;
 
 bool away() { return !window_focused() || !window_visible(); }
 
@@ -202,7 +171,7 @@ void pause_init() {
     pause_centry.clear();
     away_paused = false;
     was_away = false;
-    mouse = PauseMouse{};
+    mouse = FrameMouse{};
 }
 
 void race_pause_begin() {

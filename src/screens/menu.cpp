@@ -96,30 +96,6 @@ int menu_wheel(int sel, int n, int notches) {
     return sel;
 }
 
-void MenuMouse::take() {
-    poll();
-    moved = click = false;
-    wheel = 0;
-}
-
-void MenuMouse::poll() {
-    wheel = ptr_wheel();
-    double nx = 0, ny = 0;
-    if (!input_pointer_in_frame(nx, ny)) {
-        moved = click = false;
-        return;
-    }
-    moved = !on || nx != x || ny != y;
-    on = true;
-    x = nx;
-    y = ny;
-    click = ptr_get(0).pressed;
-}
-
-bool MenuMouse::in(double x0, double y0, double x1, double y1) const {
-    return on && x >= x0 && x <= x1 && y >= y0 && y <= y1;
-}
-
 void menu_cursor(bool hand) {
     const Cursor c = hand ? Cursor::hand : Cursor::arrow;
     if (cursor_state() != c) cursor_set(c);

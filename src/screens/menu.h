@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "input/input.h"
 #include "platform/gfx.h"
 
 // Kit colours.
@@ -66,17 +67,7 @@ void menu_sound_select();
 // The mouse (pointer 0) as a menu sees it, in logical pixels. A screen keeps one, calls
 // take() when it opens (so a pointer resting where a row appears selects nothing) and
 // poll() once per step.
-struct MenuMouse {
-    double x = -1, y = -1;  // logical pixels; outside the frame when the mouse is elsewhere
-    bool on = false;        // the mouse has been seen over the window
-    bool moved = false;     // moved since the previous step
-    bool click = false;     // left button went down in this step
-    int wheel = 0;          // notches turned in this step, positive up
-    void take();
-    void poll();
-    // Inside the rectangle, edges included.
-    bool in(double x0, double y0, double x1, double y1) const;
-};
+using MenuMouse = FrameMouse;
 // Hand cursor while over something that can be clicked, the arrow otherwise.
 void menu_cursor(bool hand);
 // Leaves for another screen: the arrow cursor again, then the change at the end of the frame.
