@@ -18,8 +18,10 @@
 #include "progress/save.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "present/devlog.h"
 #include "present/video.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -28,6 +30,26 @@ InputSource input_source = nullptr;
 // The race screen counts and draws the award toast itself, under its goal panel and pause
 // menu, and holds it still while paused; every other screen gets it from the frame loop.
 bool race_showing() { return std::string_view(screen_current_name()) == "race"; }
+
+// What measuring the presentation found goes to the developer log once per round.
+int present_rounds_logged = 0;
+
+std::string present_cost_text(double us) {
+    if (us < 0) return "nicht gemessen";
+    if (us >= PresentProbe::failed_cost) return "geht nicht";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.0f us", us);
+    return b;
+}
+
+void present_log_round() {
+    const PresentReport r = window_present_report();
+    if (r.rounds == present_rounds_logged) return;
+    present_rounds_logged = r.rounds;
+    dev_log("Darstellung bei " + std::to_string(r.w) + "x" + std::to_string(r.h) + ": Renderer " +
+            present_cost_text(r.renderer_us) + ", Fensterflaeche " + present_cost_text(r.surface_us) +
+            " CPU je Bild; gewaehlt: " + (r.in_use == PresentPath::surface ? "Fensterflaeche" : "Renderer"));
+}
 }  // namespace
 
 void game_input_source(InputSource src) { input_source = src; }
@@ -78,6 +100,7 @@ void game_draw() {
     gfx_set_target(GfxTarget::frame);
     window_use_screen_layer(touch_active());
     window_present();
+    present_log_round();
     platform_frame_done();
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/present_probe.h"
+
 // Opens the window centred at w x h pixels (headless: a virtual window of that size).
 bool window_open(std::string_view caption, int w, int h);
 void window_close();
@@ -28,5 +30,16 @@ void window_use_screen_layer(bool on);
 // The screen layer's pixels changed since the last present: the backend takes them again
 // (it keeps what it took otherwise).
 void window_screen_layer_changed();
+// How frames reach the window. measure tries both paths over the first frames, and again
+// once the window has settled at a new size, and keeps the cheaper; the others force one.
+void window_set_present_path(PresentPath p);
+// The path in use and what the last round of measuring found (rounds 0: none finished).
+struct PresentReport {
+    int rounds = 0;
+    PresentPath in_use = PresentPath::renderer;
+    double renderer_us = -1, surface_us = -1;  // median CPU time per frame, -1 not measured
+    int w = 0, h = 0;                          // the drawable size it was measured at
+};
+PresentReport window_present_report();
 float window_point_scale();   // drawable pixels per window point
 const std::string& window_caption();

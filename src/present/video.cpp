@@ -16,6 +16,7 @@ double filter_amt = 1;
 bool shader_ok = false;
 int uni_snes_amt = -1;
 int uni_gb_amt = -1;
+int video_present = 0;
 
 namespace {
 constexpr const char* name_keys[video_filter_count] = {"filter_off", "filter_crt",  "filter_scan",
@@ -39,6 +40,7 @@ void video_init() {
     fullscreen = false;
     filter = 0;
     filter_amt = 1;
+    video_present = 0;
     // The colour passes run on the CPU over the finished frame, so they are there on
     // every machine; each takes its strength through the handle 0.
     shader_ok = true;
@@ -47,6 +49,7 @@ void video_init() {
 }
 
 void video_apply() {
+    window_set_present_path(PresentPath(std::clamp(video_present, 0, 2)));
     if (fullscreen) {
         if (!window_fullscreen()) window_set_fullscreen(true);
         return;

@@ -14,11 +14,14 @@ extern double filter_amt;   // strength 0.1..1 in steps of 0.1
 extern bool shader_ok;      // both colour passes (16-bit, dot matrix) can be used
 extern int uni_snes_amt;    // handle of the 16-bit pass's strength, -1 none
 extern int uni_gb_amt;      // handle of the dot-matrix pass's strength, -1 none
+// How frames reach the window, from the save file only: 0 the cheaper of the two as
+// measured on this machine, 1 SDL's renderer, 2 our own copy into the window surface.
+extern int video_present;
 
 // Start-up, before the save file is read: the settings at their defaults and the colour
 // passes made ready.
 void video_init();
-// Makes the window follow win_scale and fullscreen. Start-up calls it right after the
+// Makes the window follow win_scale, fullscreen and video_present. Start-up calls it right after the
 // save file is read; the video screen calls it on every change of scale or fullscreen.
 void video_apply();
 

@@ -251,6 +251,7 @@ void save_load() {
     fullscreen = read_flag("video", "fullscreen", false);
     filter = read_int("video", "filter", 0, 0, 5);
     filter_amt = std::clamp(ini_read_real("video", "filteramt", 1), 0.1, 1.0);
+    video_present = read_int("video", "present", 0, 0, 2);
 
     const std::vector<std::string> ids = cheat_ids();
     cheat_found.assign(ids.size(), false);
@@ -323,6 +324,7 @@ bool save_store() {
     write_flag("video", "fullscreen", fullscreen);
     ini_write_real("video", "filter", filter);
     ini_write_real("video", "filteramt", filter_amt);
+    ini_write_real("video", "present", video_present);
 
     const std::vector<std::string> ids = cheat_ids();
     for (size_t i = 0; i < ids.size(); ++i) {

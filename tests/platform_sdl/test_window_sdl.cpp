@@ -47,6 +47,57 @@ TEST_F(SdlWindow, NeverSmallerThanOneFrame) {
     window_close();
 }
 
+// Presents n frames of whatever the frame holds.
+void present_frames(int n) {
+    for (int i = 0; i < n; ++i) window_present();
+}
+
+constexpr int frames_for_a_round = 30 + 2 * (PresentProbe::settle_frames + PresentProbe::measure_frames) + 5;
+
+TEST_F(SdlWindow, PresentingMeasuresBothPathsAndKeepsTheCheaper) {
+    // SDL's software renderer stands in for a renderer the dummy display can offer.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(window_open("test", frame_w * 2, frame_h * 2));
+    gfx_init();
+    const int before = window_present_report().rounds;
+    present_frames(frames_for_a_round);
+    PresentReport r = window_present_report();
+    ASSERT_EQ(r.rounds, before + 1) << "one round once the size has held";
+    EXPECT_GT(r.renderer_us, 0);
+    EXPECT_LT(r.renderer_us, PresentProbe::failed_cost);
+    EXPECT_GT(r.surface_us, 0);
+    EXPECT_LT(r.surface_us, PresentProbe::failed_cost);
+    EXPECT_EQ(r.in_use, r.surface_us < r.renderer_us * PresentProbe::surface_margin ? PresentPath::surface
+                                                                                   : PresentPath::renderer);
+    EXPECT_EQ(r.w, frame_w * 2);
+    present_frames(frames_for_a_round);
+    EXPECT_EQ(window_present_report().rounds, before + 1) << "the same size is not measured again";
+
+    // A new size is measured again once it has held.
+    window_set_size(frame_w * 3, frame_h * 3);
+    present_frames(frames_for_a_round);
+    r = window_present_report();
+    EXPECT_EQ(r.rounds, before + 2);
+    EXPECT_EQ(r.w, frame_w * 3);
+
+    // A forced path is used at once and never measured; measuring again starts a round.
+    for (PresentPath p : {PresentPath::surface, PresentPath::renderer, PresentPath::surface}) {
+        window_set_present_path(p);
+        EXPECT_EQ(window_present_report().in_use, p);
+        present_frames(frames_for_a_round);
+        EXPECT_EQ(window_present_report().in_use, p);
+        EXPECT_EQ(window_present_report().rounds, before + 2);
+        int w = 0, h = 0;
+        window_drawable_size(w, h);
+        EXPECT_EQ(w, frame_w * 3) << "both paths report the same drawable";
+    }
+    window_set_present_path(PresentPath::measure);
+    present_frames(frames_for_a_round);
+    EXPECT_EQ(window_present_report().rounds, before + 3);
+    window_close();
+    unsetenv("SDL_RENDER_DRIVER");
+}
+
 TEST_F(SdlWindow, LettersAndDigitsHaveTheLayoutsLabels) {
     // The dummy driver has SDL's default (US) layout: each key is labelled as its place.
     for (int vk = vk::letter_a; vk <= vk::letter_z; ++vk) EXPECT_EQ(kb_key_label(vk), std::string(1, char(vk)));

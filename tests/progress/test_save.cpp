@@ -161,12 +161,12 @@ TEST_F(SaveTest, OlderGoalKeysAreDefaultsOfCupZero) {
 }
 
 TEST_F(SaveTest, SettingsOutOfRangeAreClampedOnLoad) {
-    struct Case { const char* text; int scale, filter; double amt; int pick, cup, lang; double vol; bool music; } cases[] = {
-        {"[video]\nscale=9\nfilter=7\nfilteramt=0\n[options]\nmusicpick=6\ncup=9\nvolmusic=1.7\n", 5, 5, 0.1, 4, 3, 1, 1.7, true},
-        {"[video]\nscale=-3\nfilter=-1\nfilteramt=5\n[options]\nmusicpick=-2\ncup=-4\nlang=2\nmusic=2\n", 1, 0, 1, 0, 0, 2, 0.8, true},
-        {"[video]\nscale=1e300\nfilter=-1e300\n[options]\ncup=1e300\nlang=1e300\nmusic=-1\n", 5, 0, 1, 0, 3, 1, 0.8, false},
-        {"[video]\nscale=2.9\n[options]\ncup=1.5\nlang=0.5\nmusic=0.5\n", 2, 0, 1, 0, 1, 0, 0.8, true},
-        {"[options]\nlang=3\nmusic=0\n", 3, 0, 1, 0, 0, 1, 0.8, false},
+    struct Case { const char* text; int scale, filter; double amt; int pick, cup, lang; double vol; bool music; int present; } cases[] = {
+        {"[video]\nscale=9\nfilter=7\nfilteramt=0\npresent=7\n[options]\nmusicpick=6\ncup=9\nvolmusic=1.7\n", 5, 5, 0.1, 4, 3, 1, 1.7, true, 2},
+        {"[video]\nscale=-3\nfilter=-1\nfilteramt=5\npresent=-1\n[options]\nmusicpick=-2\ncup=-4\nlang=2\nmusic=2\n", 1, 0, 1, 0, 0, 2, 0.8, true, 0},
+        {"[video]\nscale=1e300\nfilter=-1e300\npresent=1e300\n[options]\ncup=1e300\nlang=1e300\nmusic=-1\n", 5, 0, 1, 0, 3, 1, 0.8, false, 2},
+        {"[video]\nscale=2.9\npresent=1.5\n[options]\ncup=1.5\nlang=0.5\nmusic=0.5\n", 2, 0, 1, 0, 1, 0, 0.8, true, 1},
+        {"[options]\nlang=3\nmusic=0\n", 3, 0, 1, 0, 0, 1, 0.8, false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -179,6 +179,7 @@ TEST_F(SaveTest, SettingsOutOfRangeAreClampedOnLoad) {
         EXPECT_EQ(lang, k.lang) << "outside 0..2 the system's language (English here)";
         EXPECT_EQ(vol_music, k.vol) << "volumes are taken as read";
         EXPECT_EQ(music_on, k.music) << "a flag is true above 0";
+        EXPECT_EQ(video_present, k.present);
     }
 }
 

@@ -10,6 +10,7 @@ int virt_w = 960, virt_h = 672;
 bool fullscreen = false;
 bool visible = true, focused = true;  // moved by the script's window lines
 std::string caption_text;
+PresentPath present_setting = PresentPath::measure;
 
 void sync_layer_size() {
     if (virt_w != gfx_screen().w || virt_h != gfx_screen().h) gfx_screen_resize(virt_w, virt_h);
@@ -69,3 +70,11 @@ void window_display_size(int& w, int& h) {
 void window_use_screen_layer(bool) {}
 void window_screen_layer_changed() {}
 void window_present() {}
+
+// Nothing is presented, so nothing is measured: a forced path is reported as in use.
+void window_set_present_path(PresentPath p) { present_setting = p; }
+PresentReport window_present_report() {
+    PresentReport r;
+    r.in_use = present_setting == PresentPath::surface ? PresentPath::surface : PresentPath::renderer;
+    return r;
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <ctime>
 #include "platform/gfx.h"
 #include "platform/window.h"
 
@@ -22,6 +23,25 @@ bool layer_dirty = true;  // the layer's pixels changed since they were last upl
 int want_w = 960, want_h = 672;  // the size asked for before the window exists
 std::string caption_text;
 
+// Choosing the presentation path. Rounds of measuring wait until the drawable size has
+// held for a while, so a fullscreen switch or a drag of the window edge is measured once,
+// at the size it ends at.
+constexpr int size_settle_frames = 30;
+PresentPath path_setting = PresentPath::measure;
+PresentProbe probe;
+int measured_w = 0, measured_h = 0;  // the size the last round ran at, 0 before any
+int seen_w = 0, seen_h = 0, seen_frames = 0;
+PresentReport report;
+int rounds_total = 0;  // across windows of this process, so a reader can tell a new round
+
+// Every thread's CPU time: a software OpenGL rasterises on worker threads of its own, and
+// what they spend in a present is what the renderer path costs.
+double cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 void sync_layer_size() {
     int w = 0, h = 0;
     window_drawable_size(w, h);
@@ -39,12 +59,66 @@ void upload_frame(void* pixels, int pitch) {
     SDL_ConvertPixels(f.w, f.h, SDL_PIXELFORMAT_ARGB8888, f.px.data(), f.w * 4, tex_format, pixels, pitch);
 }
 
+// SDL's renderer with the streaming texture of the frame; false where it cannot be had.
+bool renderer_up() {
+    if (ren) return true;
+    // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
+    // monitor it would not change the game speed, but it could add a frame of waiting.
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!ren) return false;
+    Uint32 wf = SDL_GetWindowPixelFormat(win);
+    // Stream in the window's own 32-bit format so presenting needs no conversion.
+    tex_format = SDL_BYTESPERPIXEL(wf) == 4 ? wf : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    if (!frame_tex) {
+        tex_format = SDL_PIXELFORMAT_ARGB8888;
+        frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    }
+    if (!frame_tex) {
+        SDL_DestroyRenderer(ren);
+        ren = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void renderer_down() {
+    if (layer_tex) SDL_DestroyTexture(layer_tex);
+    if (frame_tex) SDL_DestroyTexture(frame_tex);
+    if (ren) SDL_DestroyRenderer(ren);
+    layer_tex = frame_tex = nullptr;
+    layer_w = layer_h = 0;
+    ren = nullptr;
+}
+
+// Puts presenting on p; false when p cannot be had (the renderer could not be made).
+bool use_path(PresentPath p) {
+    if (p == PresentPath::surface) {
+        renderer_down();
+        report.in_use = PresentPath::surface;
+        return true;
+    }
+    bool ok = renderer_up();
+    report.in_use = ok ? PresentPath::renderer : PresentPath::surface;
+    return ok;
+}
+
+// Moves the window onto the path the running round asks for; a path that cannot be had
+// counts as failed, which hands the turn to the other.
+void follow_probe() {
+    for (int guard = 0; guard < 3 && probe.running(); ++guard) {
+        if (use_path(probe.path())) return;
+        probe.sample(-1);
+    }
+    if (!probe.running()) use_path(probe.chosen());
+}
+
 // Our own whole-factor enlargement into the window surface: one source row is expanded
 // once and copied to the further rows of its block.
-void blit_scaled(SDL_Surface* s, const FrameFit& fit) {
+bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
     const Image& f = gfx_frame();
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    if (s->format->BytesPerPixel != 4) return;
+    if (s->format->BytesPerPixel != 4) return false;
     bool same = s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
     SDL_LockSurface(s);
     for (int y = 0; y < f.h; ++y) {
@@ -79,11 +153,15 @@ void blit_scaled(SDL_Surface* s, const FrameFit& fit) {
         }
     }
     SDL_UnlockSurface(s);
+    return true;
 }
 }  // namespace
 
 bool window_open(std::string_view caption, int w, int h) {
     caption_text = std::string(caption);
+    // Without this the window surface would itself be backed by an OpenGL texture where
+    // SDL finds one, and the surface path would cost what the renderer does.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!win) {
@@ -92,31 +170,19 @@ bool window_open(std::string_view caption, int w, int h) {
     }
     // Never smaller than one whole frame: below it only a crop of the picture would show.
     SDL_SetWindowMinimumSize(win, frame_w, frame_h);
-    // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
-    // monitor it would not change the game speed, but it could add a frame of waiting.
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-    if (ren) {
-        Uint32 wf = SDL_GetWindowPixelFormat(win);
-        // Stream in the window's own 32-bit format so presenting needs no conversion.
-        tex_format = SDL_BYTESPERPIXEL(wf) == 4 ? wf : Uint32(SDL_PIXELFORMAT_ARGB8888);
-        frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
-        if (!frame_tex) {
-            tex_format = SDL_PIXELFORMAT_ARGB8888;
-            frame_tex = SDL_CreateTexture(ren, tex_format, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
-        }
-        if (!frame_tex) { SDL_DestroyRenderer(ren); ren = nullptr; }
-    }
+    probe = PresentProbe{};
+    measured_w = measured_h = seen_w = seen_h = seen_frames = 0;
+    report = PresentReport{};
+    report.rounds = rounds_total;
+    if (path_setting != PresentPath::surface) renderer_up();
+    report.in_use = ren ? PresentPath::renderer : PresentPath::surface;
     sync_layer_size();
     return true;
 }
 
 void window_close() {
-    if (layer_tex) SDL_DestroyTexture(layer_tex);
-    if (frame_tex) SDL_DestroyTexture(frame_tex);
-    if (ren) SDL_DestroyRenderer(ren);
+    renderer_down();
     if (win) SDL_DestroyWindow(win);
-    layer_tex = frame_tex = nullptr;
-    ren = nullptr;
     win = nullptr;
 }
 
@@ -185,44 +251,109 @@ void window_sdl_event(const SDL_WindowEvent& e) {
     }
 }
 
+namespace {
+
+bool present_renderer(const FrameFit& fit) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_tex, nullptr, &pixels, &pitch) != 0) return false;
+    upload_frame(pixels, pitch);
+    SDL_UnlockTexture(frame_tex);
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(ren, frame_tex, nullptr, &dst);
+    if (layer_used) {
+        const Image& l = gfx_screen();
+        if (!layer_tex || layer_w != l.w || layer_h != l.h) {
+            if (layer_tex) SDL_DestroyTexture(layer_tex);
+            layer_tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, l.w, l.h);
+            if (layer_tex) SDL_SetTextureBlendMode(layer_tex, SDL_BLENDMODE_BLEND);
+            layer_w = l.w;
+            layer_h = l.h;
+            layer_dirty = true;
+        }
+        if (layer_tex) {
+            if (layer_dirty) SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
+            layer_dirty = false;
+            SDL_RenderCopy(ren, layer_tex, nullptr, nullptr);
+        }
+    }
+    SDL_RenderPresent(ren);
+    return true;
+}
+
+bool present_surface(const FrameFit& fit) {
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    if (!s || !blit_scaled(s, fit)) return false;
+    return SDL_UpdateWindowSurface(win) == 0;
+}
+
+// Starts a round of measuring once the drawable size has settled at one not measured yet,
+// and drops a round whose size changed under it.
+void schedule_rounds(int dw, int dh) {
+    if (path_setting != PresentPath::measure) return;
+    if (dw != seen_w || dh != seen_h) {
+        seen_w = dw;
+        seen_h = dh;
+        seen_frames = 0;
+        if (probe.running()) {
+            probe.cancel();
+            measured_w = measured_h = 0;
+        }
+        return;
+    }
+    if (++seen_frames < size_settle_frames || probe.running()) return;
+    if (dw == measured_w && dh == measured_h) return;
+    measured_w = dw;
+    measured_h = dh;
+    probe.start(ren ? PresentPath::renderer : PresentPath::surface);
+    follow_probe();
+}
+
+}  // namespace
+
+void window_set_present_path(PresentPath p) {
+    if (p == path_setting) return;
+    path_setting = p;
+    if (p == PresentPath::measure) {
+        measured_w = measured_h = 0;  // measure again at the size the window has
+        seen_frames = 0;
+        return;
+    }
+    probe.cancel();
+    if (win && !use_path(p)) use_path(PresentPath::surface);
+}
+
+PresentReport window_present_report() { return report; }
+
 void window_present() {
     if (!win || !visible) return;
     sync_layer_size();
     int dw = 0, dh = 0;
     window_drawable_size(dw, dh);
-    FrameFit fit = window_fit(dw, dh);
-    if (ren) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame_tex, nullptr, &pixels, &pitch) == 0) {
-            upload_frame(pixels, pitch);
-            SDL_UnlockTexture(frame_tex);
-        }
-        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-        SDL_RenderClear(ren);
-        SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
-        SDL_RenderCopy(ren, frame_tex, nullptr, &dst);
-        if (layer_used) {
-            const Image& l = gfx_screen();
-            if (!layer_tex || layer_w != l.w || layer_h != l.h) {
-                if (layer_tex) SDL_DestroyTexture(layer_tex);
-                layer_tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, l.w, l.h);
-                if (layer_tex) SDL_SetTextureBlendMode(layer_tex, SDL_BLENDMODE_BLEND);
-                layer_w = l.w;
-                layer_h = l.h;
-                layer_dirty = true;
-            }
-            if (layer_tex) {
-                if (layer_dirty) SDL_UpdateTexture(layer_tex, nullptr, l.px.data(), l.w * 4);
-                layer_dirty = false;
-                SDL_RenderCopy(ren, layer_tex, nullptr, nullptr);
-            }
-        }
-        SDL_RenderPresent(ren);
+    schedule_rounds(dw, dh);
+    const FrameFit fit = window_fit(dw, dh);
+    const double t0 = cpu_us();
+    const bool ok = ren ? present_renderer(fit) : present_surface(fit);
+    const double spent = cpu_us() - t0;
+    if (!ok && !probe.running() && !ren && path_setting != PresentPath::surface) {
+        // No surface to draw into: the renderer is the only way left to show anything.
+        use_path(PresentPath::renderer);
         return;
     }
-    SDL_Surface* s = SDL_GetWindowSurface(win);
-    if (!s) return;
-    blit_scaled(s, fit);
-    SDL_UpdateWindowSurface(win);
+    if (!probe.running()) return;
+    const PresentPath was = probe.path();
+    probe.sample(ok ? spent : -1);
+    if (!probe.running()) {
+        ++rounds_total;
+        report.rounds = rounds_total;
+        report.renderer_us = probe.cost_us(PresentPath::renderer);
+        report.surface_us = probe.cost_us(PresentPath::surface);
+        report.w = dw;
+        report.h = dh;
+        use_path(probe.chosen());
+    } else if (probe.path() != was) {
+        follow_probe();
+    }
 }
