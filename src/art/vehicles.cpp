@@ -128,6 +128,8 @@ struct CarShape {
     float cab_h = 52;    // roof height
     float cab_z0 = -44, cab_z1 = 30, roof_z0 = -22, roof_z1 = 12;
     float wheel_r = 14, wheel_hw = 8, wheel_x = 37;
+    float tuck_rear = 4, tuck_front = 6;  // how far the shoulder draws in at the deck
+    float nose_drop = 3;                  // how far the deck falls toward the nose
 };
 
 struct CarMats { int paint, lower, glass, trim, tyre, tyre2, rim, lamp, plate, chrome, black; };
@@ -160,8 +162,9 @@ void car_base(Model& m, const CarShape& c, const CarMats& k, int phase) {
                   V3{c.hw, c.belt, c.hl - 4}, V3{-c.hw, c.belt, c.hl - 4}}, k.lower);
     // Shoulder up to the deck, tapering in.
     model_hex(m, {V3{-c.hw, c.belt, -c.hl + 2}, V3{c.hw, c.belt, -c.hl + 2}, V3{c.hw, c.belt, c.hl - 4},
-                  V3{-c.hw, c.belt, c.hl - 4}, V3{-c.hw + 4, c.deck, -c.hl + 8}, V3{c.hw - 4, c.deck, -c.hl + 8},
-                  V3{c.hw - 6, c.deck - 3, c.hl - 12}, V3{-c.hw + 6, c.deck - 3, c.hl - 12}}, k.paint);
+                  V3{-c.hw, c.belt, c.hl - 4}, V3{-c.hw + c.tuck_rear, c.deck, -c.hl + 8},
+                  V3{c.hw - c.tuck_rear, c.deck, -c.hl + 8}, V3{c.hw - c.tuck_front, c.deck - c.nose_drop, c.hl - 12},
+                  V3{-c.hw + c.tuck_front, c.deck - c.nose_drop, c.hl - 12}}, k.paint);
     // Cabin: glass house with the roof in paint.
     float gh = c.cab_h - 3;
     model_hex(m, {V3{-c.cab_hw, c.deck, c.cab_z0}, V3{c.cab_hw, c.deck, c.cab_z0}, V3{c.cab_hw, c.deck, c.cab_z1},
@@ -270,7 +273,11 @@ std::vector<int> build_lambo(Model& m, int phase) {
     CarShape c;
     c.paint = 0xF08C1C; c.lower = 0xD07414; c.trim = 0x1C1C22;
     c.hw = 43; c.deck = 27; c.belt = 22; c.sill = 6; c.cab_h = 43; c.cab_z0 = -30; c.roof_z0 = -4;
-    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22; c.wheel_r = 14; c.wheel_x = 35;
+    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22;
+    // The deck is lower than the wheels of the other cars: slab sides and a flat hood close
+    // over slightly smaller, tucked-in wheels, so a turned car shows an orange flank with
+    // the tyres under it, and no tread pokes through the shoulder.
+    c.wheel_r = 12; c.wheel_x = 33.5f; c.tuck_rear = 1; c.tuck_front = 1; c.nose_drop = 1;
     CarMats k = car_mats(m, c);
     car_base(m, c, k, phase);
     // A clean wedge: one dark engine cover, a body-coloured wing, thin lamp bars over a
