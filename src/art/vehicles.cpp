@@ -377,6 +377,23 @@ std::vector<int> build_traffic_car(Model& m, int look) {
     return {k.lamp};
 }
 
+// The trailers are baked from straight behind with this view. Their rear faces come close
+// enough for the perspective to splay upright lines a pixel or two toward the top, which
+// breaks a thin rib or seam into steps. rear_box lays a box out in pixel columns from the
+// sprite's centre line instead: its corners are placed so each upright edge falls on one
+// pixel boundary from top to bottom, and a rib is the same width all the way up.
+constexpr float trailer_scale = 0.62f, trailer_pitch = 11, trailer_persp = 420;
+
+void rear_box(Model& m, float px0, float px1, float y0, float y1, float z0, float z1, int mat) {
+    const float a = trailer_pitch * 3.14159265f / 180.0f, sp = std::sin(a), cp = std::cos(a);
+    // Units per pixel at (y, z) of the face toward the viewer; the back corners take the
+    // same x, so the sides run straight back and stay out of sight.
+    auto x_at = [&](float px, float y) { return px * (trailer_persp - y * sp + z0 * cp) / (trailer_persp * trailer_scale); };
+    model_hex(m, {V3{x_at(px0, y0), y0, z0}, V3{x_at(px1, y0), y0, z0}, V3{x_at(px1, y0), y0, z1},
+                  V3{x_at(px0, y0), y0, z1}, V3{x_at(px0, y1), y1, z0}, V3{x_at(px1, y1), y1, z0},
+                  V3{x_at(px1, y1), y1, z1}, V3{x_at(px0, y1), y1, z1}}, mat);
+}
+
 std::vector<int> build_truck(Model& m, int look) {
     int tyre = model_mat(m, ramp_of(0x0C0C10, 0x16161A, 0x202026, 0x30303A));
     int tyre2 = model_mat(m, ramp_of(0x060608, 0x0E0E12, 0x18181C, 0x26262C));
@@ -398,10 +415,10 @@ std::vector<int> build_truck(Model& m, int look) {
         // Box truck: tall white box with ribbed doors and a red stripe.
         int box = model_mat(m, 0xE8E8E2);
         int stripe = model_mat(m, 0xC83A30);
-        model_box(m, {0, 66, -30}, {52, 44, 92}, box);
-        model_box(m, {0, 40, -122.6f}, {52.4f, 4, 0.5f}, stripe);
+        rear_box(m, -47, 47, 22, 110, -122, 62, box);
+        rear_box(m, -47, 47, 36, 44, -123.1f, -122.1f, stripe);
         // Door seams stand clear of the doors, so no depth fight breaks them up.
-        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -124}, {1, 42, 1}, steel);
+        for (float px : {-23.0f, 0.0f, 23.0f}) rear_box(m, px - 1, px + 1, 24, 108, -125, -123, steel);
     } else if (look % 3 == 1) {
         // Tanker: a round polished tank with an orange band, seen end on: a bright disc
         // with a dark rim, a hazard plate and a ladder up its back.
@@ -436,10 +453,10 @@ std::vector<int> build_truck(Model& m, int look) {
         // Container: blue box with a few strong ribs, locking bars and a top rail.
         int cont = model_mat(m, 0x2C64B4, 0.12f);  // clear of a tone edge: no dither streaks
         int rib = model_mat(m, 0x4A82CC, 0.12f);
-        model_box(m, {0, 66, -30}, {52, 42, 92}, cont);
-        for (int i = -2; i <= 2; ++i) model_box(m, {i * 20.0f, 66, -124}, {2.4f, 40, 1}, rib);
-        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 62, -126}, {1.2f, 34, 1}, steel);
-        model_box(m, {0, 107, -124}, {52, 2, 1}, steel);
+        rear_box(m, -47, 47, 24, 108, -122, 62, cont);
+        for (int i = -2; i <= 2; ++i) rear_box(m, i * 18.0f - 2, i * 18.0f + 2, 26, 106, -125, -123, rib);
+        for (float sx : {-1.0f, 1.0f}) rear_box(m, sx * 9 - 1, sx * 9 + 1, 28, 96, -127, -125, steel);
+        rear_box(m, -47, 47, 105, 109, -125, -123, steel);
     }
     model_box(m, {0, 24, -131}, {46, 3, 2}, black);  // underrun guard
     for (float sx : {-1.0f, 1.0f}) {
@@ -460,7 +477,7 @@ void paint_traffic() {
         cars.push_back(std::move(b.frames[0]));
     }
     // The trailers are wide: a smaller scale keeps their sides inside the frame.
-    s.frame_w = 112; s.scale = 0.62f;
+    s.frame_w = 112; s.scale = trailer_scale; s.pitch = trailer_pitch; s.persp = trailer_persp;
     for (int look = 0; look < 3; ++look) {
         PoseBake b = bake_poses([look](Model& m, int) { return build_truck(m, look); }, s);
         trucks.push_back(std::move(b.frames[0]));
