@@ -281,7 +281,8 @@ std::vector<int> build_lambo(Model& m, int phase) {
     CarMats k = car_mats(m, c);
     car_base(m, c, k, phase);
     // A clean wedge: one dark engine cover, a body-coloured wing, thin lamp bars over a
-    // black diffuser with four pipes in it.
+    // black diffuser with a big pipe each side: at the size the car is drawn, two pipes
+    // side by side ran together into something like letters.
     model_box(m, {0, c.deck + 0.8f, -c.hl + 22}, {22, 1.2f, 14}, k.trim);
     model_box(m, {0, 13, -c.hl + 0.2f}, {30, 5, 1.4f}, k.black);
     tail_lamps(m, c, k, 20, 41, 22, 25);
@@ -289,11 +290,10 @@ std::vector<int> build_lambo(Model& m, int phase) {
     // flank runs on unbroken in paint.
     model_box(m, {0, c.deck + 8, -c.hl + 8}, {34, 1.5f, 5}, k.paint);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 24, c.deck + 4, -c.hl + 8}, {1.5f, 4, 2}, k.black);
-    for (float sx : {-1.0f, 1.0f})
-        for (float dx : {-3.0f, 3.0f}) {
-            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 4.6f}, {2, 1.8f, 1.6f}, k.chrome);
-            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 6.0f}, {1.1f, 0.9f, 0.4f}, k.black);
-        }
+    for (float sx : {-1.0f, 1.0f}) {
+        model_box(m, {sx * 15.5f, 10, -c.hl - 4.6f}, {3.4f, 2.6f, 1.6f}, k.chrome);
+        model_box(m, {sx * 15.5f, 10, -c.hl - 6.0f}, {1.6f, 1.1f, 0.4f}, k.black);
+    }
     return {k.lamp};
 }
 
