@@ -184,11 +184,13 @@ void tail_lamps(Model& m, const CarShape& c, const CarMats& k, float x0, float x
 }
 
 // A tail pipe set into the rear bumper: a chrome rim round a dark bore, so it reads as a
-// pipe and not as a block hanging under the car.
-void exhaust(Model& m, const CarShape& c, const CarMats& k, float x, float r = 2.4f) {
+// pipe and not as a block hanging under the car. The car is drawn at about three quarters
+// of its sprite size, which drops a column or row in four: a pipe any smaller, or two side
+// by side, loses a rim there and reads like a letter.
+void exhaust(Model& m, const CarShape& c, const CarMats& k, float x, float r = 3.2f) {
     const float y = c.sill + 3.5f, z = -c.hl - 3.5f;  // just proud of the bumper
-    model_box(m, {x, y, z}, {r, r * 0.8f, 1.6f}, k.chrome);
-    model_box(m, {x, y, z - 1.4f}, {r * 0.55f, r * 0.45f, 0.4f}, k.black);
+    model_box(m, {x, y, z}, {r, r * 0.78f, 1.6f}, k.chrome);
+    model_box(m, {x, y, z - 1.4f}, {r * 0.47f, r * 0.33f, 0.4f}, k.black);
 }
 
 std::vector<int> build_sport(Model& m, int phase) {
@@ -219,8 +221,7 @@ std::vector<int> build_green(Model& m, int phase) {
     model_box(m, {0, c.cab_h + 1, -66}, {30, 2, 5}, k.black);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.cab_h - 0.2f, -20}, {3, 0.6f, 30}, stripe);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.deck + 0.3f, -c.hl + 8}, {3, 0.6f, 7}, stripe);
-    exhaust(m, c, k, 18, 2.2f);
-    exhaust(m, c, k, 12.5f, 2.2f);
+    exhaust(m, c, k, 15.5f, 3);
     return {k.lamp};
 }
 
@@ -265,7 +266,7 @@ std::vector<int> build_dmc(Model& m, int phase) {
     int coil = model_mat(m, 0xD0A040);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 34, c.deck + 3, -c.hl + 20}, {5, 3, 10}, coil);
     model_box(m, {0, c.deck + 2, -c.hl + 16}, {16, 2, 6}, k.black);
-    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f, 2.8f);
+    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f, 3.4f);
     return {k.lamp};
 }
 
