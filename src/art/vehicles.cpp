@@ -128,6 +128,8 @@ struct CarShape {
     float cab_h = 52;    // roof height
     float cab_z0 = -44, cab_z1 = 30, roof_z0 = -22, roof_z1 = 12;
     float wheel_r = 14, wheel_hw = 8, wheel_x = 37;
+    float tuck_rear = 4, tuck_front = 6;  // how far the shoulder draws in at the deck
+    float nose_drop = 3;                  // how far the deck falls toward the nose
 };
 
 struct CarMats { int paint, lower, glass, trim, tyre, tyre2, rim, lamp, plate, chrome, black; };
@@ -160,8 +162,9 @@ void car_base(Model& m, const CarShape& c, const CarMats& k, int phase) {
                   V3{c.hw, c.belt, c.hl - 4}, V3{-c.hw, c.belt, c.hl - 4}}, k.lower);
     // Shoulder up to the deck, tapering in.
     model_hex(m, {V3{-c.hw, c.belt, -c.hl + 2}, V3{c.hw, c.belt, -c.hl + 2}, V3{c.hw, c.belt, c.hl - 4},
-                  V3{-c.hw, c.belt, c.hl - 4}, V3{-c.hw + 4, c.deck, -c.hl + 8}, V3{c.hw - 4, c.deck, -c.hl + 8},
-                  V3{c.hw - 6, c.deck - 3, c.hl - 12}, V3{-c.hw + 6, c.deck - 3, c.hl - 12}}, k.paint);
+                  V3{-c.hw, c.belt, c.hl - 4}, V3{-c.hw + c.tuck_rear, c.deck, -c.hl + 8},
+                  V3{c.hw - c.tuck_rear, c.deck, -c.hl + 8}, V3{c.hw - c.tuck_front, c.deck - c.nose_drop, c.hl - 12},
+                  V3{-c.hw + c.tuck_front, c.deck - c.nose_drop, c.hl - 12}}, k.paint);
     // Cabin: glass house with the roof in paint.
     float gh = c.cab_h - 3;
     model_hex(m, {V3{-c.cab_hw, c.deck, c.cab_z0}, V3{c.cab_hw, c.deck, c.cab_z0}, V3{c.cab_hw, c.deck, c.cab_z1},
@@ -181,11 +184,13 @@ void tail_lamps(Model& m, const CarShape& c, const CarMats& k, float x0, float x
 }
 
 // A tail pipe set into the rear bumper: a chrome rim round a dark bore, so it reads as a
-// pipe and not as a block hanging under the car.
-void exhaust(Model& m, const CarShape& c, const CarMats& k, float x, float r = 2.4f) {
+// pipe and not as a block hanging under the car. The car is drawn at about three quarters
+// of its sprite size, which drops a column or row in four: a pipe any smaller, or two side
+// by side, loses a rim there and reads like a letter.
+void exhaust(Model& m, const CarShape& c, const CarMats& k, float x, float r = 3.2f) {
     const float y = c.sill + 3.5f, z = -c.hl - 3.5f;  // just proud of the bumper
-    model_box(m, {x, y, z}, {r, r * 0.8f, 1.6f}, k.chrome);
-    model_box(m, {x, y, z - 1.4f}, {r * 0.55f, r * 0.45f, 0.4f}, k.black);
+    model_box(m, {x, y, z}, {r, r * 0.78f, 1.6f}, k.chrome);
+    model_box(m, {x, y, z - 1.4f}, {r * 0.47f, r * 0.33f, 0.4f}, k.black);
 }
 
 std::vector<int> build_sport(Model& m, int phase) {
@@ -216,8 +221,7 @@ std::vector<int> build_green(Model& m, int phase) {
     model_box(m, {0, c.cab_h + 1, -66}, {30, 2, 5}, k.black);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.cab_h - 0.2f, -20}, {3, 0.6f, 30}, stripe);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 8, c.deck + 0.3f, -c.hl + 8}, {3, 0.6f, 7}, stripe);
-    exhaust(m, c, k, 18, 2.2f);
-    exhaust(m, c, k, 12.5f, 2.2f);
+    exhaust(m, c, k, 15.5f, 3);
     return {k.lamp};
 }
 
@@ -262,7 +266,7 @@ std::vector<int> build_dmc(Model& m, int phase) {
     int coil = model_mat(m, 0xD0A040);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 34, c.deck + 3, -c.hl + 20}, {5, 3, 10}, coil);
     model_box(m, {0, c.deck + 2, -c.hl + 16}, {16, 2, 6}, k.black);
-    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f, 2.8f);
+    for (float sx : {-1.0f, 1.0f}) exhaust(m, c, k, sx * 15.5f, 3.4f);
     return {k.lamp};
 }
 
@@ -270,11 +274,16 @@ std::vector<int> build_lambo(Model& m, int phase) {
     CarShape c;
     c.paint = 0xF08C1C; c.lower = 0xD07414; c.trim = 0x1C1C22;
     c.hw = 43; c.deck = 27; c.belt = 22; c.sill = 6; c.cab_h = 43; c.cab_z0 = -30; c.roof_z0 = -4;
-    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22; c.wheel_r = 14; c.wheel_x = 35;
+    c.cab_z1 = 36; c.roof_z1 = 16; c.cab_hw = 31; c.cab_top_hw = 22;
+    // The deck is lower than the wheels of the other cars: slab sides and a flat hood close
+    // over slightly smaller, tucked-in wheels, so a turned car shows an orange flank with
+    // the tyres under it, and no tread pokes through the shoulder.
+    c.wheel_r = 12; c.wheel_x = 33.5f; c.tuck_rear = 1; c.tuck_front = 1; c.nose_drop = 1;
     CarMats k = car_mats(m, c);
     car_base(m, c, k, phase);
     // A clean wedge: one dark engine cover, a body-coloured wing, thin lamp bars over a
-    // black diffuser with four pipes in it.
+    // black diffuser with a big pipe each side: at the size the car is drawn, two pipes
+    // side by side ran together into something like letters.
     model_box(m, {0, c.deck + 0.8f, -c.hl + 22}, {22, 1.2f, 14}, k.trim);
     model_box(m, {0, 13, -c.hl + 0.2f}, {30, 5, 1.4f}, k.black);
     tail_lamps(m, c, k, 20, 41, 22, 25);
@@ -282,11 +291,10 @@ std::vector<int> build_lambo(Model& m, int phase) {
     // flank runs on unbroken in paint.
     model_box(m, {0, c.deck + 8, -c.hl + 8}, {34, 1.5f, 5}, k.paint);
     for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 24, c.deck + 4, -c.hl + 8}, {1.5f, 4, 2}, k.black);
-    for (float sx : {-1.0f, 1.0f})
-        for (float dx : {-3.0f, 3.0f}) {
-            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 4.6f}, {2, 1.8f, 1.6f}, k.chrome);
-            model_box(m, {sx * 15.5f + dx, 10, -c.hl - 6.0f}, {1.1f, 0.9f, 0.4f}, k.black);
-        }
+    for (float sx : {-1.0f, 1.0f}) {
+        model_box(m, {sx * 15.5f, 10, -c.hl - 4.6f}, {3.4f, 2.6f, 1.6f}, k.chrome);
+        model_box(m, {sx * 15.5f, 10, -c.hl - 6.0f}, {1.6f, 1.1f, 0.4f}, k.black);
+    }
     return {k.lamp};
 }
 
@@ -370,6 +378,23 @@ std::vector<int> build_traffic_car(Model& m, int look) {
     return {k.lamp};
 }
 
+// The trailers are baked from straight behind with this view. Their rear faces come close
+// enough for the perspective to splay upright lines a pixel or two toward the top, which
+// breaks a thin rib or seam into steps. rear_box lays a box out in pixel columns from the
+// sprite's centre line instead: its corners are placed so each upright edge falls on one
+// pixel boundary from top to bottom, and a rib is the same width all the way up.
+constexpr float trailer_scale = 0.62f, trailer_pitch = 11, trailer_persp = 420;
+
+void rear_box(Model& m, float px0, float px1, float y0, float y1, float z0, float z1, int mat) {
+    const float a = trailer_pitch * 3.14159265f / 180.0f, sp = std::sin(a), cp = std::cos(a);
+    // Units per pixel at (y, z) of the face toward the viewer; the back corners take the
+    // same x, so the sides run straight back and stay out of sight.
+    auto x_at = [&](float px, float y) { return px * (trailer_persp - y * sp + z0 * cp) / (trailer_persp * trailer_scale); };
+    model_hex(m, {V3{x_at(px0, y0), y0, z0}, V3{x_at(px1, y0), y0, z0}, V3{x_at(px1, y0), y0, z1},
+                  V3{x_at(px0, y0), y0, z1}, V3{x_at(px0, y1), y1, z0}, V3{x_at(px1, y1), y1, z0},
+                  V3{x_at(px1, y1), y1, z1}, V3{x_at(px0, y1), y1, z1}}, mat);
+}
+
 std::vector<int> build_truck(Model& m, int look) {
     int tyre = model_mat(m, ramp_of(0x0C0C10, 0x16161A, 0x202026, 0x30303A));
     int tyre2 = model_mat(m, ramp_of(0x060608, 0x0E0E12, 0x18181C, 0x26262C));
@@ -391,10 +416,10 @@ std::vector<int> build_truck(Model& m, int look) {
         // Box truck: tall white box with ribbed doors and a red stripe.
         int box = model_mat(m, 0xE8E8E2);
         int stripe = model_mat(m, 0xC83A30);
-        model_box(m, {0, 66, -30}, {52, 44, 92}, box);
-        model_box(m, {0, 40, -122.6f}, {52.4f, 4, 0.5f}, stripe);
+        rear_box(m, -47, 47, 22, 110, -122, 62, box);
+        rear_box(m, -47, 47, 36, 44, -123.1f, -122.1f, stripe);
         // Door seams stand clear of the doors, so no depth fight breaks them up.
-        for (float x : {-26.0f, 0.0f, 26.0f}) model_box(m, {x, 66, -124}, {1, 42, 1}, steel);
+        for (float px : {-23.0f, 0.0f, 23.0f}) rear_box(m, px - 1, px + 1, 24, 108, -125, -123, steel);
     } else if (look % 3 == 1) {
         // Tanker: a round polished tank with an orange band, seen end on: a bright disc
         // with a dark rim, a hazard plate and a ladder up its back.
@@ -429,10 +454,10 @@ std::vector<int> build_truck(Model& m, int look) {
         // Container: blue box with a few strong ribs, locking bars and a top rail.
         int cont = model_mat(m, 0x2C64B4, 0.12f);  // clear of a tone edge: no dither streaks
         int rib = model_mat(m, 0x4A82CC, 0.12f);
-        model_box(m, {0, 66, -30}, {52, 42, 92}, cont);
-        for (int i = -2; i <= 2; ++i) model_box(m, {i * 20.0f, 66, -124}, {2.4f, 40, 1}, rib);
-        for (float sx : {-1.0f, 1.0f}) model_box(m, {sx * 10, 62, -126}, {1.2f, 34, 1}, steel);
-        model_box(m, {0, 107, -124}, {52, 2, 1}, steel);
+        rear_box(m, -47, 47, 24, 108, -122, 62, cont);
+        for (int i = -2; i <= 2; ++i) rear_box(m, i * 18.0f - 2, i * 18.0f + 2, 26, 106, -125, -123, rib);
+        for (float sx : {-1.0f, 1.0f}) rear_box(m, sx * 9 - 1, sx * 9 + 1, 28, 96, -127, -125, steel);
+        rear_box(m, -47, 47, 105, 109, -125, -123, steel);
     }
     model_box(m, {0, 24, -131}, {46, 3, 2}, black);  // underrun guard
     for (float sx : {-1.0f, 1.0f}) {
@@ -453,7 +478,7 @@ void paint_traffic() {
         cars.push_back(std::move(b.frames[0]));
     }
     // The trailers are wide: a smaller scale keeps their sides inside the frame.
-    s.frame_w = 112; s.scale = 0.62f;
+    s.frame_w = 112; s.scale = trailer_scale; s.pitch = trailer_pitch; s.persp = trailer_persp;
     for (int look = 0; look < 3; ++look) {
         PoseBake b = bake_poses([look](Model& m, int) { return build_truck(m, look); }, s);
         trucks.push_back(std::move(b.frames[0]));
