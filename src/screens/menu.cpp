@@ -98,7 +98,10 @@ int menu_wheel(int sel, int n, int notches) {
 
 int menu_lr() { return (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0); }
 
-bool menu_over_row(const MenuMouse& m, double y, int pitch) { return m.in(8, y - 4, 312, y - 4 + pitch - 1); }
+bool menu_over_row(const MenuMouse& m, double y, int pitch) {
+    // Half open, so that a pointer between two whole pixels still falls on one row.
+    return m.in(8, y - 4, 312, y - 4 + pitch) && m.y < y - 4 + pitch;
+}
 
 void menu_cursor(bool hand) {
     const Cursor c = hand ? Cursor::hand : Cursor::arrow;
