@@ -44,7 +44,9 @@ struct ControlsScreen : Screen {
         mouse.take();
     }
 
-    static int row_top(int row) { return row < action_count ? first_y + pitch * row : row == row_restore ? restore_y : back_y; }
+    static int row_top(int row) {
+        return row < action_count ? first_y + pitch * row : row == row_restore ? restore_y : back_y;
+    }
     // Over an action row the band of its bar; over the two rows below, the kit's.
     bool over(int row) const {
         const int y = row_top(row);

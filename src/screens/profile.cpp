@@ -40,7 +40,8 @@ struct ProfileScreen : Screen {
 
     // BACK answers only down to the hint line below it.
     bool over(int row) const {
-        return row == 0 ? menu_over_row(mouse, menu_row_y(0)) : menu_over_row(mouse, back_y, menu_hint_y - (back_y - 4));
+        if (row == 0) return menu_over_row(mouse, menu_row_y(0));
+        return menu_over_row(mouse, back_y, menu_hint_y - (back_y - 4));
     }
 
     void step() override {
