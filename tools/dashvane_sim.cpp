@@ -126,11 +126,12 @@ void usage() {
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
-                 "                    [--startup-report] [--progress] [--screen awards|cheats] [--attract N]\n"
+                 "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "                    [--settings] [--window]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
-                 "  --screen opens that menu screen after start-up instead of the first screen\n"
+                 "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
+                 "    cheats, options, video, audio, controls, profile or help\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
@@ -283,9 +284,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!open_screen.empty()) {
-        if (open_screen == "awards") screen_open(awards_screen_create());
-        else if (open_screen == "cheats") screen_open(cheats_screen_create());
-        else { usage(); return 2; }
+        static const std::pair<const char*, std::unique_ptr<Screen> (*)()> menus[] = {
+            {"awards", awards_screen_create},   {"cheats", cheats_screen_create}, {"options", options_screen_create},
+            {"video", video_screen_create},     {"audio", audio_screen_create},   {"controls", controls_screen_create},
+            {"profile", profile_screen_create}, {"help", help_screen_create}};
+        std::unique_ptr<Screen> (*make)() = nullptr;
+        for (const auto& [id, create] : menus)
+            if (open_screen == id) make = create;
+        if (!make) {
+            usage();
+            return 2;
+        }
+        screen_open(make());
         screen_apply_pending();
     }
     net_tcp_port = lan_port;

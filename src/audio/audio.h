@@ -65,6 +65,9 @@ bool music_custom_active();
 // arrives (music_custom_tick and music_custom_advance pick it up), then holds the files in
 // shuffled order. The order is fixed by one draw from the game's generator made here.
 void music_custom_scan();
+// Whether the listing the last scan asked for has arrived (picking it up if it has): until
+// then an empty custom_files says nothing about the folder.
+bool music_custom_listed();
 // Blocks until the loader has answered everything asked of it so far (tests, tools).
 void music_custom_wait();
 // Start-up state of the player's music folder: none chosen, nothing loaded.

@@ -58,6 +58,7 @@ Inbox& inbox() {
 }
 
 uint32_t generation = 1;
+bool listed = true;           // the listing asked by the last scan has arrived (or none was asked)
 bool searching = false;       // a search is out for this generation
 int searching_from = -1;
 std::vector<std::string> searching_files;
@@ -103,6 +104,7 @@ void poll_listing() {
         l.swap(inbox().listing);
     }
     if (!l || l->gen != generation) return;
+    listed = true;
     custom_files = std::move(l->files);
     custom_idx = -1;
     dev_log("Eigene Musik: " + std::to_string(custom_files.size()) + " Dateien in " + custom_dir);
@@ -127,6 +129,11 @@ std::optional<Found> take_found() {
 
 bool music_custom_active() { return music_choice == 4 && !custom_files.empty(); }
 
+bool music_custom_listed() {
+    poll_listing();
+    return listed;
+}
+
 void music_custom_scan() {
     custom_files.clear();
     custom_idx = -1;
@@ -134,7 +141,8 @@ void music_custom_scan() {
     known_bad.clear();
     ++generation;
     searching = false;
-    if (custom_dir.empty()) return;
+    listed = custom_dir.empty();
+    if (listed) return;
     // The order is drawn from the game's generator here, on the game thread, so a run
     // makes the same draws whenever the loader finishes; the shuffle itself happens there.
     const uint32_t seed = uint32_t(rng_int(0x7FFFFFFF)) | 1u;
@@ -175,6 +183,7 @@ void music_custom_init() {
     custom_exhausted = false;
     known_bad.clear();
     ++generation;
+    listed = true;
     searching = false;
 }
 

@@ -25,7 +25,9 @@ constexpr size_t folder_max = 1024;  // bytes of a typed folder path
 constexpr Rgb col_label = 0x78DCFF, col_ok = 0x78FF96, col_bad = 0xFF786E, col_path = 0xC8D7F0;
 
 // What became of the last look at the music folder.
-enum class FolderState { unknown, none, missing, empty, unplayable, ok };
+// reading: the loader has not yet listed the folder (a scan of a saved folder at start-up
+// may still be out), so nothing can be said of its files.
+enum class FolderState { unknown, none, missing, reading, empty, unplayable, ok };
 
 // The state the open audio screen shows (audio_folder_status).
 FolderState shown_state = FolderState::unknown;
@@ -34,6 +36,7 @@ const char* state_key(FolderState f) {
     switch (f) {
     case FolderState::none: return "custom_none";
     case FolderState::missing: return "custom_missing";
+    case FolderState::reading: return "custom_reading";
     case FolderState::empty: return "custom_empty";
     case FolderState::unplayable: return "custom_unplayable";
     case FolderState::ok: return "custom_found";
@@ -55,6 +58,7 @@ struct AudioScreen : Screen {
     std::string field;        // the folder as typed so far
     FolderState folder = FolderState::unknown;
     double clock = 0;         // seconds, for the typing cursor
+    MenuMouse mouse;
 
     const char* name() const override { return "audio"; }
 
@@ -64,12 +68,29 @@ struct AudioScreen : Screen {
         field.clear();
         clock = 0;
         folder = music_choice == choice_custom ? folder_state() : FolderState::unknown;
+        mouse.take();
+    }
+
+    // The switches and BACK confirm; the choice and the volumes step while they can change.
+    static MenuClick click_kind(int row) {
+        switch (row) {
+        case row_choice:
+        case row_vol_music: return music_on ? MenuClick::step : MenuClick::none;
+        case row_vol_sfx: return sfx_on ? MenuClick::step : MenuClick::none;
+        default: return MenuClick::confirm;
+        }
+    }
+
+    // The folder line under the rows answers a click like ENTER on the own-music choice.
+    bool over_folder() const {
+        return music_on && music_choice == choice_custom && menu_over_row(mouse, folder_y);
     }
 
     // What the folder as last scanned gives: why nothing would play, if nothing would.
     static FolderState folder_state() {
         if (custom_dir.empty()) return FolderState::none;
         if (!file_dir_exists(custom_dir)) return FolderState::missing;
+        if (!music_custom_listed()) return FolderState::reading;
         return custom_files.empty() ? FolderState::empty : FolderState::ok;
     }
 
@@ -132,18 +153,31 @@ struct AudioScreen : Screen {
 
     void step() override {
         clock += 1.0 / 60;
+        if (folder == FolderState::reading) folder = folder_state();
         step_rows();
         shown_state = folder;
     }
 
     void step_rows() {
         if (typing) {
+            // The keyboard alone types: the mouse neither selects nor clicks meanwhile.
+            mouse.take();
+            menu_cursor(false);
             step_typing();
             return;
         }
         sel = menu_navigate(sel, row_count);
-        const int dir = (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0);
-        const bool hit = k_start_pressed;
+        const MenuListMouse ms = menu_list_mouse(
+            mouse, sel, row_count, [&](int i) { return menu_over_row(mouse, menu_row_y(i)); }, click_kind,
+            over_folder());
+        if (mouse.moved && over_folder()) sel = row_choice;
+        if (mouse.click && over_folder()) {
+            sel = row_choice;
+            start_typing();
+            return;
+        }
+        const int dir = ms.step != 0 ? ms.step : menu_lr();
+        const bool hit = k_start_pressed || ms.confirm;
         switch (sel) {
         case row_music:
             if (dir != 0 || hit) {
@@ -218,7 +252,8 @@ struct AudioScreen : Screen {
         if (folder == FolderState::unknown) return;
         std::string text = L(state_key(folder));
         if (folder == FolderState::ok) text += " " + std::to_string(custom_files.size());
-        draw_px_shadow(26, status_y, text, 1, folder == FolderState::ok ? col_ok : col_bad);
+        const Rgb c = folder == FolderState::ok ? col_ok : folder == FolderState::reading ? col_path : col_bad;
+        draw_px_shadow(26, status_y, text, 1, c);
     }
 
     void draw() override {

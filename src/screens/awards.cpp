@@ -15,6 +15,10 @@ std::unique_ptr<Screen> (*options_return_screen)() = title_screen_create;
 namespace {
 
 constexpr int row_top = 14, row_step = 24;
+// Name and description lines inside a row. A name at twice the font's size takes 16 of a
+// row's 24 lines with its shadow and the description 8 more, which leaves none between
+// them; both are drawn at the font's size, three clear lines apart.
+constexpr int name_dy = 2, desc_dy = 12;
 constexpr float trophy_scale = 0.7f;
 
 struct AwardsScreen : Screen {
@@ -54,9 +58,9 @@ struct AwardsScreen : Screen {
             if (won) gfx_rect(6, y - 1, 314, y + 22, 0xFFD25A, true);
             gfx_sprite(trophy, won ? i : award_count, 26, y + 21, trophy_scale, trophy_scale);
             const AwardDef d = size_t(i) < defs.size() ? defs[size_t(i)] : AwardDef{};
-            draw_px_shadow(48, y, d.name, 2, won ? 0xFFF0A0 : 0x8C96AF);
-            draw_px_shadow(308, y + 3, award_progress(i), 1, won ? 0x78FF96 : 0xA0ACC8, TextAlign::right);
-            draw_px_shadow(48, y + 15, d.desc, 1, won ? 0xC8D7F0 : 0x78829B);
+            draw_px_shadow(48, y + name_dy, d.name, 1, won ? 0xFFF0A0 : 0x8C96AF);
+            draw_px_shadow(308, y + name_dy, award_progress(i), 1, won ? 0x78FF96 : 0xA0ACC8, TextAlign::right);
+            draw_px_shadow(48, y + desc_dy, d.desc, 1, won ? 0xC8D7F0 : 0x78829B);
         }
         draw_px_shadow(160, 213, L("enter_back"), 1, 0xB4C3DC, TextAlign::centre);
     }

@@ -19,8 +19,9 @@ namespace {
 constexpr double dt = 1.0 / 60;
 constexpr int row_restore = action_count, row_back = action_count + 1, row_count = action_count + 2;
 constexpr int head_y = 26, first_y = 40, pitch = 14;  // the action rows sit tighter than a menu list
-constexpr int restore_y = first_y + pitch * action_count + 8, back_y = restore_y + 16;
+constexpr int restore_y = first_y + pitch * action_count + 6, back_y = restore_y + 16;  // bars clear of the hint
 constexpr int key_x = 200, pad_x = 272;                // column centres
+constexpr int cells_x = 164, cols_split = 236;          // the key cell from cells_x, the pad cell from the split
 constexpr Rgb col_head = 0x78DCFF, col_cell_sel = 0xFFC85A, col_cell = 0xFFFFFF;
 
 struct ControlsScreen : Screen {
@@ -29,6 +30,7 @@ struct ControlsScreen : Screen {
     bool capturing = false;
     double clock = 0;
     std::vector<std::string> labels;
+    MenuMouse mouse;
 
     const char* name() const override { return "controls"; }
 
@@ -39,6 +41,24 @@ struct ControlsScreen : Screen {
         clock = 0;
         input_lock = false;
         labels = action_names();
+        mouse.take();
+    }
+
+    static int row_top(int row) {
+        return row < action_count ? first_y + pitch * row : row == row_restore ? restore_y : back_y;
+    }
+    // Over an action row the band of its bar; over the two rows below, the kit's.
+    bool over(int row) const {
+        const int y = row_top(row);
+        return row < action_count ? mouse.in(8, y - 3, 312, y + pitch - 4) : menu_over_row(mouse, y, 16);
+    }
+    // The column of the cell under the pointer, -1 over the label.
+    int col_under() const { return mouse.x < cells_x ? -1 : mouse.x < cols_split ? 0 : 1; }
+
+    void set_col(int c) {
+        if (c < 0 || c == col) return;
+        col = c;
+        menu_sound_move();
     }
 
     void end_capture() {
@@ -71,18 +91,20 @@ struct ControlsScreen : Screen {
     void step() override {
         clock += dt;
         if (capturing) {
+            // Only a key or a button ends the wait: the mouse is read and let go.
+            mouse.take();
+            menu_cursor(false);
             capture();
             return;
         }
         sel = menu_navigate(sel, row_count);
-        if (sel < action_count) {
-            const int want = k_left_pressed ? 0 : k_right_pressed ? 1 : col;
-            if (want != col) {
-                col = want;
-                menu_sound_move();
-            }
-        }
-        if (k_start_pressed) {
+        const MenuListMouse ms = menu_list_mouse(
+            mouse, sel, row_count, [&](int i) { return over(i); }, [](int) { return MenuClick::confirm; });
+        // The pointer over a cell of the selected action picks that column; a click on the
+        // label rebinds the column already picked.
+        if (sel < action_count && ms.hover == sel && (mouse.moved || ms.confirm)) set_col(col_under());
+        if (sel < action_count) set_col(k_left_pressed ? 0 : k_right_pressed ? 1 : -1);
+        if (k_start_pressed || ms.confirm) {
             if (sel < action_count) {
                 // The capture reads keys from the next frame on, so the confirm key
                 // itself is not taken.

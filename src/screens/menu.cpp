@@ -65,7 +65,7 @@ int menu_row_at(int y, std::string_view label, std::string_view value, bool sele
 }
 
 int menu_row(int i, std::string_view label, std::string_view value, int sel, bool disabled, long value_colour) {
-    return menu_row_at(menu_row_top + menu_row_step * i, label, value, sel == i, disabled, value_colour);
+    return menu_row_at(menu_row_y(i), label, value, sel == i, disabled, value_colour);
 }
 
 void menu_hint(std::string_view first, std::string_view second) {
@@ -94,6 +94,13 @@ int menu_wheel(int sel, int n, int notches) {
     sel = ((sel - notches) % n + n) % n;
     menu_sound_move();
     return sel;
+}
+
+int menu_lr() { return (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0); }
+
+bool menu_over_row(const MenuMouse& m, double y, int pitch) {
+    // Half open, so that a pointer between two whole pixels still falls on one row.
+    return m.in(8, y - 4, 312, y - 4 + pitch) && m.y < y - 4 + pitch;
 }
 
 void menu_cursor(bool hand) {

@@ -31,6 +31,9 @@ constexpr int menu_row_top = 34;          // y of row 0 of a standard list
 constexpr int menu_row_step = 18;         // pixels between standard rows
 constexpr int menu_hint_y = 202;          // first hint line; the second is 10 lower
 
+// Text top of row i of a standard list.
+constexpr int menu_row_y(int i) { return menu_row_top + menu_row_step * i; }
+
 // Eight horizontal bands from top to bottom colour, each overlapping the next by a line.
 void menu_bg();
 void menu_bg(Rgb top, Rgb bottom);
@@ -74,6 +77,47 @@ void menu_cursor(bool hand);
 void menu_open(std::unique_ptr<Screen> s);
 // The wheel on a list: one entry per notch, wrapping, one snd_move when it moved.
 int menu_wheel(int sel, int n, int notches);
+// LEFT/RIGHT this frame: +1 right, -1 left, 0 both or neither.
+int menu_lr();
+
+// Whether the pointer is over the row whose text top is y, in a list whose rows lie pitch
+// pixels apart: the band from the selection bar's top (y - 4) one pitch down, across the
+// bar's width, so that neighbouring rows never share a pixel.
+bool menu_over_row(const MenuMouse& m, double y, int pitch = menu_row_step);
+
+// How a row answers a click. Switches and rows that open or leave confirm; a row whose
+// value only moves with LEFT/RIGHT (a volume, a size, a list to step through) steps it:
+// a click on the left half of the screen as LEFT, on the right half as RIGHT, the rule of
+// the pause menu's value rows. A row that cannot change now (greyed) does nothing.
+enum class MenuClick { none, confirm, step };
+
+// What the mouse did to a list in one step.
+struct MenuListMouse {
+    int hover = -1;        // the row under the pointer, -1 none
+    bool confirm = false;  // a click on a confirming row, which is now the selection
+    int step = 0;          // a click on a stepping row, now the selection: -1 left, +1 right
+};
+
+// The mouse on a list of n rows, once a step, after the keyboard's menu_navigate: polls m,
+// the wheel moves sel, a pointer that moved onto a row selects it, and the cursor is the
+// hand over a row that answers a click (or wherever the screen says, with hand_elsewhere).
+// over(i): the pointer is over row i; kind(i): how row i answers a click now.
+template <class Over, class Kind>
+MenuListMouse menu_list_mouse(MenuMouse& m, int& sel, int n, Over over, Kind kind, bool hand_elsewhere = false) {
+    MenuListMouse r;
+    m.poll();
+    sel = menu_wheel(sel, n, m.wheel);
+    for (int i = 0; i < n && r.hover < 0; ++i)
+        if (over(i)) r.hover = i;
+    if (m.moved && r.hover >= 0) sel = r.hover;
+    const MenuClick k = r.hover >= 0 ? kind(r.hover) : MenuClick::none;
+    menu_cursor(k != MenuClick::none || hand_elsewhere);
+    if (!m.click || k == MenuClick::none) return r;
+    sel = r.hover;
+    if (k == MenuClick::confirm) r.confirm = true;
+    else r.step = m.x < frame_w / 2.0 ? -1 : 1;
+    return r;
+}
 
 // The road behind the title and race setup screens: stage 0 of the current cup with ten
 // cars, the player's car (not drawn) driving itself at speed.

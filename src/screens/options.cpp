@@ -67,22 +67,18 @@ struct OptionsScreen : Screen {
     void step() override {
         const int n = int(rows.size());
         sel = menu_navigate(sel, n);
-        mouse.poll();
-        sel = menu_wheel(sel, n, mouse.wheel);
-        int hover = -1;
-        for (int i = 0; i < n; ++i)
-            if (mouse.in(8, row_y(i) - 4, 312, row_y(i) + 11)) hover = i;
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
+        const MenuListMouse ms = menu_list_mouse(
+            mouse, sel, n, [&](int i) { return menu_over_row(mouse, row_y(i), row_step); },
+            [&](int i) { return rows[size_t(i)] == OptRow::language ? MenuClick::step : MenuClick::confirm; });
         const OptRow r = rows[size_t(sel)];
         if (r == OptRow::language) {
-            const int d = (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0);
+            const int d = ms.step != 0 ? ms.step : menu_lr();
             if (d != 0) {
                 lang_apply((lang + d + lang_count) % lang_count);
                 menu_sound_move();
             }
         }
-        if (k_start_pressed || (mouse.click && hover >= 0)) confirm(r);
+        if (k_start_pressed || ms.confirm) confirm(r);
         else if (k_back_pressed) menu_open(title_screen_create());
     }
 

@@ -22,23 +22,33 @@ constexpr int goals_per_cup = 5;
 constexpr int goals_y = 54, cup_y = 65, cup_step = 14;
 constexpr int box_x = 180, box_w = 22, box_h = 11, box_gap = 4;
 constexpr int stats_head_y = 127, stats_y = 138, stats_step = 11, stats_col_w = 156, stats_value_dx = 142;
-constexpr int back_y = 192;
+constexpr int back_y = 186;  // its bar ends above the hint line
 constexpr Rgb col_name = 0x8CDCFF, col_head = 0x78DCFF, col_all = 0x78FF96, col_count = 0xC8D7F0;
 constexpr Rgb col_label = 0x96A5C3;
 
 struct ProfileScreen : Screen {
     int sel = 0;  // 0 the name, 1 back
+    MenuMouse mouse;
 
     const char* name() const override { return "profile"; }
 
     void create() override {
         sel = 0;
         input_lock = false;
+        mouse.take();
+    }
+
+    // BACK answers only down to the hint line below it.
+    bool over(int row) const {
+        if (row == 0) return menu_over_row(mouse, menu_row_y(0));
+        return menu_over_row(mouse, back_y, menu_hint_y - (back_y - 4));
     }
 
     void step() override {
         sel = menu_navigate(sel, 2);
-        if (k_start_pressed) {
+        const MenuListMouse ms =
+            menu_list_mouse(mouse, sel, 2, [&](int i) { return over(i); }, [](int) { return MenuClick::confirm; });
+        if (k_start_pressed || ms.confirm) {
             menu_sound_select();
             if (sel == 0) {
                 name_mode = 1;

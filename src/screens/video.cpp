@@ -20,6 +20,7 @@ enum class VidRow { size, fullscreen, filter, strength, back };
 struct VideoScreen : Screen {
     std::vector<VidRow> rows;
     int sel = 0;
+    MenuMouse mouse;
 
     const char* name() const override { return "video"; }
 
@@ -28,12 +29,28 @@ struct VideoScreen : Screen {
         // A browser page has no window to size.
         if (im_browser()) std::erase(rows, VidRow::size);
         sel = 0;
+        mouse.take();
+    }
+
+    // A switch, the filter list and BACK confirm; the size and the strength step, while
+    // they can change.
+    static MenuClick click_kind(VidRow r) {
+        switch (r) {
+        case VidRow::size: return fullscreen ? MenuClick::none : MenuClick::step;
+        case VidRow::strength: return filter == filter_none ? MenuClick::none : MenuClick::step;
+        case VidRow::filter: return MenuClick::step;
+        default: return MenuClick::confirm;
+        }
     }
 
     void step() override {
-        sel = menu_navigate(sel, int(rows.size()));
-        const int d = (k_right_pressed ? 1 : 0) - (k_left_pressed ? 1 : 0);
-        const bool hit = k_start_pressed;
+        const int n = int(rows.size());
+        sel = menu_navigate(sel, n);
+        const MenuListMouse ms = menu_list_mouse(
+            mouse, sel, n, [&](int i) { return menu_over_row(mouse, menu_row_y(i)); },
+            [&](int i) { return click_kind(rows[size_t(i)]); });
+        const int d = ms.step != 0 ? ms.step : menu_lr();
+        const bool hit = k_start_pressed || ms.confirm;
         switch (rows[size_t(sel)]) {
         case VidRow::size:
             if (!fullscreen && d != 0) {

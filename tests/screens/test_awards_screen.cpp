@@ -36,6 +36,27 @@ TEST_F(ScreensTest, AwardsScreenLightsWonRowsAndLeaves) {
     }
 }
 
+TEST_F(ScreensTest, AwardNamesStandClearOfTheirDescriptions) {
+    awards = {};
+    open(awards_screen_create());
+    play("", 2);
+    // In every row the lowest line of the name's colour lies at least two clear lines above
+    // the highest of the description's (locked rows: #8C96AF and #78829B).
+    for (int i = 0; i < award_count; ++i) {
+        const int top = 13 + 24 * i, bottom = top + 23;
+        int name_low = -1, desc_high = -1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 48; x < 300; ++x) {
+                const uint32_t p = pixel(x, y);
+                if (p == 0x8C96AF) name_low = y;
+                if (p == 0x78829B && desc_high < 0) desc_high = y;
+            }
+        ASSERT_GE(name_low, 0) << "row " << i;
+        ASSERT_GE(desc_high, 0) << "row " << i;
+        EXPECT_GE(desc_high - name_low, 3) << "row " << i;
+    }
+}
+
 TEST_F(ScreensTest, AwardToastShowsOverAnyScreenAndRunsOutThere) {
     open(awards_screen_create());
     play("", 2);

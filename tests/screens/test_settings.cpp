@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 
 #include "audio/audio.h"
+#include "audio/loader.h"
 #include "core/util.h"
 #include "driving/player.h"
 #include "input/input.h"
@@ -209,6 +211,30 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
     play("0 tap DOWN\n2 tap ENTER\n4 type /elsewhere\n6 tap ESC\n", 8);
     EXPECT_EQ(custom_dir, before);
     EXPECT_EQ(current(), "audio");
+}
+
+TEST_F(ScreensTest, AudioScreenWaitsForTheListingOfASavedFolder) {
+    const std::string good = test_save_dir("music_listing") + "good";
+    std::filesystem::create_directories(good);
+    const std::vector<uint8_t> wav = wav_encode(std::vector<int16_t>(4410, 1000), 1, 22050);
+    ASSERT_TRUE(file_write_atomic(good + "/tone.wav", std::string(wav.begin(), wav.end())));
+    // The folder comes from the save file and the loader is still busy when the screen
+    // opens: its files are not known yet, so it is not called empty.
+    std::promise<void> go;
+    std::shared_future<void> gate = go.get_future().share();
+    loader_post([gate] { gate.wait(); });
+    music_on = true;
+    music_choice = 4;
+    custom_dir = good;
+    music_custom_scan();
+    open(audio_screen_create());
+    play("", 3);
+    EXPECT_EQ(audio_folder_status(), "custom_reading");
+    go.set_value();
+    music_custom_wait();
+    play("", 2);
+    EXPECT_EQ(audio_folder_status(), "custom_found");
+    EXPECT_EQ(custom_files.size(), 1u);
 }
 
 TEST_F(ScreensTest, ControlsRebindCaptureCancelAndRestore) {
