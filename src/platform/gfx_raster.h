@@ -128,18 +128,31 @@ void gfx_missing_box(float x, float y);
 // Sprite store side (sprites.cpp): true the first time a sprite without art is drawn,
 // so the error is logged once per name.
 bool sprite_note_missing(int id);
-// Per source row of a frame: the first and one past the last pixel with alpha > 0
-// (first == end for a fully transparent row), and the longest run of fully opaque
-// pixels inside it, which plain draws copy without blending. Null without the frame.
 // A stretch of one sprite row worth drawing: copy (every pixel opaque) or blend (the rest,
 // clear pixels included). Clear stretches of a few pixels or more are left out.
 struct SpriteRun { uint16_t x0, x1; bool copy; };
+// Per source row of a frame: the first and one past the last pixel with alpha > 0
+// (first == end for a fully transparent row), the longest run of fully opaque pixels
+// inside it, which plain draws copy without blending, and the row's stretches.
 struct SpriteRowSpan {
     uint16_t first, end, solid_first, solid_end;
     uint16_t nruns;
     const SpriteRun* runs;  // nruns stretches, left to right
 };
-const SpriteRowSpan* sprite_frame_rows(int id, int frame);
-// The frame at 1 / 2^level of its size (level >= 1) and its rows; null when the sprite has
-// no such level (a small frame, or no art).
-const Image* sprite_frame_level(int id, int frame, int level, const SpriteRowSpan*& rows);
+// One frame at one size, as a draw reads it: its pixels (w x h, rows contiguous) and rows.
+struct SpriteView {
+    const uint32_t* px = nullptr;
+    const SpriteRowSpan* rows = nullptr;
+    int w = 0, h = 0;
+};
+// A frame with its copies at 1 / 2^k of its size for drawing it small (level[k], k < levels;
+// level[0] is the frame itself): reading every 2^k-th pixel of a large frame costs a cache
+// miss per pixel, reading a small copy costs few. Kept together, so a draw's look-up
+// touches one or two cache lines.
+constexpr int sprite_max_level = 4;  // down to a sixteenth
+struct SpriteFrameDraw {
+    SpriteView level[sprite_max_level + 1];
+    int levels = 0;
+};
+// The frame taken modulo the count, ready to draw; null without art.
+const SpriteFrameDraw* sprite_frame_draw(int id, int frame);

@@ -21,14 +21,10 @@ Font g_font;
 std::vector<int> g_bad_ids_logged;  // ids that were never registered, logged once each
 constexpr size_t max_bad_ids_logged = 64;
 
-bool image_ok(const Image* img) {
-    return img && img->w > 0 && img->h > 0 && img->px.size() == size_t(img->w) * size_t(img->h);
-}
-
 // The frame to draw, or null after drawing the missing-art box and logging it once.
-const Image* frame_or_box(int spr, int frame, float x, float y) {
-    const Image* img = sprite_frame(spr, frame);
-    if (image_ok(img)) return img;
+const SpriteFrameDraw* frame_or_box(int spr, int frame, float x, float y) {
+    const SpriteFrameDraw* fd = sprite_frame_draw(spr, frame);
+    if (fd) return fd;
     if (spr >= 0 && spr < sprite_count()) {
         if (sprite_note_missing(spr)) std::fprintf(stderr, "gfx: sprite '%s' has no art\n", sprite_name(spr).c_str());
     } else if (std::find(g_bad_ids_logged.begin(), g_bad_ids_logged.end(), spr) == g_bad_ids_logged.end() &&
@@ -72,8 +68,9 @@ inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
 // target pixel takes the source pixel under its centre.
-void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows, double u0, double v0, double u1,
-               double v1, double X, double Y, double sx, double sy, const GfxPaint& p) {
+void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0, double u1, double v1, double X,
+               double Y, double sx, double sy, const GfxPaint& p) {
+    const SpriteRowSpan* const rows = img.rows;
     if (!rows || p.alpha == 0 || sx == 0 || sy == 0) return;
     // Parts reaching outside the frame draw only what exists, in place.
     if (u0 < 0) { X -= u0 * sx; u0 = 0; }
@@ -140,7 +137,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     const bool repeat = std::fabs(sy) > 1;
     for (int y = y0; by_runs && y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
         const bool fresh = v != cached_v;
         cached_v = v;
         const SpriteRowSpan& rs = rows[v];
@@ -165,7 +162,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     if (by_runs) return;
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
         if (v != cached_v) {
             // Only the columns that reach the row's visible pixels are touched; its
             // opaque run is copied when nothing changes the pixels on the way.
@@ -205,27 +202,18 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
 }
 
 // A frame drawn at scale s (either axis) reads from its smallest level that still gives
-// every target pixel a pixel of its own: f = 2^level, with s x f <= 1. Returns the image
-// to read, with its rows, and f.
-const Image* frame_for_scale(int spr, int frame, const Image* img, double sx, double sy,
-                             const SpriteRowSpan*& rows, int& f) {
-    rows = sprite_frame_rows(spr, frame);
-    f = 1;
+// every target pixel a pixel of its own: f = 2^level, with s x f <= 1. Returns that level
+// and sets f.
+const SpriteView& level_for_scale(const SpriteFrameDraw& fd, double sx, double sy, int& f) {
     const double s = std::min(std::fabs(sx), std::fabs(sy));
-    const Image* out = img;
-    for (int level = 1; s * double(1 << level) <= 1; ++level) {
-        const SpriteRowSpan* r = nullptr;
-        const Image* lv = sprite_frame_level(spr, frame, level, r);
-        if (!lv) break;
-        out = lv;
-        rows = r;
-        f = 1 << level;
-    }
-    return out;
+    int k = 0;
+    while (k + 1 < fd.levels && s * double(2 << k) <= 1) ++k;
+    f = 1 << k;
+    return fd.level[k];
 }
 
 // The general path: any rotation, each target pixel mapped back into the frame.
-void blit_rotated(const Image& img, double ox, double oy, double x, double y, double xs, double ys,
+void blit_rotated(const SpriteView& img, double ox, double oy, double x, double y, double xs, double ys,
                   double deg, const GfxPaint& p) {
     GfxSurface s;
     if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
@@ -268,7 +256,7 @@ inline int wrap_index(double u, int n) {
 
 // Tiles the target (or the band of one tile's height when !wrap_y) with the frame, one
 // tile's top-left corner at (x, y).
-void blit_tiled(const Image& img, double x, double y, double xs, double ys, bool wrap_y, const GfxPaint& p) {
+void blit_tiled(const SpriteView& img, double x, double y, double xs, double ys, bool wrap_y, const GfxPaint& p) {
     GfxSurface s;
     if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
     int y0 = s.cy0, y1 = s.cy1;
@@ -286,7 +274,7 @@ void blit_tiled(const Image& img, double x, double y, double xs, double ys, bool
         double vv = (py + 0.5 - y) / ys;
         int v = wrap_y ? wrap_index(vv, img.h) : std::clamp(int(std::floor(vv)), 0, img.h - 1);
         if (v != cached_v) {
-            const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
             for (int i = 0; i < n; ++i) row[i] = srow[map[i]];
             cached_v = v;
         }
@@ -360,8 +348,9 @@ void gfx_missing_box(float x, float y) {
 
 void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float rot, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys, rot)) return;
-    const Image* img = frame_or_box(spr, frame, x, y);
-    if (!img) return;
+    const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y);
+    if (!fd) return;
+    const SpriteView& img = fd->level[0];
     const GfxPaint p = gfx_paint(alpha, tint);
     const double ox = sprite_origin_x(spr), oy = sprite_origin_y(spr);
     double r = rot == 0 ? 0.0 : std::fmod(double(rot), 360.0);
@@ -369,42 +358,41 @@ void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float 
     double sx = xs, sy = ys;
     if (r == 180) { sx = -sx; sy = -sy; r = 0; }  // a half turn is a mirror on both axes
     if (r != 0) {
-        blit_rotated(*img, ox, oy, x, y, sx, sy, r, p);
+        blit_rotated(img, ox, oy, x, y, sx, sy, r, p);
         return;
     }
     GfxSurface s;
     if (!gfx_surface(s)) return;
-    const SpriteRowSpan* rows = nullptr;
     int f = 1;
-    const Image* use = frame_for_scale(spr, frame, img, sx, sy, rows, f);
+    const SpriteView& use = level_for_scale(*fd, sx, sy, f);
     // The level covers the same area: its pixels are f times the size.
-    blit_axis(s, *use, rows, 0, 0, double(img->w) / f, double(img->h) / f, x - ox * sx, y - oy * sy, sx * f,
-              sy * f, p);
+    blit_axis(s, use, 0, 0, double(img.w) / f, double(img.h) / f, x - ox * sx, y - oy * sy, sx * f, sy * f, p);
 }
 
 void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h, float x, float y, float xs,
                      float ys, Rgb tint, float alpha) {
     if (!finite(left, top, w, h, x, y, xs, ys)) return;
-    const Image* img = frame_or_box(spr, frame, x, y);
-    if (!img || w <= 0 || h <= 0) return;
+    const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y);
+    if (!fd || w <= 0 || h <= 0) return;
     GfxSurface s;
     if (!gfx_surface(s)) return;
-    const SpriteRowSpan* rows = nullptr;
     int f = 1;
-    const Image* use = frame_for_scale(spr, frame, img, xs, ys, rows, f);
+    const SpriteView& use = level_for_scale(*fd, xs, ys, f);
     const double k = 1.0 / f;
-    blit_axis(s, *use, rows, left * k, top * k, (double(left) + w) * k, (double(top) + h) * k, x, y, double(xs) * f,
+    blit_axis(s, use, left * k, top * k, (double(left) + w) * k, (double(top) + h) * k, x, y, double(xs) * f,
               double(ys) * f, gfx_paint(alpha, tint));
 }
 
 void gfx_sprite_tiled(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys)) return;
-    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, true, gfx_paint(alpha, tint));
+    if (const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y))
+        blit_tiled(fd->level[0], x, y, xs, ys, true, gfx_paint(alpha, tint));
 }
 
 void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys)) return;
-    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, false, gfx_paint(alpha, tint));
+    if (const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y))
+        blit_tiled(fd->level[0], x, y, xs, ys, false, gfx_paint(alpha, tint));
 }
 
 // ---- bitmap font -------------------------------------------------------------------
@@ -425,8 +413,7 @@ void gfx_font_set(int spr, std::string_view map_utf8, int advance) {
 
 void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c, float alpha, TextAlign halign) {
     if (!finite(x, y, xs, ys) || text.empty()) return;
-    const Image* first = frame_or_box(g_font.spr, 0, x, y);
-    if (!first) return;
+    if (!frame_or_box(g_font.spr, 0, x, y)) return;
     const double adv = double(g_font.advance) * xs;
     const double width = adv * utf8_count(text);
     const double x0 = x - (halign == TextAlign::centre ? width / 2 : halign == TextAlign::right ? width : 0);
@@ -437,9 +424,10 @@ void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c
     for (size_t i = 0; i < text.size(); ++k) {
         int f = glyph_frame(utf8_next(text, i));
         if (f < 0 || f >= sprite_frames(g_font.spr)) continue;
-        const Image* img = sprite_frame(g_font.spr, f);
-        if (!image_ok(img)) continue;
-        blit_axis(s, *img, sprite_frame_rows(g_font.spr, f), 0, 0, img->w, img->h, x0 + k * adv, y, xs, ys, p);
+        const SpriteFrameDraw* fd = sprite_frame_draw(g_font.spr, f);
+        if (!fd) continue;
+        const SpriteView& img = fd->level[0];
+        blit_axis(s, img, 0, 0, img.w, img.h, x0 + k * adv, y, xs, ys, p);
     }
 }
 
