@@ -51,17 +51,24 @@ inline FixedStep fixed_step(double start, double step) {
 }
 
 // out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
-// gather was tried: slower than this on the machines we run.)
+// gather was tried: slower than this on the machines we run.) The last group of a run
+// that does not divide by four overlaps the one before it and writes its shared pixels
+// again, the same: no pixel-by-pixel tail, whose varying length the branch predictor
+// keeps getting wrong.
+inline void gather4(uint32_t* out, const uint32_t* src, const int32_t* map, int i) {
+    const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
+    out[i] = p0;
+    out[i + 1] = p1;
+    out[i + 2] = p2;
+    out[i + 3] = p3;
+}
 inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
-    int i = a;
-    for (; i + 4 <= b; i += 4) {
-        const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
-        out[i] = p0;
-        out[i + 1] = p1;
-        out[i + 2] = p2;
-        out[i + 3] = p3;
+    if (b - a >= 4) {
+        for (int i = a; i + 4 < b; i += 4) gather4(out, src, map, i);
+        gather4(out, src, map, b - 4);
+        return;
     }
-    for (; i < b; ++i) out[i] = src[map[i]];
+    for (int i = a; i < b; ++i) out[i] = src[map[i]];
 }
 
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
@@ -102,16 +109,20 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const int base = map[0];
     if (contiguous) {
         // Column c lands on c - base: nothing to look up.
-    } else if (sx > 0) {
-        int c = ulo;
-        for (int i = 0; i < n; ++i)
-            for (; c <= map[i]; ++c) cols[c - ulo] = i;
-        for (; c <= uhi + 1; ++c) cols[c - ulo] = n;
     } else {
-        int c = uhi + 1;
-        for (int i = 0; i < n; ++i)
-            for (; c > map[i]; --c) cols[c - ulo] = i;
-        for (; c >= ulo; --c) cols[c - ulo] = n;
+        // Counted, not searched: cols[c] is how many target columns lie before source
+        // column c (mirrored: at or right of it). Searching column by column took a branch
+        // per target column whose outcome follows the scale's fraction, and so was
+        // mispredicted half the time.
+        const int w = uhi - ulo + 2;  // c = ulo .. uhi + 1
+        std::fill_n(cols, w, 0);
+        if (sx > 0) {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo + 1];
+            for (int c = 1; c < w; ++c) cols[c] += cols[c - 1];
+        } else {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo];
+            for (int c = w - 2; c >= 0; --c) cols[c] += cols[c + 1];
+        }
     }
     auto target_range = [&](int a, int b, int& r0, int& r1) {
         a = std::clamp(a, ulo, uhi + 1);
