@@ -45,9 +45,7 @@ inline uint32_t over_opaque(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
 }
 
 #if defined(__SSE2__)
-inline __m128i div255_16(__m128i x) {  // (x + 128) * 257 >> 16 is x / 255 rounded for x <= 65025
-    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
+inline __m128i div255_16(__m128i x) { return gfx_div255_16(x); }
 // The first k (1..3) pixels at p, the other lanes zero, and the way back: no access
 // beyond pixel k - 1.
 inline __m128i load_part(const uint32_t* p, int k) {
@@ -62,9 +60,6 @@ inline void store_part(uint32_t* p, __m128i v, int k) {
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
     if (k == 3) p[2] = uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
-}
-inline __m128i alpha_lanes(__m128i px16) {  // broadcast each pixel's alpha over its 4 lanes
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 #endif
 
@@ -84,10 +79,7 @@ inline void span_pixels_opaque(uint32_t* d, int n, const GfxPaint& p, [[maybe_un
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i ff = _mm_set1_epi16(255);
-    const __m128i ca16 = _mm_set1_epi16(short(ca));
-    const short tr = short((p.tint >> 16) & 255), tg = short((p.tint >> 8) & 255), tb = short(p.tint & 255);
-    const __m128i tint16 = _mm_set_epi16(255, tr, tg, tb, 255, tr, tg, tb);
+    const GfxBlend4 blend(p);
     // k pixels from dp on: 4, or the last one to three of the span.
     auto step = [&](uint32_t* dp, int at, int k) {
         __m128i sv = k == 4 ? src4(at) : srck(at, k);
@@ -107,27 +99,7 @@ inline void span_pixels_opaque(uint32_t* d, int n, const GfxPaint& p, [[maybe_un
                 return;
             }
         }
-        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
-        if (tinted) {
-            slo = div255_16(_mm_mullo_epi16(slo, tint16));
-            shi = div255_16(_mm_mullo_epi16(shi, tint16));
-        }
-        __m128i alo = alpha_lanes(slo), ahi = alpha_lanes(shi);
-        if (ca != 255) {
-            alo = div255_16(_mm_mullo_epi16(alo, ca16));
-            ahi = div255_16(_mm_mullo_epi16(ahi, ca16));
-        }
-        if (p.add) {
-            __m128i clo = div255_16(_mm_mullo_epi16(slo, alo));
-            __m128i chi = div255_16(_mm_mullo_epi16(shi, ahi));
-            out = _mm_adds_epu8(dv, _mm_packus_epi16(clo, chi));
-        } else {
-            __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
-            __m128i rlo = div255_16(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(ff, alo))));
-            __m128i rhi = div255_16(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(ff, ahi))));
-            out = _mm_packus_epi16(rlo, rhi);
-        }
-        out = _mm_or_si128(out, amask);
+        out = blend(sv, dv);
         if (k == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
         else store_part(dp, out, k);
     };

@@ -102,6 +102,40 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
+#if defined(__SSE2__)
+    // A draw a few pixels wide (most scenery in the distance): every row in one to four
+    // groups of four, blended whole. Opaque and clear pixels come out of the blend exactly,
+    // so the stretch bookkeeping and its hard-to-predict branches are left out; the last
+    // group may reach past the draw's right edge, into pixels it writes back unchanged.
+    const int groups = (n + 3) >> 2;
+    if (!p.dst_alpha && !contiguous && groups <= 4 && x0 + 4 * groups <= s.w) {
+        for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
+        const GfxBlend4 blend(p);
+        const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+        __m128i past[4];  // lanes right of the draw
+        for (int g = 0; g < groups; ++g)
+            past[g] = _mm_cmpgt_epi32(_mm_add_epi32(_mm_set1_epi32(4 * g), _mm_set_epi32(3, 2, 1, 0)),
+                                      _mm_set1_epi32(n - 1));
+        const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
+        for (int y = y0; y < y1; ++y) {
+            const int v = std::clamp(cv.index(y - y0), vlo, vhi);
+            if (rows[v].first >= rows[v].end) continue;  // a clear row
+            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
+            uint32_t* d = s.row(y) + x0;
+            for (int g = 0; g < groups; ++g) {
+                const int32_t* m = map + 4 * g;
+                const __m128i sv = _mm_set_epi32(int(srow[m[3]]), int(srow[m[2]]), int(srow[m[1]]), int(srow[m[0]]));
+                __m128i* dp = reinterpret_cast<__m128i*>(d + 4 * g);
+                const __m128i dv = _mm_loadu_si128(dp);
+                // Clear source pixels and lanes past the edge keep the target.
+                const __m128i keep = _mm_or_si128(past[g], _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero));
+                _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, blend(sv, dv))));
+            }
+        }
+        return;
+    }
+#endif
+
     // Where each source column begins among the target columns: cols[c] is the first
     // i whose column is at or right of c (mirrored: left of c), so the target range of
     // source columns [a, b) is found without a search.
