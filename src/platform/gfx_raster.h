@@ -189,10 +189,13 @@ struct SpriteRowSpan {
     const SpriteRun* runs;  // nruns stretches, left to right
 };
 // One frame at one size, as a draw reads it: its pixels (w x h, rows contiguous) and rows.
+// Binary: every pixel fully opaque or fully clear (pixel art mostly is), so a plain draw
+// is a select, no blend.
 struct SpriteView {
     const uint32_t* px = nullptr;
     const SpriteRowSpan* rows = nullptr;
     int w = 0, h = 0;
+    bool binary = false;
 };
 // A frame with its copies at 1 / 2^k of its size for drawing it small (level[k], k < levels;
 // level[0] is the frame itself): reading every 2^k-th pixel of a large frame costs a cache

@@ -111,6 +111,8 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     if (!p.dst_alpha && !contiguous && groups <= 4 && x0 + 4 * groups <= s.w) {
         for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
         const GfxBlend4 blend(p);
+        // Binary art under a plain paint: the source pixel itself wherever it is not clear.
+        const bool select = plain && img.binary;
         const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
         __m128i past[4];  // lanes right of the draw
         for (int g = 0; g < groups; ++g)
@@ -129,7 +131,8 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
                 const __m128i dv = _mm_loadu_si128(dp);
                 // Clear source pixels and lanes past the edge keep the target.
                 const __m128i keep = _mm_or_si128(past[g], _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero));
-                _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, blend(sv, dv))));
+                const __m128i put = select ? sv : blend(sv, dv);
+                _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, put)));
             }
         }
         return;

@@ -199,16 +199,21 @@ SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why) {
             art->levels[i].push_back(std::move(lv));
         }
     art->frames = std::move(frames);
+    auto binary = [](const Image& img) {
+        for (uint32_t px : img.px)
+            if ((px >> 24) != 0 && (px >> 24) != 255) return false;
+        return true;
+    };
     // Pointers only now: nothing above moves any more.
     art->draw.resize(art->frames.size());
     for (size_t i = 0; i < art->frames.size(); ++i) {
         SpriteFrameDraw& d = art->draw[i];
         const Image& f = art->frames[i];
-        d.level[0] = {f.px.data(), art->rows[i].data(), f.w, f.h};
+        d.level[0] = {f.px.data(), art->rows[i].data(), f.w, f.h, binary(f)};
         d.levels = 1 + int(art->levels[i].size());
         for (size_t k = 0; k < art->levels[i].size(); ++k) {
             const SpriteLevel& lv = art->levels[i][k];
-            d.level[k + 1] = {lv.img.px.data(), lv.rows.data(), lv.img.w, lv.img.h};
+            d.level[k + 1] = {lv.img.px.data(), lv.rows.data(), lv.img.w, lv.img.h, binary(lv.img)};
         }
     }
     return art;

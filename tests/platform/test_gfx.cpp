@@ -347,14 +347,15 @@ TEST_F(Gfx, UnscaledRowsMatchTheMirroredGeneralPath) {
 // every case checks the whole frame, so a pixel written outside the draw or its clip shows.
 TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
     auto div255 = [](int x) { return int(std::floor(x / 255.0 + 0.5)); };
-    // Every alpha kind in every column phase: clear, opaque, half and faint.
-    auto art = [](int w, int h) {
+    // Every alpha kind in every column phase: clear, opaque, half and faint; or, as pixel
+    // art mostly is, only clear and opaque (drawn by a select, not a blend).
+    auto art = [](int w, int h, bool binary) {
         Image img;
         img.resize(w, h);
         const uint32_t alpha[8] = {0, 255, 255, 128, 255, 0, 64, 255};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                img.at(x, y) = alpha[(x + 3 * y) % 8] << 24 | uint32_t(x * 37 + y * 11) % 256 << 16 |
+                img.at(x, y) = (binary ? alpha[(x + 3 * y) % 8] / 128 % 2 * 255 : alpha[(x + 3 * y) % 8]) << 24 | uint32_t(x * 37 + y * 11) % 256 << 16 |
                                uint32_t(x * 5 + 90) % 256 << 8 | uint32_t(y * 41 + x) % 256;
         return img;
     };
@@ -367,6 +368,7 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         float alpha;
         bool add;
         int clip_right;     // scissor's right edge (exclusive)
+        bool binary = false;
     };
     const Case cases[] = {
         {"narrow", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
@@ -379,6 +381,10 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         {"narrow, faded and tinted", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0x80C040, 0.5f, false, 320},
         {"narrow, additive", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.75f, true, 320},
         {"narrow, enlarged", 8, 4, 40.1f, 20.1f, 1.75f, 2.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow binary", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"narrow binary mirrored, clip through it", 16, 8, 50.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 45, true},
+        {"narrow binary, faded", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
+        {"wide binary", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
         {"wider", 40, 8, 30.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
         {"wider mirrored, clipped", 40, 8, 70.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 55},
         {"wide", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
@@ -388,7 +394,7 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sprite_reset();
-        const Image img = art(c.w, c.h);
+        const Image img = art(c.w, c.h, c.binary);
         const int id = sprite_add("spr_ref", {img}, 0, 0);
         Image& f = gfx_frame();
         for (int y = 0; y < f.h; ++y)
