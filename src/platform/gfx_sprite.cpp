@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -48,6 +49,29 @@ inline FixedStep fixed_step(double start, double step) {
     double a = std::clamp(start * one, -lim, lim), s = std::clamp(step * one, -lim, lim);
     int64_t ai = int64_t(a);
     return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
+}
+
+// map[i] = the source column of target column i, i in [0, n): floor(start + i * step) in
+// 32.32 fixed point, four at a time (the whole part of a 64-bit value is its upper half),
+// then kept inside [lo, hi]. The columns run one way, so only a few at either end can
+// fall outside (rounding at the draw's edges). Writes up to map[n + 2].
+inline void fill_map(int32_t* map, int n, const FixedStep& c, int lo, int hi) {
+#if defined(__SSE2__)
+    // Unsigned: lanes past n may wrap (a huge step belongs to a draw one pixel wide).
+    const uint64_t at = uint64_t(c.at), st = uint64_t(c.step);
+    __m128i a = _mm_set_epi64x(int64_t(at + st), int64_t(at)), b = _mm_set_epi64x(int64_t(at + 3 * st), int64_t(at + 2 * st));
+    const __m128i step4 = _mm_set1_epi64x(int64_t(4 * st));
+    for (int i = 0; i < n; i += 4) {
+        const __m128i hi_a = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 3, 1)), hi_b = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi64(hi_a, hi_b));
+        a = _mm_add_epi64(a, step4);
+        b = _mm_add_epi64(b, step4);
+    }
+#else
+    for (int i = 0; i < n; ++i) map[i] = c.index(i);
+#endif
+    for (int i = 0; i < n && (map[i] < lo || map[i] > hi); ++i) map[i] = std::clamp(map[i], lo, hi);
+    for (int i = n - 1; i >= 0 && (map[i] < lo || map[i] > hi); --i) map[i] = std::clamp(map[i], lo, hi);
 }
 
 // out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
@@ -98,7 +122,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     int32_t* map = gfx_scratch_map();
     const double ix = 1.0 / sx, iy = 1.0 / sy;
     const FixedStep cu = fixed_step(u0 + (x0 + 0.5 - X) * ix, ix);
-    for (int i = 0; i < n; ++i) map[i] = std::clamp(cu.index(i), ulo, uhi);
+    fill_map(map, n, cu, ulo, uhi);
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
@@ -254,8 +278,11 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
 // and sets f.
 const SpriteView& level_for_scale(const SpriteFrameDraw& fd, double sx, double sy, int& f) {
     const double s = std::min(std::fabs(sx), std::fabs(sy));
-    int k = 0;
-    while (k + 1 < fd.levels && s * double(2 << k) <= 1) ++k;
+    // s = m x 2^e, 1 <= m < 2: s x 2^k <= 1 holds up to k = -e, or -e - 1 when m > 1.
+    uint64_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    const int e = int((bits >> 52) & 0x7FF) - 1023;
+    const int k = std::clamp((bits & ((uint64_t(1) << 52) - 1)) == 0 ? -e : -e - 1, 0, fd.levels - 1);
     f = 1 << k;
     return fd.level[k];
 }
