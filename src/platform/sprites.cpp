@@ -65,13 +65,16 @@ constexpr int gap_min = 4, copy_min = 8;
 
 void row_runs(const uint32_t* r, int f, int e, std::vector<SpriteRun>& out) {
     auto alpha = [&](int x) { return r[x] >> 24; };
+    // out holds the rows before this one too: only a run of this row may grow.
+    const size_t mine = out.size();
+    auto extends = [&](int x) { return out.size() > mine && !out.back().copy && out.back().x1 == x; };
     int x = f;
     while (x < e) {
         if (alpha(x) == 0) {
             int g = x;
             while (g < e && alpha(g) == 0) ++g;
             // A short gap joins the blend run before it (there is one: x > f here).
-            if (g - x < gap_min && !out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(g);
+            if (g - x < gap_min && extends(x)) out.back().x1 = uint16_t(g);
             x = g;
             continue;
         }
@@ -97,7 +100,7 @@ void row_runs(const uint32_t* r, int f, int e, std::vector<SpriteRun>& out) {
             if (o - z >= copy_min) break;
             z = o > z ? o : z + 1;
         }
-        if (!out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(z);
+        if (extends(x)) out.back().x1 = uint16_t(z);
         else out.push_back({uint16_t(x), uint16_t(z), false});
         x = z;
     }

@@ -426,6 +426,26 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
     }
 }
 
+// A row whose few opaque pixels start where the row above ended its last stretch: the
+// stretches of one row were once merged into the row above, and such a row drew nothing
+// on the paths that follow the stretches (unscaled, and wide scaled draws).
+TEST_F(Gfx, ARowStartingWhereTheRowAboveEndedIsDrawn) {
+    const std::string gap(80, '.');
+    std::string top = gap, below = gap;
+    top.replace(10, 3, "AAA");
+    below.replace(13, 2, "BB");
+    const int id = sprite_add("spr_thin", {paint_image({top, below, gap})}, 0, 0);
+    for (float scale : {1.0f, 0.75f}) {
+        SCOPED_TRACE(scale);
+        gfx_clear(0x000000);
+        gfx_sprite(id, 0, 0.1f, 0.1f, scale, scale);
+        const int y = 1;  // the target row whose centre shows source row 1 at either scale
+        int blue = 0;
+        for (int x = 0; x < 80; ++x) blue += gfx_frame().at(x, y) == palette.at('B');
+        EXPECT_GE(blue, 1);
+    }
+}
+
 TEST_F(Gfx, PartIsCutNotSquashed) {
     // Rows of one colour each, so a squashed draw would show the wrong rows.
     int id = sprite_add("spr_rows", {paint_image({"AAAA", "BBBB", "CCCC", "DDDD"})}, 0, 0);
