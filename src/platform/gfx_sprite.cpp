@@ -127,18 +127,19 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
 #if defined(__SSE2__)
-    // A draw a few pixels wide (most scenery in the distance): every row in one to four
-    // groups of four, blended whole. Opaque and clear pixels come out of the blend exactly,
-    // so the stretch bookkeeping and its hard-to-predict branches are left out; the last
-    // group may reach past the draw's right edge, into pixels it writes back unchanged.
+    // A narrow draw (most scenery is in the distance): every row in whole groups of four,
+    // blended whole (opaque and clear pixels come out of the blend exactly) or, for
+    // clear-or-opaque art under a plain paint, the source wherever it is not clear. The
+    // stretch bookkeeping and its hard-to-predict branches are left out; the last group
+    // may reach past the draw's right edge, into pixels it writes back unchanged. Up to
+    // 16 pixels for a blend, 48 (where the stretch path takes over) for a select.
     const int groups = (n + 3) >> 2;
-    if (!p.dst_alpha && !contiguous && groups <= 4 && x0 + 4 * groups <= s.w) {
+    const bool select = plain && img.binary;
+    if (!p.dst_alpha && !contiguous && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {
         for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
         const GfxBlend4 blend(p);
-        // Binary art under a plain paint: the source pixel itself wherever it is not clear.
-        const bool select = plain && img.binary;
         const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
-        __m128i past[4];  // lanes right of the draw
+        __m128i past[12];  // lanes right of the draw
         for (int g = 0; g < groups; ++g)
             past[g] = _mm_cmpgt_epi32(_mm_add_epi32(_mm_set1_epi32(4 * g), _mm_set_epi32(3, 2, 1, 0)),
                                       _mm_set1_epi32(n - 1));
