@@ -384,6 +384,8 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         {"narrow binary", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
         {"narrow binary mirrored, clip through it", 16, 8, 50.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 45, true},
         {"narrow binary, faded", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
+        {"wider binary", 40, 8, 30.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wider binary mirrored, clipped", 60, 8, 80.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 70, true},
         {"wide binary", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
         {"wider", 40, 8, 30.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
         {"wider mirrored, clipped", 40, 8, 70.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 55},
