@@ -127,7 +127,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
 #if defined(__SSE2__)
-    // A narrow draw (most scenery is in the distance): every row in whole groups of four,
+    // A narrow draw (most scenery is in the distance, glyphs): every row in whole groups of four,
     // blended whole (opaque and clear pixels come out of the blend exactly) or, for
     // clear-or-opaque art under a plain paint, the source wherever it is not clear. The
     // stretch bookkeeping and its hard-to-predict branches are left out; the last group
@@ -135,7 +135,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     // 16 pixels for a blend, 48 (where the stretch path takes over) for a select.
     const int groups = (n + 3) >> 2;
     const bool select = plain && img.binary;
-    if (!p.dst_alpha && !contiguous && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {
+    if (!p.dst_alpha && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {
         for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
         const GfxBlend4 blend(p);
         const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));

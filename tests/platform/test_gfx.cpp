@@ -381,6 +381,8 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         {"narrow, faded and tinted", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0x80C040, 0.5f, false, 320},
         {"narrow, additive", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.75f, true, 320},
         {"narrow, enlarged", 8, 4, 40.1f, 20.1f, 1.75f, 2.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow unscaled, tinted", 10, 8, 40, 20, 1, 1, 0x80C040, 1, false, 320},
+        {"narrow unscaled binary, clip through it", 10, 8, 40, 20, 1, 1, 0xFFFFFF, 1, false, 47, true},
         {"narrow binary", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
         {"narrow binary mirrored, clip through it", 16, 8, 50.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 45, true},
         {"narrow binary, faded", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
