@@ -59,11 +59,13 @@ inline void fill_map(int32_t* map, int n, const FixedStep& c, int lo, int hi) {
 #if defined(__SSE2__)
     // Unsigned: lanes past n may wrap (a huge step belongs to a draw one pixel wide).
     const uint64_t at = uint64_t(c.at), st = uint64_t(c.step);
-    __m128i a = _mm_set_epi64x(int64_t(at + st), int64_t(at)), b = _mm_set_epi64x(int64_t(at + 3 * st), int64_t(at + 2 * st));
+    __m128i a = _mm_set_epi64x(int64_t(at + st), int64_t(at));
+    __m128i b = _mm_set_epi64x(int64_t(at + 3 * st), int64_t(at + 2 * st));
     const __m128i step4 = _mm_set1_epi64x(int64_t(4 * st));
     for (int i = 0; i < n; i += 4) {
-        const __m128i hi_a = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 3, 1)), hi_b = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 3, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi64(hi_a, hi_b));
+        const __m128i ha = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128i hb = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi64(ha, hb));
         a = _mm_add_epi64(a, step4);
         b = _mm_add_epi64(b, step4);
     }
@@ -127,12 +129,12 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
 #if defined(__SSE2__)
-    // A narrow draw (most scenery is in the distance, glyphs): every row in whole groups of four,
-    // blended whole (opaque and clear pixels come out of the blend exactly) or, for
-    // clear-or-opaque art under a plain paint, the source wherever it is not clear. The
-    // stretch bookkeeping and its hard-to-predict branches are left out; the last group
-    // may reach past the draw's right edge, into pixels it writes back unchanged. Up to
-    // 16 pixels for a blend, 48 (where the stretch path takes over) for a select.
+    // A narrow draw (distant scenery, glyphs): every row in whole groups of four, blended
+    // whole (opaque and clear pixels come out of the blend exactly) or, for clear-or-opaque
+    // art under a plain paint, the source wherever it is not clear. The stretch bookkeeping
+    // and its hard-to-predict branches are left out; the last group may reach past the
+    // draw's right edge, into pixels it writes back unchanged. Up to 16 pixels for a blend,
+    // 48 (where the stretch path takes over) for a select.
     const int groups = (n + 3) >> 2;
     const bool select = plain && img.binary;
     if (!p.dst_alpha && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {

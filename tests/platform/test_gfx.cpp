@@ -354,12 +354,16 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         img.resize(w, h);
         const uint32_t alpha[8] = {0, 255, 255, 128, 255, 0, 64, 255};
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                img.at(x, y) = (binary ? alpha[(x + 3 * y) % 8] / 128 % 2 * 255 : alpha[(x + 3 * y) % 8]) << 24 | uint32_t(x * 37 + y * 11) % 256 << 16 |
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = alpha[(x + 3 * y) % 8];
+                img.at(x, y) = (binary ? a / 128 * 255 : a) << 24 | uint32_t(x * 37 + y * 11) % 256 << 16 |
                                uint32_t(x * 5 + 90) % 256 << 8 | uint32_t(y * 41 + x) % 256;
+            }
         return img;
     };
-    auto background = [](int x, int y) { return 0xFF000000u | uint32_t(x * 3 + y) % 256 << 16 | uint32_t(y * 7) % 256 << 8 | 0x5A; };
+    auto background = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 3 + y) % 256 << 16 | uint32_t(y * 7) % 256 << 8 | 0x5A;
+    };
     struct Case {
         const char* name;
         int w, h;           // sprite size
@@ -420,7 +424,8 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
                         want = 0xFF000000u;
                         for (int sh = 0; sh <= 16; sh += 8) {
                             const int sc = div255(channel(s, sh) * channel(c.tint, sh)), dc = channel(d, sh);
-                            const int out = c.add ? std::min(255, dc + div255(sc * a)) : div255(sc * a + dc * (255 - a));
+                            const int out =
+                                c.add ? std::min(255, dc + div255(sc * a)) : div255(sc * a + dc * (255 - a));
                             want |= uint32_t(out) << sh;
                         }
                     }
