@@ -74,7 +74,7 @@ inline void span_pixels_opaque(uint32_t* d, int n, const GfxPaint& p, [[maybe_un
     const uint32_t ca = p.alpha;
     if (n <= 0 || ca == 0) return;
     const bool tinted = (p.tint & 0xFFFFFF) != 0xFFFFFF;
-    const bool plain = ca == 255 && !tinted && !p.add;
+    [[maybe_unused]] const bool plain = ca == 255 && !tinted && !p.add;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
