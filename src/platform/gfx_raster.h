@@ -60,6 +60,55 @@ inline uint32_t gfx_tint_rgb(uint32_t c, uint32_t tint) {
     return (r << 16) | (g << 8) | b;
 }
 
+#if defined(__SSE2__)
+inline __m128i gfx_div255_16(__m128i x) {  // (x + 128) * 257 >> 16 is x / 255 rounded for x <= 65025
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// A paint's blend of four sprite pixels onto four pixels of an opaque target: the source
+// tinted, its alpha times the paint's, then over (or added to) the target. Alpha 255 gives
+// the source and alpha 0 the target exactly, so opaque and clear pixels need no test.
+struct GfxBlend4 {
+    __m128i zero, amask, ff, ca16, tint16;
+    uint32_t ca;
+    bool tinted, add;
+    explicit GfxBlend4(const GfxPaint& p)
+        : zero(_mm_setzero_si128()), amask(_mm_set1_epi32(int(0xFF000000u))), ff(_mm_set1_epi16(255)),
+          ca16(_mm_set1_epi16(short(p.alpha))),
+          tint16(_mm_set_epi16(255, short((p.tint >> 16) & 255), short((p.tint >> 8) & 255), short(p.tint & 255), 255,
+                               short((p.tint >> 16) & 255), short((p.tint >> 8) & 255), short(p.tint & 255))),
+          ca(p.alpha), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add) {}
+    static __m128i alpha_lanes(__m128i px16) {  // each pixel's alpha over its 4 lanes
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+    }
+    __m128i operator()(__m128i sv, __m128i dv) const {
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if (tinted) {
+            slo = gfx_div255_16(_mm_mullo_epi16(slo, tint16));
+            shi = gfx_div255_16(_mm_mullo_epi16(shi, tint16));
+        }
+        __m128i alo = alpha_lanes(slo), ahi = alpha_lanes(shi);
+        if (ca != 255) {
+            alo = gfx_div255_16(_mm_mullo_epi16(alo, ca16));
+            ahi = gfx_div255_16(_mm_mullo_epi16(ahi, ca16));
+        }
+        __m128i out;
+        if (add) {
+            const __m128i clo = gfx_div255_16(_mm_mullo_epi16(slo, alo));
+            const __m128i chi = gfx_div255_16(_mm_mullo_epi16(shi, ahi));
+            out = _mm_adds_epu8(dv, _mm_packus_epi16(clo, chi));
+        } else {
+            const __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+            const __m128i rlo = gfx_div255_16(
+                _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(ff, alo))));
+            const __m128i rhi = gfx_div255_16(
+                _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(ff, ahi))));
+            out = _mm_packus_epi16(rlo, rhi);
+        }
+        return _mm_or_si128(out, amask);
+    }
+};
+#endif
+
 // The span kernels. A solid span is one colour at the paint's alpha (its tint is not
 // applied: fold it into rgb); a pixel span takes each source pixel's own alpha times
 // the paint's alpha, tinted. Both write n pixels from d on.
@@ -128,18 +177,34 @@ void gfx_missing_box(float x, float y);
 // Sprite store side (sprites.cpp): true the first time a sprite without art is drawn,
 // so the error is logged once per name.
 bool sprite_note_missing(int id);
-// Per source row of a frame: the first and one past the last pixel with alpha > 0
-// (first == end for a fully transparent row), and the longest run of fully opaque
-// pixels inside it, which plain draws copy without blending. Null without the frame.
 // A stretch of one sprite row worth drawing: copy (every pixel opaque) or blend (the rest,
 // clear pixels included). Clear stretches of a few pixels or more are left out.
 struct SpriteRun { uint16_t x0, x1; bool copy; };
+// Per source row of a frame: the first and one past the last pixel with alpha > 0
+// (first == end for a fully transparent row), the longest run of fully opaque pixels
+// inside it, which plain draws copy without blending, and the row's stretches.
 struct SpriteRowSpan {
     uint16_t first, end, solid_first, solid_end;
     uint16_t nruns;
     const SpriteRun* runs;  // nruns stretches, left to right
 };
-const SpriteRowSpan* sprite_frame_rows(int id, int frame);
-// The frame at 1 / 2^level of its size (level >= 1) and its rows; null when the sprite has
-// no such level (a small frame, or no art).
-const Image* sprite_frame_level(int id, int frame, int level, const SpriteRowSpan*& rows);
+// One frame at one size, as a draw reads it: its pixels (w x h, rows contiguous) and rows.
+// Binary: every pixel fully opaque or fully clear (pixel art mostly is), so a plain draw
+// is a select, no blend.
+struct SpriteView {
+    const uint32_t* px = nullptr;
+    const SpriteRowSpan* rows = nullptr;
+    int w = 0, h = 0;
+    bool binary = false;
+};
+// A frame with its copies at 1 / 2^k of its size for drawing it small (level[k], k < levels;
+// level[0] is the frame itself): reading every 2^k-th pixel of a large frame costs a cache
+// miss per pixel, reading a small copy costs few. Kept together, so a draw's look-up
+// touches one or two cache lines.
+constexpr int sprite_max_level = 4;  // down to a sixteenth
+struct SpriteFrameDraw {
+    SpriteView level[sprite_max_level + 1];
+    int levels = 0;
+};
+// The frame taken modulo the count, ready to draw; null without art.
+const SpriteFrameDraw* sprite_frame_draw(int id, int frame);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -21,14 +22,10 @@ Font g_font;
 std::vector<int> g_bad_ids_logged;  // ids that were never registered, logged once each
 constexpr size_t max_bad_ids_logged = 64;
 
-bool image_ok(const Image* img) {
-    return img && img->w > 0 && img->h > 0 && img->px.size() == size_t(img->w) * size_t(img->h);
-}
-
 // The frame to draw, or null after drawing the missing-art box and logging it once.
-const Image* frame_or_box(int spr, int frame, float x, float y) {
-    const Image* img = sprite_frame(spr, frame);
-    if (image_ok(img)) return img;
+const SpriteFrameDraw* frame_or_box(int spr, int frame, float x, float y) {
+    const SpriteFrameDraw* fd = sprite_frame_draw(spr, frame);
+    if (fd) return fd;
     if (spr >= 0 && spr < sprite_count()) {
         if (sprite_note_missing(spr)) std::fprintf(stderr, "gfx: sprite '%s' has no art\n", sprite_name(spr).c_str());
     } else if (std::find(g_bad_ids_logged.begin(), g_bad_ids_logged.end(), spr) == g_bad_ids_logged.end() &&
@@ -54,26 +51,59 @@ inline FixedStep fixed_step(double start, double step) {
     return {ai - (a < double(ai)), int64_t(s + (s < 0 ? -0.5 : 0.5))};
 }
 
-// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
-// gather was tried: slower than this on the machines we run.)
-inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
-    int i = a;
-    for (; i + 4 <= b; i += 4) {
-        const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
-        out[i] = p0;
-        out[i + 1] = p1;
-        out[i + 2] = p2;
-        out[i + 3] = p3;
+// map[i] = the source column of target column i, i in [0, n): floor(start + i * step) in
+// 32.32 fixed point, four at a time (the whole part of a 64-bit value is its upper half),
+// then kept inside [lo, hi]. The columns run one way, so only a few at either end can
+// fall outside (rounding at the draw's edges). Writes up to map[n + 2].
+inline void fill_map(int32_t* map, int n, const FixedStep& c, int lo, int hi) {
+#if defined(__SSE2__)
+    // Unsigned: lanes past n may wrap (a huge step belongs to a draw one pixel wide).
+    const uint64_t at = uint64_t(c.at), st = uint64_t(c.step);
+    __m128i a = _mm_set_epi64x(int64_t(at + st), int64_t(at));
+    __m128i b = _mm_set_epi64x(int64_t(at + 3 * st), int64_t(at + 2 * st));
+    const __m128i step4 = _mm_set1_epi64x(int64_t(4 * st));
+    for (int i = 0; i < n; i += 4) {
+        const __m128i ha = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128i hb = _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(map + i), _mm_unpacklo_epi64(ha, hb));
+        a = _mm_add_epi64(a, step4);
+        b = _mm_add_epi64(b, step4);
     }
-    for (; i < b; ++i) out[i] = src[map[i]];
+#else
+    for (int i = 0; i < n; ++i) map[i] = c.index(i);
+#endif
+    for (int i = 0; i < n && (map[i] < lo || map[i] > hi); ++i) map[i] = std::clamp(map[i], lo, hi);
+    for (int i = n - 1; i >= 0 && (map[i] < lo || map[i] > hi); --i) map[i] = std::clamp(map[i], lo, hi);
+}
+
+// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
+// gather was tried: slower than this on the machines we run.) The last group of a run
+// that does not divide by four overlaps the one before it and writes its shared pixels
+// again, the same: no pixel-by-pixel tail, whose varying length the branch predictor
+// keeps getting wrong.
+inline void gather4(uint32_t* out, const uint32_t* src, const int32_t* map, int i) {
+    const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
+    out[i] = p0;
+    out[i + 1] = p1;
+    out[i + 2] = p2;
+    out[i + 3] = p3;
+}
+inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
+    if (b - a >= 4) {
+        for (int i = a; i + 4 < b; i += 4) gather4(out, src, map, i);
+        gather4(out, src, map, b - 4);
+        return;
+    }
+    for (int i = a; i < b; ++i) out[i] = src[map[i]];
 }
 
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
 // target pixel takes the source pixel under its centre.
-void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows, double u0, double v0, double u1,
-               double v1, double X, double Y, double sx, double sy, const GfxPaint& p) {
+void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0, double u1, double v1, double X,
+               double Y, double sx, double sy, const GfxPaint& p) {
+    const SpriteRowSpan* const rows = img.rows;
     if (!rows || p.alpha == 0 || sx == 0 || sy == 0) return;
     // Parts reaching outside the frame draw only what exists, in place.
     if (u0 < 0) { X -= u0 * sx; u0 = 0; }
@@ -94,9 +124,47 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     int32_t* map = gfx_scratch_map();
     const double ix = 1.0 / sx, iy = 1.0 / sy;
     const FixedStep cu = fixed_step(u0 + (x0 + 0.5 - X) * ix, ix);
-    for (int i = 0; i < n; ++i) map[i] = std::clamp(cu.index(i), ulo, uhi);
+    fill_map(map, n, cu, ulo, uhi);
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
+
+#if defined(__SSE2__)
+    // A narrow draw (distant scenery, glyphs): every row in whole groups of four, blended
+    // whole (opaque and clear pixels come out of the blend exactly) or, for clear-or-opaque
+    // art under a plain paint, the source wherever it is not clear. The stretch bookkeeping
+    // and its hard-to-predict branches are left out; the last group may reach past the
+    // draw's right edge, into pixels it writes back unchanged. Up to 16 pixels for a blend,
+    // 48 (where the stretch path takes over) for a select.
+    const int groups = (n + 3) >> 2;
+    const bool select = plain && img.binary;
+    if (!p.dst_alpha && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {
+        for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
+        const GfxBlend4 blend(p);
+        const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+        __m128i past[12];  // lanes right of the draw
+        for (int g = 0; g < groups; ++g)
+            past[g] = _mm_cmpgt_epi32(_mm_add_epi32(_mm_set1_epi32(4 * g), _mm_set_epi32(3, 2, 1, 0)),
+                                      _mm_set1_epi32(n - 1));
+        const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
+        for (int y = y0; y < y1; ++y) {
+            const int v = std::clamp(cv.index(y - y0), vlo, vhi);
+            if (rows[v].first >= rows[v].end) continue;  // a clear row
+            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
+            uint32_t* d = s.row(y) + x0;
+            for (int g = 0; g < groups; ++g) {
+                const int32_t* m = map + 4 * g;
+                const __m128i sv = _mm_set_epi32(int(srow[m[3]]), int(srow[m[2]]), int(srow[m[1]]), int(srow[m[0]]));
+                __m128i* dp = reinterpret_cast<__m128i*>(d + 4 * g);
+                const __m128i dv = _mm_loadu_si128(dp);
+                // Clear source pixels and lanes past the edge keep the target.
+                const __m128i keep = _mm_or_si128(past[g], _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero));
+                const __m128i put = select ? sv : blend(sv, dv);
+                _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, put)));
+            }
+        }
+        return;
+    }
+#endif
 
     // Where each source column begins among the target columns: cols[c] is the first
     // i whose column is at or right of c (mirrored: left of c), so the target range of
@@ -105,16 +173,20 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     const int base = map[0];
     if (contiguous) {
         // Column c lands on c - base: nothing to look up.
-    } else if (sx > 0) {
-        int c = ulo;
-        for (int i = 0; i < n; ++i)
-            for (; c <= map[i]; ++c) cols[c - ulo] = i;
-        for (; c <= uhi + 1; ++c) cols[c - ulo] = n;
     } else {
-        int c = uhi + 1;
-        for (int i = 0; i < n; ++i)
-            for (; c > map[i]; --c) cols[c - ulo] = i;
-        for (; c >= ulo; --c) cols[c - ulo] = n;
+        // Counted, not searched: cols[c] is how many target columns lie before source
+        // column c (mirrored: at or right of it). Searching column by column took a branch
+        // per target column whose outcome follows the scale's fraction, and so was
+        // mispredicted half the time.
+        const int w = uhi - ulo + 2;  // c = ulo .. uhi + 1
+        std::fill_n(cols, w, 0);
+        if (sx > 0) {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo + 1];
+            for (int c = 1; c < w; ++c) cols[c] += cols[c - 1];
+        } else {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo];
+            for (int c = w - 2; c >= 0; --c) cols[c] += cols[c + 1];
+        }
     }
     auto target_range = [&](int a, int b, int& r0, int& r1) {
         a = std::clamp(a, ulo, uhi + 1);
@@ -140,7 +212,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     const bool repeat = std::fabs(sy) > 1;
     for (int y = y0; by_runs && y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
         const bool fresh = v != cached_v;
         cached_v = v;
         const SpriteRowSpan& rs = rows[v];
@@ -165,7 +237,7 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
     if (by_runs) return;
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
         if (v != cached_v) {
             // Only the columns that reach the row's visible pixels are touched; its
             // opaque run is copied when nothing changes the pixels on the way.
@@ -205,27 +277,21 @@ void blit_axis(const GfxSurface& s, const Image& img, const SpriteRowSpan* rows,
 }
 
 // A frame drawn at scale s (either axis) reads from its smallest level that still gives
-// every target pixel a pixel of its own: f = 2^level, with s x f <= 1. Returns the image
-// to read, with its rows, and f.
-const Image* frame_for_scale(int spr, int frame, const Image* img, double sx, double sy,
-                             const SpriteRowSpan*& rows, int& f) {
-    rows = sprite_frame_rows(spr, frame);
-    f = 1;
+// every target pixel a pixel of its own: f = 2^level, with s x f <= 1. Returns that level
+// and sets f.
+const SpriteView& level_for_scale(const SpriteFrameDraw& fd, double sx, double sy, int& f) {
     const double s = std::min(std::fabs(sx), std::fabs(sy));
-    const Image* out = img;
-    for (int level = 1; s * double(1 << level) <= 1; ++level) {
-        const SpriteRowSpan* r = nullptr;
-        const Image* lv = sprite_frame_level(spr, frame, level, r);
-        if (!lv) break;
-        out = lv;
-        rows = r;
-        f = 1 << level;
-    }
-    return out;
+    // s = m x 2^e, 1 <= m < 2: s x 2^k <= 1 holds up to k = -e, or -e - 1 when m > 1.
+    uint64_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    const int e = int((bits >> 52) & 0x7FF) - 1023;
+    const int k = std::clamp((bits & ((uint64_t(1) << 52) - 1)) == 0 ? -e : -e - 1, 0, fd.levels - 1);
+    f = 1 << k;
+    return fd.level[k];
 }
 
 // The general path: any rotation, each target pixel mapped back into the frame.
-void blit_rotated(const Image& img, double ox, double oy, double x, double y, double xs, double ys,
+void blit_rotated(const SpriteView& img, double ox, double oy, double x, double y, double xs, double ys,
                   double deg, const GfxPaint& p) {
     GfxSurface s;
     if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
@@ -268,7 +334,7 @@ inline int wrap_index(double u, int n) {
 
 // Tiles the target (or the band of one tile's height when !wrap_y) with the frame, one
 // tile's top-left corner at (x, y).
-void blit_tiled(const Image& img, double x, double y, double xs, double ys, bool wrap_y, const GfxPaint& p) {
+void blit_tiled(const SpriteView& img, double x, double y, double xs, double ys, bool wrap_y, const GfxPaint& p) {
     GfxSurface s;
     if (p.alpha == 0 || xs == 0 || ys == 0 || !gfx_surface(s)) return;
     int y0 = s.cy0, y1 = s.cy1;
@@ -286,7 +352,7 @@ void blit_tiled(const Image& img, double x, double y, double xs, double ys, bool
         double vv = (py + 0.5 - y) / ys;
         int v = wrap_y ? wrap_index(vv, img.h) : std::clamp(int(std::floor(vv)), 0, img.h - 1);
         if (v != cached_v) {
-            const uint32_t* srow = img.px.data() + size_t(v) * size_t(img.w);
+            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
             for (int i = 0; i < n; ++i) row[i] = srow[map[i]];
             cached_v = v;
         }
@@ -360,8 +426,9 @@ void gfx_missing_box(float x, float y) {
 
 void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float rot, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys, rot)) return;
-    const Image* img = frame_or_box(spr, frame, x, y);
-    if (!img) return;
+    const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y);
+    if (!fd) return;
+    const SpriteView& img = fd->level[0];
     const GfxPaint p = gfx_paint(alpha, tint);
     const double ox = sprite_origin_x(spr), oy = sprite_origin_y(spr);
     double r = rot == 0 ? 0.0 : std::fmod(double(rot), 360.0);
@@ -369,42 +436,41 @@ void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float 
     double sx = xs, sy = ys;
     if (r == 180) { sx = -sx; sy = -sy; r = 0; }  // a half turn is a mirror on both axes
     if (r != 0) {
-        blit_rotated(*img, ox, oy, x, y, sx, sy, r, p);
+        blit_rotated(img, ox, oy, x, y, sx, sy, r, p);
         return;
     }
     GfxSurface s;
     if (!gfx_surface(s)) return;
-    const SpriteRowSpan* rows = nullptr;
     int f = 1;
-    const Image* use = frame_for_scale(spr, frame, img, sx, sy, rows, f);
+    const SpriteView& use = level_for_scale(*fd, sx, sy, f);
     // The level covers the same area: its pixels are f times the size.
-    blit_axis(s, *use, rows, 0, 0, double(img->w) / f, double(img->h) / f, x - ox * sx, y - oy * sy, sx * f,
-              sy * f, p);
+    blit_axis(s, use, 0, 0, double(img.w) / f, double(img.h) / f, x - ox * sx, y - oy * sy, sx * f, sy * f, p);
 }
 
 void gfx_sprite_part(int spr, int frame, float left, float top, float w, float h, float x, float y, float xs,
                      float ys, Rgb tint, float alpha) {
     if (!finite(left, top, w, h, x, y, xs, ys)) return;
-    const Image* img = frame_or_box(spr, frame, x, y);
-    if (!img || w <= 0 || h <= 0) return;
+    const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y);
+    if (!fd || w <= 0 || h <= 0) return;
     GfxSurface s;
     if (!gfx_surface(s)) return;
-    const SpriteRowSpan* rows = nullptr;
     int f = 1;
-    const Image* use = frame_for_scale(spr, frame, img, xs, ys, rows, f);
+    const SpriteView& use = level_for_scale(*fd, xs, ys, f);
     const double k = 1.0 / f;
-    blit_axis(s, *use, rows, left * k, top * k, (double(left) + w) * k, (double(top) + h) * k, x, y, double(xs) * f,
+    blit_axis(s, use, left * k, top * k, (double(left) + w) * k, (double(top) + h) * k, x, y, double(xs) * f,
               double(ys) * f, gfx_paint(alpha, tint));
 }
 
 void gfx_sprite_tiled(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys)) return;
-    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, true, gfx_paint(alpha, tint));
+    if (const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y))
+        blit_tiled(fd->level[0], x, y, xs, ys, true, gfx_paint(alpha, tint));
 }
 
 void gfx_sprite_tiled_x(int spr, int frame, float x, float y, float xs, float ys, Rgb tint, float alpha) {
     if (!finite(x, y, xs, ys)) return;
-    if (const Image* img = frame_or_box(spr, frame, x, y)) blit_tiled(*img, x, y, xs, ys, false, gfx_paint(alpha, tint));
+    if (const SpriteFrameDraw* fd = frame_or_box(spr, frame, x, y))
+        blit_tiled(fd->level[0], x, y, xs, ys, false, gfx_paint(alpha, tint));
 }
 
 // ---- bitmap font -------------------------------------------------------------------
@@ -425,8 +491,7 @@ void gfx_font_set(int spr, std::string_view map_utf8, int advance) {
 
 void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c, float alpha, TextAlign halign) {
     if (!finite(x, y, xs, ys) || text.empty()) return;
-    const Image* first = frame_or_box(g_font.spr, 0, x, y);
-    if (!first) return;
+    if (!frame_or_box(g_font.spr, 0, x, y)) return;
     const double adv = double(g_font.advance) * xs;
     const double width = adv * utf8_count(text);
     const double x0 = x - (halign == TextAlign::centre ? width / 2 : halign == TextAlign::right ? width : 0);
@@ -437,9 +502,10 @@ void gfx_text(float x, float y, std::string_view text, float xs, float ys, Rgb c
     for (size_t i = 0; i < text.size(); ++k) {
         int f = glyph_frame(utf8_next(text, i));
         if (f < 0 || f >= sprite_frames(g_font.spr)) continue;
-        const Image* img = sprite_frame(g_font.spr, f);
-        if (!image_ok(img)) continue;
-        blit_axis(s, *img, sprite_frame_rows(g_font.spr, f), 0, 0, img->w, img->h, x0 + k * adv, y, xs, ys, p);
+        const SpriteFrameDraw* fd = sprite_frame_draw(g_font.spr, f);
+        if (!fd) continue;
+        const SpriteView& img = fd->level[0];
+        blit_axis(s, img, 0, 0, img.w, img.h, x0 + k * adv, y, xs, ys, p);
     }
 }
 

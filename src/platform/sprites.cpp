@@ -6,8 +6,7 @@
 #include "platform/gfx_raster.h"
 #include "platform/sprites.h"
 
-// A frame at 1 / 2^k of its size, for drawing it small: reading every 2^k-th pixel of a
-// large frame costs a cache miss per pixel, reading a small copy costs few.
+// A frame at 1 / 2^k of its size, for drawing it small.
 struct SpriteLevel {
     Image img;
     std::vector<SpriteRowSpan> rows;
@@ -19,15 +18,19 @@ struct SpriteArt {
     std::vector<std::vector<SpriteRowSpan>> rows;   // per frame, per row: visible columns
     std::vector<std::vector<SpriteRun>> runs;       // per frame: what the rows point into
     std::vector<std::vector<SpriteLevel>> levels;   // per frame: halves, quarters ...
+    std::vector<SpriteFrameDraw> draw;              // per frame: all of the above, by pointer
 };
 
 namespace {
 
 struct SpriteRec {
-    std::string name;
-    SpriteArtPtr art;                               // null without art
+    // What every draw reads first, together: the art's frames ready to draw, and its size.
+    const SpriteFrameDraw* draw = nullptr;          // nframes of them; null without art
+    int nframes = 0, w = 0, h = 0;
     int ox = 0, oy = 0;                             // origin, pixels from the top-left
     bool missing_logged = false;
+    SpriteArtPtr art;                               // null without art; owns what draw points into
+    std::string name;
 };
 
 std::vector<SpriteRec> g_sprites;
@@ -50,7 +53,8 @@ const SpriteRec* rec(int id) {
 }
 
 int frame_index(const SpriteRec& s, int frame) {
-    int n = int(s.art->frames.size());
+    const int n = s.nframes;
+    if (unsigned(frame) < unsigned(n)) return frame;  // the usual case, without a division
     int f = frame % n;
     return f < 0 ? f + n : f;
 }
@@ -61,13 +65,16 @@ constexpr int gap_min = 4, copy_min = 8;
 
 void row_runs(const uint32_t* r, int f, int e, std::vector<SpriteRun>& out) {
     auto alpha = [&](int x) { return r[x] >> 24; };
+    // out holds the rows before this one too: only a run of this row may grow.
+    const size_t mine = out.size();
+    auto extends = [&](int x) { return out.size() > mine && !out.back().copy && out.back().x1 == x; };
     int x = f;
     while (x < e) {
         if (alpha(x) == 0) {
             int g = x;
             while (g < e && alpha(g) == 0) ++g;
             // A short gap joins the blend run before it (there is one: x > f here).
-            if (g - x < gap_min && !out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(g);
+            if (g - x < gap_min && extends(x)) out.back().x1 = uint16_t(g);
             x = g;
             continue;
         }
@@ -93,7 +100,7 @@ void row_runs(const uint32_t* r, int f, int e, std::vector<SpriteRun>& out) {
             if (o - z >= copy_min) break;
             z = o > z ? o : z + 1;
         }
-        if (!out.empty() && !out.back().copy && out.back().x1 == x) out.back().x1 = uint16_t(z);
+        if (extends(x)) out.back().x1 = uint16_t(z);
         else out.push_back({uint16_t(x), uint16_t(z), false});
         x = z;
     }
@@ -128,7 +135,7 @@ std::vector<SpriteRowSpan> row_spans(const Image& img, std::vector<SpriteRun>& r
     return rows;
 }
 
-constexpr int max_level = 4;         // down to a sixteenth
+constexpr int max_level = sprite_max_level;
 constexpr int smallest_level = 8;    // no level whose larger side is below this
 
 // Level k of img: the pixel nearest the centre of each 2^k x 2^k block, as a draw at that
@@ -163,7 +170,8 @@ int sprite_get(std::string_view name) {
     auto it = g_ids.find(name);
     if (it != g_ids.end()) return it->second;
     int id = int(g_sprites.size());
-    g_sprites.push_back(SpriteRec{std::string(name), nullptr, 0, 0, false});
+    g_sprites.push_back(SpriteRec{});
+    g_sprites.back().name = std::string(name);
     g_ids.emplace(std::string(name), id);
     return id;
 }
@@ -194,6 +202,23 @@ SpriteArtPtr sprite_art_make(std::vector<Image> frames, const char** why) {
             art->levels[i].push_back(std::move(lv));
         }
     art->frames = std::move(frames);
+    auto binary = [](const Image& img) {
+        for (uint32_t px : img.px)
+            if ((px >> 24) != 0 && (px >> 24) != 255) return false;
+        return true;
+    };
+    // Pointers only now: nothing above moves any more.
+    art->draw.resize(art->frames.size());
+    for (size_t i = 0; i < art->frames.size(); ++i) {
+        SpriteFrameDraw& d = art->draw[i];
+        const Image& f = art->frames[i];
+        d.level[0] = {f.px.data(), art->rows[i].data(), f.w, f.h, binary(f)};
+        d.levels = 1 + int(art->levels[i].size());
+        for (size_t k = 0; k < art->levels[i].size(); ++k) {
+            const SpriteLevel& lv = art->levels[i][k];
+            d.level[k + 1] = {lv.img.px.data(), lv.rows.data(), lv.img.w, lv.img.h, binary(lv.img)};
+        }
+    }
     return art;
 }
 
@@ -209,6 +234,10 @@ int sprite_add_art(std::string_view name, SpriteArtPtr art, int ox, int oy) {
         return id;
     }
     gfx_scratch_reserve_source(art->frames[0].w);
+    s.draw = art->draw.data();
+    s.nframes = int(art->frames.size());
+    s.w = art->frames[0].w;
+    s.h = art->frames[0].h;
     s.art = std::move(art);
     s.ox = ox;
     s.oy = oy;
@@ -230,11 +259,11 @@ int sprite_add(std::string_view name, std::vector<Image> frames, int ox, int oy)
 bool sprite_has_art(int id) {
     need_art();
     const SpriteRec* s = rec(id);
-    return s && s->art;
+    return s && s->draw;
 }
-int sprite_width(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].art->frames[0].w : 0; }
-int sprite_height(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].art->frames[0].h : 0; }
-int sprite_frames(int id) { return sprite_has_art(id) ? int(g_sprites[size_t(id)].art->frames.size()) : 0; }
+int sprite_width(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].w : 0; }
+int sprite_height(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].h : 0; }
+int sprite_frames(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].nframes : 0; }
 int sprite_origin_x(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].ox : 0; }
 int sprite_origin_y(int id) { return sprite_has_art(id) ? g_sprites[size_t(id)].oy : 0; }
 const std::string& sprite_name(int id) {
@@ -248,20 +277,10 @@ const Image* sprite_frame(int id, int frame) {
     return &s.art->frames[size_t(frame_index(s, frame))];
 }
 
-const SpriteRowSpan* sprite_frame_rows(int id, int frame) {
+const SpriteFrameDraw* sprite_frame_draw(int id, int frame) {
     if (!sprite_has_art(id)) return nullptr;
     const SpriteRec& s = g_sprites[size_t(id)];
-    return s.art->rows[size_t(frame_index(s, frame))].data();
-}
-
-const Image* sprite_frame_level(int id, int frame, int level, const SpriteRowSpan*& rows) {
-    if (level <= 0 || !sprite_has_art(id)) return nullptr;
-    const SpriteRec& s = g_sprites[size_t(id)];
-    const std::vector<SpriteLevel>& lv = s.art->levels[size_t(frame_index(s, frame))];
-    if (size_t(level) > lv.size()) return nullptr;
-    const SpriteLevel& l = lv[size_t(level - 1)];
-    rows = l.rows.data();
-    return &l.img;
+    return &s.draw[frame_index(s, frame)];
 }
 
 bool sprite_note_missing(int id) {

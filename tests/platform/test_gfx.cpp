@@ -341,6 +341,120 @@ TEST_F(Gfx, UnscaledRowsMatchTheMirroredGeneralPath) {
     }
 }
 
+// Scaled sprites against a pixel-by-pixel reference: nearest source pixel under each
+// target pixel's centre, blended by the plain formulas. Narrow draws (a few groups of four
+// that may reach past the draw's edge), wider ones and wide ones take different paths;
+// every case checks the whole frame, so a pixel written outside the draw or its clip shows.
+TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
+    auto div255 = [](int x) { return int(std::floor(x / 255.0 + 0.5)); };
+    // Every alpha kind in every column phase: clear, opaque, half and faint; or, as pixel
+    // art mostly is, only clear and opaque (drawn by a select, not a blend).
+    auto art = [](int w, int h, bool binary) {
+        Image img;
+        img.resize(w, h);
+        const uint32_t alpha[8] = {0, 255, 255, 128, 255, 0, 64, 255};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = alpha[(x + 3 * y) % 8];
+                img.at(x, y) = (binary ? a / 128 * 255 : a) << 24 | uint32_t(x * 37 + y * 11) % 256 << 16 |
+                               uint32_t(x * 5 + 90) % 256 << 8 | uint32_t(y * 41 + x) % 256;
+            }
+        return img;
+    };
+    auto background = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 3 + y) % 256 << 16 | uint32_t(y * 7) % 256 << 8 | 0x5A;
+    };
+    struct Case {
+        const char* name;
+        int w, h;           // sprite size
+        float x, y, xs, ys; // origin (0, 0)
+        Rgb tint;
+        float alpha;
+        bool add;
+        int clip_right;     // scissor's right edge (exclusive)
+        bool binary = false;
+    };
+    const Case cases[] = {
+        {"narrow", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow mirrored", 16, 8, 60.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow upside down", 16, 8, 40.1f, 30.1f, 0.75f, -0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow, clip through it", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 46},
+        {"narrow at the frame's right edge", 16, 8, 310.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow past the left edge", 16, 8, -3.9f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow, one pixel", 2, 2, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow, faded and tinted", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0x80C040, 0.5f, false, 320},
+        {"narrow, additive", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.75f, true, 320},
+        {"narrow, enlarged", 8, 4, 40.1f, 20.1f, 1.75f, 2.75f, 0xFFFFFF, 1, false, 320},
+        {"narrow unscaled, tinted", 10, 8, 40, 20, 1, 1, 0x80C040, 1, false, 320},
+        {"narrow unscaled binary, clip through it", 10, 8, 40, 20, 1, 1, 0xFFFFFF, 1, false, 47, true},
+        {"narrow binary", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"narrow binary mirrored, clip through it", 16, 8, 50.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 45, true},
+        {"narrow binary, faded", 16, 8, 40.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
+        {"wider binary", 40, 8, 30.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wider binary mirrored, clipped", 60, 8, 80.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 70, true},
+        {"wide binary", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wider", 40, 8, 30.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"wider mirrored, clipped", 40, 8, 70.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 55},
+        {"wide", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
+        {"wide mirrored, faded", 96, 10, 100.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320},
+        {"wide enlarged", 40, 6, 20.1f, 20.1f, 1.75f, 1.75f, 0xFFFFFF, 1, false, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite_reset();
+        const Image img = art(c.w, c.h, c.binary);
+        const int id = sprite_add("spr_ref", {img}, 0, 0);
+        Image& f = gfx_frame();
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) f.at(x, y) = background(x, y);
+        gfx_set_clip(0, 0, c.clip_right, f.h);
+        gfx_set_blend(c.add ? GfxBlend::add : GfxBlend::normal);
+        gfx_sprite(id, 0, c.x, c.y, c.xs, c.ys, 0, c.tint, c.alpha);
+        gfx_set_blend(GfxBlend::normal);
+        gfx_reset_clip();
+        const int ca = int(c.alpha * 255 + 0.5f);
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                uint32_t want = background(x, y);
+                const double u = (x + 0.5 - c.x) / c.xs, v = (y + 0.5 - c.y) / c.ys;
+                if (x < c.clip_right && u >= 0 && u < c.w && v >= 0 && v < c.h) {
+                    const uint32_t s = img.at(int(u), int(v)), d = want;
+                    const int a = div255(int(s >> 24) * ca);
+                    if (a > 0) {
+                        want = 0xFF000000u;
+                        for (int sh = 0; sh <= 16; sh += 8) {
+                            const int sc = div255(channel(s, sh) * channel(c.tint, sh)), dc = channel(d, sh);
+                            const int out =
+                                c.add ? std::min(255, dc + div255(sc * a)) : div255(sc * a + dc * (255 - a));
+                            want |= uint32_t(out) << sh;
+                        }
+                    }
+                }
+                ASSERT_EQ(f.at(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+// A row whose few opaque pixels start where the row above ended its last stretch: the
+// stretches of one row were once merged into the row above, and such a row drew nothing
+// on the paths that follow the stretches (unscaled, and wide scaled draws).
+TEST_F(Gfx, ARowStartingWhereTheRowAboveEndedIsDrawn) {
+    const std::string gap(80, '.');
+    std::string top = gap, below = gap;
+    top.replace(10, 3, "AAA");
+    below.replace(13, 2, "BB");
+    const int id = sprite_add("spr_thin", {paint_image({top, below, gap})}, 0, 0);
+    for (float scale : {1.0f, 0.75f}) {
+        SCOPED_TRACE(scale);
+        gfx_clear(0x000000);
+        gfx_sprite(id, 0, 0.1f, 0.1f, scale, scale);
+        const int y = 1;  // the target row whose centre shows source row 1 at either scale
+        int blue = 0;
+        for (int x = 0; x < 80; ++x) blue += gfx_frame().at(x, y) == palette.at('B');
+        EXPECT_GE(blue, 1);
+    }
+}
+
 TEST_F(Gfx, PartIsCutNotSquashed) {
     // Rows of one colour each, so a squashed draw would show the wrong rows.
     int id = sprite_add("spr_rows", {paint_image({"AAAA", "BBBB", "CCCC", "DDDD"})}, 0, 0);
