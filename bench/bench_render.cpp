@@ -246,6 +246,9 @@ void record_view(const View& v) {
     road_render_set_sink(nullptr);
 }
 
+// The recorded calls through our own rasterizer (defined with the breakdown below).
+void replay_direct();
+
 // ---- replaying them through SDL2's software renderer ---------------------------------------
 
 struct Sdl {
@@ -569,34 +572,44 @@ private:
         if (!setup_sdl()) return;
         constexpr int reps = 5;
         for (size_t b = 0; b < g_busiest.size(); ++b) {
-            std::vector<double> ours, sdl;
+            std::vector<double> ours, calls, sdl;
             for (const View& v : g_views) {
                 if (v.stage != g_busiest[b]) continue;
                 setup_view(v);
                 record_view(v);
                 make_textures();
-                double o[reps], q[reps];
+                double o[reps], c[reps], q[reps];
                 for (int r = 0; r < reps; ++r) {
                     auto t0 = Clock::now();
                     render_view(v);
                     o[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                    // The frame's recorded calls alone through our rasterizer: the same
+                    // work SDL is given, without the renderer's projection and sorting.
+                    t0 = Clock::now();
+                    replay_direct();
+                    c[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
                     t0 = Clock::now();
                     sdl_replay();
                     q[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
                 }
                 std::sort(o, o + reps);
+                std::sort(c, c + reps);
                 std::sort(q, q + reps);
                 ours.push_back(o[reps / 2]);
+                calls.push_back(c[reps / 2]);
                 sdl.push_back(q[reps / 2]);
             }
             if (ours.empty()) continue;
             std::sort(ours.begin(), ours.end());
+            std::sort(calls.begin(), calls.end());
             std::sort(sdl.begin(), sdl.end());
-            const double om = ours[ours.size() / 2], sm = sdl[sdl.size() / 2];
+            const double om = ours[ours.size() / 2], cm = calls[calls.size() / 2], sm = sdl[sdl.size() / 2];
             std::printf("%s (%ld sprites, %d cars): road_render median %.0f us, worst %.0f us; "
-                        "SDL2 median %.0f us, worst %.0f us: %.1fx faster (goal 6x, no frame over 2000 us)\n",
+                        "its calls alone median %.0f us; SDL2 on those calls median %.0f us, worst %.0f us: "
+                        "%.1fx faster on the same calls, %.1fx with the renderer's own work "
+                        "(goal 6x, no frame over 2000 us)\n",
                         g_stages[size_t(g_busiest[b])].name.c_str(), g_sprites_placed[b], bench_cars, om,
-                        ours.back(), sm, sdl.back(), om > 0 ? sm / om : 0.0);
+                        ours.back(), cm, sm, sdl.back(), cm > 0 ? sm / cm : 0.0, om > 0 ? sm / om : 0.0);
         }
     }
 
