@@ -548,7 +548,10 @@ public:
             }
         }
         if (ours != times_.end() && sdl != times_.end() && ours->second > 0)
-            std::printf("road_render %.1f us per frame, SDL2 software renderer %.1f us: %.1fx faster (goal 6x)\n",
+            // Two passes seconds apart: on a machine whose speed drifts this is a rough
+            // figure; the stage lines below time both sides view by view, interleaved.
+            std::printf("all views, two separate passes: road_render %.1f us per frame, SDL2 software renderer "
+                        "%.1f us: %.1fx\n",
                         ours->second, sdl->second, sdl->second / ours->second);
         std::printf("same frames check: %.1f %% of pixels differ by more than 24 in a channel\n", diff_percent());
         // The filters against the road's own drawing, by the median frame (a frame the
