@@ -13,6 +13,8 @@ double approach(double value, double target, double step) {
     return std::max(value - step, target);
 }
 
+double step_tenth(double v, int d, double lo, double hi) { return std::clamp(std::round(v * 10 + d) / 10, lo, hi); }
+
 int sign_nz(double v) { return v < 0 ? -1 : 1; }
 
 double ease_in(double a, double b, double t) { return a + (b - a) * t * t; }

@@ -11,6 +11,8 @@ constexpr double full_speed_kmh = 305;
 
 // Moves value toward target by at most step, never past it.
 double approach(double value, double target, double step);
+// A setting moved by d tenths within lo..hi; the stored value stays a clean 0.1 multiple.
+double step_tenth(double v, int d, double lo, double hi);
 // -1 for negative v, +1 otherwise (zero counts as positive).
 int sign_nz(double v);
 // a + (b - a) * t^2.

@@ -9,6 +9,7 @@
 #include "audio/mixer.h"
 #include "core/font.h"
 #include "core/game.h"
+#include "core/util.h"
 #include "input/input.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
@@ -88,11 +89,6 @@ int wheel(int sel, int n) {
 
 void cursor(bool hand) {
     if (pause_kit.cursor) pause_kit.cursor(hand);
-}
-
-// Settings step in tenths: the stored value stays a clean 0.1 multiple.
-double step_tenth(double v, int d, double lo, double hi) {
-    return std::clamp(std::round((v + 0.1 * d) * 10) / 10, lo, hi);
 }
 
 void settings_changed() { save_store(); }

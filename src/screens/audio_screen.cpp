@@ -7,6 +7,7 @@
 
 #include "audio/audio.h"
 #include "core/font.h"
+#include "core/util.h"
 #include "input/input.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -201,7 +202,7 @@ struct AudioScreen : Screen {
             break;
         case row_vol_music:
             if (music_on && dir != 0) {
-                vol_music = std::clamp(std::round(vol_music * 10 + dir) / 10, 0.0, 1.0);
+                vol_music = step_tenth(vol_music, dir, 0, 1);
                 audio_apply_volume();
                 save_store();
                 menu_sound_move();
@@ -216,7 +217,7 @@ struct AudioScreen : Screen {
             break;
         case row_vol_sfx:
             if (sfx_on && dir != 0) {
-                vol_sfx = std::clamp(std::round(vol_sfx * 10 + dir) / 10, 0.0, 1.0);
+                vol_sfx = step_tenth(vol_sfx, dir, 0, 1);
                 save_store();
                 menu_sound_select();
             }

@@ -1,6 +1,5 @@
 // The video screen: window size, fullscreen, the retro filter and its strength.
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,8 +77,7 @@ struct VideoScreen : Screen {
             break;
         case VidRow::strength:
             if (filter != filter_none && d != 0) {
-                // Whole tenths, so that ten steps always span the range exactly.
-                filter_amt = std::clamp(std::round(filter_amt * 10 + d) / 10, 0.1, 1.0);
+                filter_amt = step_tenth(filter_amt, d, 0.1, 1);
                 save_store();
                 menu_sound_move();
             }
