@@ -434,29 +434,46 @@ void frame_counters(benchmark::State& st, std::vector<double>& us) {
 
 using Clock = std::chrono::steady_clock;
 
-void BM_render_ours(benchmark::State& st) {
-    setup_world();
+double us_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count() * 1e6; }
+
+// The benchmark's iterations over the views in turn: prep(view) untimed, then draw(view)
+// timed; median and worst frame go out as counters. Returns the frames timed.
+template <class Prep, class Draw>
+long time_views(benchmark::State& st, Prep prep, Draw draw) {
     std::vector<double> us;
     us.reserve(1 << 20);
     size_t i = 0;
     long frames = 0;
-    g_allocs = 0;
     for (auto _ : st) {
         const View& v = g_views[i];
-        setup_view(v);
-        g_count_allocs = true;
+        prep(v);
         const auto t0 = Clock::now();
-        render_view(v);
-        const auto t1 = Clock::now();
-        g_count_allocs = false;
-        benchmark::DoNotOptimize(gfx_frame().px.data());
-        const double s = std::chrono::duration<double>(t1 - t0).count();
-        st.SetIterationTime(s);
-        if (us.size() < us.capacity()) us.push_back(s * 1e6);
+        draw(v);
+        const double t = us_since(t0);
+        st.SetIterationTime(t / 1e6);
+        if (us.size() < us.capacity()) us.push_back(t);
         ++frames;
         i = (i + 1) % g_views.size();
     }
     frame_counters(st, us);
+    return frames;
+}
+
+void BM_render_ours(benchmark::State& st) {
+    setup_world();
+    g_allocs = 0;
+    const long frames = time_views(
+        st,
+        [](const View& v) {
+            g_count_allocs = false;
+            setup_view(v);
+            g_count_allocs = true;
+        },
+        [](const View& v) {
+            render_view(v);
+            benchmark::DoNotOptimize(gfx_frame().px.data());
+        });
+    g_count_allocs = false;
     // The first pass over the views may grow the rasterizer's scratch rows once.
     st.counters["allocs/frame"] = frames > 0 ? double(g_allocs) / double(frames) : 0;
     st.counters["frames"] = double(g_views.size());
@@ -468,24 +485,17 @@ void BM_render_sdl(benchmark::State& st) {
         st.SkipWithError(SDL_GetError());
         return;
     }
-    std::vector<double> us;
-    us.reserve(1 << 20);
-    size_t i = 0;
-    for (auto _ : st) {
-        const View& v = g_views[i];
-        setup_view(v);
-        record_view(v);
-        make_textures();
-        const auto t0 = Clock::now();
-        sdl_replay();
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(g_sdl.surface->pixels);
-        const double s = std::chrono::duration<double>(t1 - t0).count();
-        st.SetIterationTime(s);
-        if (us.size() < us.capacity()) us.push_back(s * 1e6);
-        i = (i + 1) % g_views.size();
-    }
-    frame_counters(st, us);
+    time_views(
+        st,
+        [](const View& v) {
+            setup_view(v);
+            record_view(v);
+            make_textures();
+        },
+        [](const View&) {
+            sdl_replay();
+            benchmark::DoNotOptimize(g_sdl.surface->pixels);
+        });
 }
 
 // One retro filter at full strength over finished race frames: its overlay drawn into
@@ -493,29 +503,21 @@ void BM_render_sdl(benchmark::State& st) {
 // so every pass works on a real picture.
 void BM_filter(benchmark::State& st) {
     setup_world();
-    const int f = int(st.range(0));
-    filter = f;
+    filter = int(st.range(0));
     filter_amt = 1;
     shader_ok = true;
     uni_snes_amt = uni_gb_amt = 0;
-    std::vector<double> us;
-    us.reserve(1 << 20);
-    size_t i = 0;
-    for (auto _ : st) {
-        const View& v = g_views[i];
-        setup_view(v);
-        render_view(v);
-        const auto t0 = Clock::now();
-        video_overlay_draw();
-        video_post_draw();
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(gfx_frame().px.data());
-        const double s = std::chrono::duration<double>(t1 - t0).count();
-        st.SetIterationTime(s);
-        if (us.size() < us.capacity()) us.push_back(s * 1e6);
-        i = (i + 1) % g_views.size();
-    }
-    frame_counters(st, us);
+    time_views(
+        st,
+        [](const View& v) {
+            setup_view(v);
+            render_view(v);
+        },
+        [](const View&) {
+            video_overlay_draw();
+            video_post_draw();
+            benchmark::DoNotOptimize(gfx_frame().px.data());
+        });
     filter = 0;
 }
 
@@ -585,15 +587,15 @@ private:
                 for (int r = 0; r < reps; ++r) {
                     auto t0 = Clock::now();
                     render_view(v);
-                    o[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                    o[r] = us_since(t0);
                     // The frame's recorded calls alone through our rasterizer: the same
                     // work SDL is given, without the renderer's projection and sorting.
                     t0 = Clock::now();
                     replay_direct();
-                    c[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                    c[r] = us_since(t0);
                     t0 = Clock::now();
                     sdl_replay();
-                    q[r] = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+                    q[r] = us_since(t0);
                 }
                 std::sort(o, o + reps);
                 std::sort(c, c + reps);
