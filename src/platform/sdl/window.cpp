@@ -173,7 +173,6 @@ bool window_open(std::string_view caption, int w, int h) {
     probe = PresentProbe{};
     measured_w = measured_h = seen_w = seen_h = seen_frames = 0;
     report = PresentReport{};
-    report.rounds = rounds_total;
     if (path_setting != PresentPath::surface) renderer_up();
     report.in_use = ren ? PresentPath::renderer : PresentPath::surface;
     sync_layer_size();
@@ -325,7 +324,11 @@ void window_set_present_path(PresentPath p) {
     if (win && !use_path(p)) use_path(PresentPath::surface);
 }
 
-PresentReport window_present_report() { return report; }
+PresentReport window_present_report() {
+    PresentReport r = report;
+    r.rounds = rounds_total;
+    return r;
+}
 
 void window_present() {
     if (!win || !visible) return;
@@ -347,7 +350,6 @@ void window_present() {
     probe.sample(ok ? spent : -1);
     if (!probe.running()) {
         ++rounds_total;
-        report.rounds = rounds_total;
         report.renderer_us = probe.cost_us(PresentPath::renderer);
         report.surface_us = probe.cost_us(PresentPath::surface);
         report.w = dw;
