@@ -18,3 +18,11 @@ inline std::string test_save_dir(const std::string& tag) {
     std::filesystem::remove_all(dir, ec);
     return dir;
 }
+
+// Frames for looking at, in one folder beside the tests' save folders.
+inline std::string test_frame_path(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + "dv_frames/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir + name;
+}

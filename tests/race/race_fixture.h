@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "save_dir.h"
+#include "stand_in.h"
 
 #include "art/art.h"
 #include "audio/audio.h"
@@ -40,12 +41,6 @@ protected:
         game_shutdown();
     }
 
-    struct StandIn : Screen {
-        const char* id;
-        explicit StandIn(const char* i) : id(i) {}
-        const char* name() const override { return id; }
-    };
-    static std::unique_ptr<Screen> stand_in(const char* id) { return std::make_unique<StandIn>(id); }
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "save_dir.h"
+#include "stand_in.h"
 
 #include "art/art.h"
 #include "audio/audio.h"
@@ -31,19 +32,6 @@
 
 namespace {
 
-// Frames for looking at, in one folder beside the tests' save folders.
-std::string frame_path(const std::string& name) {
-    const std::string dir = ::testing::TempDir() + "dv_frames/";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir + name;
-}
-
-struct StandIn : Screen {
-    const char* id;
-    explicit StandIn(const char* i) : id(i) {}
-    const char* name() const override { return id; }
-};
 
 // One whole frame: pump, the input events of these script lines, poll and step, draw.
 void frame(const std::string& lines = "") {
@@ -97,7 +85,7 @@ protected:
         save_dir_override(test_save_dir("pause"));
         art_paint_on_demand(true);
         ASSERT_TRUE(game_startup());
-        race_hooks.title_screen = [] { return std::unique_ptr<Screen>(std::make_unique<StandIn>("title")); };
+        race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
         pause_cheat_try = nullptr;
@@ -199,12 +187,12 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
     tap("ESC");
     tap("DOWN");
     const Image main_page = gfx_frame();
-    EXPECT_TRUE(image_save_png(frame_path("pause_main.png"), main_page));
+    EXPECT_TRUE(image_save_png(test_frame_path("pause_main.png"), main_page));
     for (int i = 0; i < 5; ++i) tap("DOWN");
     tap("ENTER");
     frame("0 type QUIL");
     frames(2);
-    EXPECT_TRUE(image_save_png(frame_path("pause_cheats.png"), gfx_frame()));
+    EXPECT_TRUE(image_save_png(test_frame_path("pause_cheats.png"), gfx_frame()));
     // The race shows through the shade: the frame is neither black nor the plain race.
     uint64_t sum = 0;
     for (uint32_t p : main_page.px) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);

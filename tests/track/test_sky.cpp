@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "save_dir.h"
+#include "stand_in.h"
 
 #include "art/art.h"
 #include "core/game.h"
@@ -34,21 +35,8 @@ namespace {
 
 constexpr double dt = 1.0 / 60;
 
-// Frames for looking at, in one folder beside the tests' save folders.
-std::string frame_path(const std::string& name) {
-    const std::string dir = ::testing::TempDir() + "dv_frames/";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir + name;
-}
-
-struct StandIn : Screen {
-    const char* id;
-    explicit StandIn(const char* i) : id(i) {}
-    const char* name() const override { return id; }
-};
 void show_screen(const char* id) {
-    screen_open(std::make_unique<StandIn>(id));
+    screen_open(stand_in(id));
     screen_apply_pending();
 }
 
@@ -337,7 +325,7 @@ TEST_F(Sky, TheSleighFliesOverTheSnowStageOnChristmasEve) {
         ++f;
     }
     ASSERT_EQ(sky.kind, sky_sleigh) << "within 40 s of the start";
-    EXPECT_TRUE(image_save_png(frame_path("sky_sleigh_dec24.png"), gfx_frame()));
+    EXPECT_TRUE(image_save_png(test_frame_path("sky_sleigh_dec24.png"), gfx_frame()));
     EXPECT_TRUE(eggs_seen[egg_sleigh]);
     eggs_seen = {};
     save_load();
@@ -355,7 +343,7 @@ TEST_F(Sky, FireworksLightTheNeonCityOnNewYearsEve) {
     }
     ASSERT_EQ(sky.kind, sky_fireworks);
     frame();
-    EXPECT_TRUE(image_save_png(frame_path("sky_fireworks_dec31.png"), gfx_frame()));
+    EXPECT_TRUE(image_save_png(test_frame_path("sky_fireworks_dec31.png"), gfx_frame()));
     EXPECT_TRUE(eggs_seen[egg_firework]);
     eggs_seen = {};
     save_load();
@@ -375,7 +363,7 @@ TEST_F(Sky, AWaterEggSeenFromTheRoadIsNotedAndSaved) {
     pl.speed = 0;
     race_draw();
     EXPECT_TRUE(eggs_seen[size_t(egg.egg)]);
-    EXPECT_TRUE(image_save_png(frame_path("egg_seen.png"), gfx_frame()));
+    EXPECT_TRUE(image_save_png(test_frame_path("egg_seen.png"), gfx_frame()));
     EXPECT_EQ(sky_eggs_seen_count(), 1);
     eggs_seen = {};
     save_load();
