@@ -32,18 +32,10 @@ protected:
     virtual std::vector<std::string> extra_args() const { return {}; }
 
     // Sends a raw form post with the game's HTTP client and waits for its answer.
-    static HttpEvent post(const std::string& url, const std::string& body) {
-        const int id = http_post_form(url, body);
-        HttpEvent got;
-        got.status = 1;
-        if (id <= 0) return got;
-        pump_events([&](const HttpEvent& e) {
-            if (e.id == id) got = e;
-        }, [&] { return got.status <= 0; });
-        return got;
-    }
-    static HttpEvent get(const std::string& url) {
-        const int id = http_get(url);
+    static HttpEvent post(const std::string& url, const std::string& body) { return answer(http_post_form(url, body)); }
+    static HttpEvent get(const std::string& url) { return answer(http_get(url)); }
+    // The answer to request id (status 1 when it could not be started).
+    static HttpEvent answer(int id) {
         HttpEvent got;
         got.status = 1;
         if (id <= 0) return got;
