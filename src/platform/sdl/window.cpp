@@ -337,9 +337,11 @@ void window_present() {
     window_drawable_size(dw, dh);
     schedule_rounds(dw, dh);
     const FrameFit fit = window_fit(dw, dh);
-    const double t0 = cpu_us();
+    // The CPU clock is a system call: read only while a round needs it.
+    const bool timed = probe.running();
+    const double t0 = timed ? cpu_us() : 0;
     const bool ok = ren ? present_renderer(fit) : present_surface(fit);
-    const double spent = cpu_us() - t0;
+    const double spent = timed ? cpu_us() - t0 : 0;
     if (!ok && !probe.running() && !ren && path_setting != PresentPath::surface) {
         // No surface to draw into: the renderer is the only way left to show anything.
         use_path(PresentPath::renderer);
