@@ -4,10 +4,11 @@ BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
 # Warnings fail the build under `make test` (and so in CI), never under a player's first
 # `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
-.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz
+.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz web bench-web
 
 all: build
 
@@ -40,6 +41,15 @@ test asan: WERROR ?= ON
 test: build asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
+# The browser build into $(WEB_BUILD)/ (index.html, dashvane.js, dashvane.wasm) with
+# Debian's Emscripten; its JavaScript optimiser finds Debian's acorn through NODE_PATH.
+web: setup
+	@sh scripts/web.sh $(WEB_BUILD) $(JOBS)
+
+# Download size, time to the first frame and wasm time per race frame, in Chromium.
+bench-web: web
+	@node bench/bench_web.js $(WEB_BUILD)
+
 # `make install PREFIX=/usr DESTDIR=/tmp/pkg` stages a package. CMake's manifest lists the
 # paths without DESTDIR; a copy of it with DESTDIR applied is what `make uninstall` removes
 # (the tests install too, into their own folder, and rewrite CMake's manifest).
@@ -66,4 +76,4 @@ sounds: build
 	$(BUILD)/export_sounds out/sounds
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
