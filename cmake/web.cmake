@@ -55,10 +55,9 @@ file(GLOB DV_RASTER_SRC CONFIGURE_DEPENDS src/platform/gfx*.cpp src/platform/spr
      src/audio/mixer.cpp src/audio/voice.cpp)
 set_source_files_properties(${DV_RASTER_SRC} PROPERTIES COMPILE_OPTIONS -O3)
 
-add_executable(dashvane src/main_web.cpp ${DV_EMBED_CPP} ${DV_PLATFORM_SRC} ${DV_PLATFORM_WEB_SRC}
-               ${DV_GAME_SRC})
-add_dependencies(dashvane dv_embed)
-target_include_directories(dashvane PRIVATE ${CMAKE_SOURCE_DIR}/src)
+add_library(dv_web_game OBJECT ${DV_EMBED_CPP} ${DV_PLATFORM_SRC} ${DV_PLATFORM_WEB_SRC} ${DV_GAME_SRC})
+add_dependencies(dv_web_game dv_embed)
+target_include_directories(dv_web_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # jsSHA from the npm packages of web/ (make setup installs them), bundled before the
 # backend's helpers.
 set(DV_JSSHA ${CMAKE_SOURCE_DIR}/web/node_modules/jssha/dist/sha1.js)
@@ -66,12 +65,23 @@ if(NOT EXISTS ${DV_JSSHA})
   message(FATAL_ERROR "web build: ${DV_JSSHA} is missing (make setup installs web/'s npm packages)")
 endif()
 set(DV_WEB_JS ${CMAKE_SOURCE_DIR}/src/platform/web/shell.js)
-target_link_options(dashvane PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
-  -sEXPORTED_RUNTIME_METHODS=ccall -sENVIRONMENT=web -sFILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  "SHELL:--pre-js ${DV_JSSHA}" "SHELL:--pre-js ${DV_WEB_JS}")
-set_property(TARGET dashvane APPEND PROPERTY LINK_DEPENDS "${DV_WEB_JS};${DV_JSSHA}")
-set_target_properties(dashvane PROPERTIES SUFFIX ".js")
-# The page that holds the canvas.
+function(dv_web_program name)
+  add_executable(${name} src/main_web.cpp ${ARGN} $<TARGET_OBJECTS:dv_web_game>)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+  target_link_options(${name} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
+    -sENVIRONMENT=web -sFILESYSTEM=1 -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    "SHELL:--pre-js ${DV_JSSHA}" "SHELL:--pre-js ${DV_WEB_JS}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${DV_WEB_JS};${DV_JSSHA}")
+  set_target_properties(${name} PROPERTIES SUFFIX ".js")
+endfunction()
+
+# The player's page.
+dv_web_program(dashvane)
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# The tests' page: the same game with a probe they read it through and the autopilot.
+dv_web_program(dashvane_probe web/probe.cpp tools/support/autopilot.cpp tools/support/digest.cpp)
+file(READ ${CMAKE_SOURCE_DIR}/web/index.html DV_PAGE)
+string(REPLACE "dashvane.js" "dashvane_probe.js" DV_PAGE "${DV_PAGE}")
+file(WRITE ${CMAKE_BINARY_DIR}/probe.html.tmp "${DV_PAGE}")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/probe.html.tmp ${CMAKE_BINARY_DIR}/probe.html ONLY_IF_DIFFERENT)

@@ -7,6 +7,7 @@ jobs=${2:-4}
 NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 if [ ! -f "$out/CMakeCache.txt" ]; then
-    emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release
+    # shellcheck disable=SC2086
+    emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release ${WEB_CMAKE_ARGS:-}
 fi
 cmake --build "$out" -j "$jobs"

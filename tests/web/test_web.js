@@ -1,0 +1,139 @@
+// The browser build in Debian's headless Chromium: node test_web.js WEB_DIR CHECK [...].
+// Each check loads the test page (probe.html: the game with a probe it is read through)
+// from a server on 127.0.0.1 and fails on any console error of the page.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { serve, launch, close, watch } = require("./browser.js");
+
+const [webDir, check, ...rest] = process.argv.slice(2);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function fail(why) {
+    console.error(`FAIL ${check}: ${why}`);
+    process.exit(1);
+}
+
+// Loads the page and waits until the game has stepped at least once.
+async function open(page, url) {
+    await page.goto(url + "probe.html");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
+                               { timeout: 20000, polling: 50 });
+}
+
+const screen = (page) => page.evaluate(() => UTF8ToString(Module._probe_screen()));
+
+const checks = {
+    // The title in the browser beside the native frame of the same step: the canvas,
+    // 3 times the frame, sampled at the middle of each enlarged pixel.
+    async title(page, url) {
+        const [nativePng, frame] = rest;
+        await open(page, url);
+        const ran = await page.evaluate(() => { Module._probe_manual(); return Module._probe_steps(); });
+        const want = Number(frame) + 1;
+        if (ran >= want) fail(`the page ran ${ran} steps before it could be held, more than ${want}`);
+        const cmp = await page.evaluate(async (n, png) => {
+            Module._probe_run(n);
+            const img = new Image();
+            img.src = "data:image/png;base64," + png;
+            await img.decode();
+            const ref = document.createElement("canvas");
+            ref.width = img.width;
+            ref.height = img.height;
+            const rc = ref.getContext("2d");
+            rc.drawImage(img, 0, 0);
+            const a = rc.getImageData(0, 0, img.width, img.height).data;
+            const c = Module.canvas;
+            const scale = Math.floor(Math.min(c.width / img.width, c.height / img.height));
+            const ox = Math.floor((c.width - img.width * scale) / 2), oy = Math.floor((c.height - img.height * scale) / 2);
+            const b = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            let off = 0, sum = 0;
+            for (let y = 0; y < img.height; ++y)
+                for (let x = 0; x < img.width; ++x) {
+                    const i = (y * img.width + x) * 4;
+                    const j = ((oy + y * scale + (scale >> 1)) * c.width + ox + x * scale + (scale >> 1)) * 4;
+                    const d = Math.max(Math.abs(a[i] - b[j]), Math.abs(a[i + 1] - b[j + 1]), Math.abs(a[i + 2] - b[j + 2]));
+                    sum += d;
+                    if (d > 24) ++off;
+                }
+            return { scale, off, mean: sum / (img.width * img.height), pixels: img.width * img.height };
+        }, want - ran, fs.readFileSync(nativePng).toString("base64"));
+        console.log(`title at step ${want}: scale ${cmp.scale}, ${cmp.off} of ${cmp.pixels} pixels differ, mean difference ${cmp.mean.toFixed(3)}`);
+        if (cmp.scale !== 3) fail(`the frame is enlarged ${cmp.scale} times in a 960x672 page, not 3`);
+        if (cmp.off > cmp.pixels * 0.01 || cmp.mean > 2) fail("the browser's title differs from the native frame");
+        if (rest[2]) await page.screenshot({ path: rest[2] });
+    },
+
+    // Gas held on the key at Z's position drives the car of a race.
+    async keys(page, url) {
+        await open(page, url);
+        await page.evaluate(() => Module._probe_race(0, 0));
+        await page.waitForFunction(() => UTF8ToString(Module._probe_screen()) === "race", { timeout: 5000 });
+        await page.focus("#canvas");
+        await sleep(3500);  // the start lights
+        const before = await page.evaluate(() => Module._probe_speed());
+        await page.keyboard.down("KeyZ");
+        await sleep(2500);
+        const held = await page.evaluate(() => Module._probe_speed());
+        await page.keyboard.up("KeyZ");
+        console.log(`speed ${before.toFixed(1)} before gas, ${held.toFixed(1)} after 2.5 s of gas`);
+        if (!(held > before + 50)) fail("the speed did not rise with gas held");
+    },
+
+    // A race driven by the autopilot for 60 s of page time takes 60 steps a second.
+    async autopilot(page, url) {
+        const seconds = Number(rest[0] || 60);
+        await open(page, url);
+        await page.evaluate(() => { Module._probe_race(0, 0); Module._probe_autopilot(1); });
+        const t0 = await page.evaluate(() => ({ t: performance.now(), steps: Module._probe_steps() }));
+        let top = 0;
+        for (let s = 0; s < seconds; s += 5) {
+            await sleep(5000);
+            top = Math.max(top, await page.evaluate(() => Module._probe_speed()));
+        }
+        const t1 = await page.evaluate(() => ({ t: performance.now(), steps: Module._probe_steps() }));
+        const rate = (t1.steps - t0.steps) / ((t1.t - t0.t) / 1000);
+        console.log(`${t1.steps - t0.steps} steps in ${((t1.t - t0.t) / 1000).toFixed(2)} s of page time: ${rate.toFixed(2)} per second; top speed ${top.toFixed(0)}; screen ${await screen(page)}`);
+        if (Math.abs(rate - 60) > 1.2) fail(`${rate.toFixed(2)} steps per second, not 60`);
+        if (!(top > 100)) fail("the autopilot never got the car going");
+    },
+
+    // A setting and a high score are written to the browser's storage and read back by
+    // the next visit of the page.
+    async reload(page, url) {
+        await open(page, url);
+        await page.evaluate(() => new Promise((resolve) => {
+            Module.onSaved = resolve;
+            Module._probe_set_filter(2);
+            const name = webNewString("BROWSER");
+            Module._probe_score(name, 123456);
+            _free(name);
+        }));
+        await page.reload();
+        await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
+                                   { timeout: 20000, polling: 50 });
+        const got = await page.evaluate(() => ({ filter: Module._probe_filter(), score: Module._probe_top_score(0),
+                                                 name: UTF8ToString(Module._probe_top_name(0)) }));
+        console.log(`after the reload: filter ${got.filter}, best of cup 0 ${got.name} ${got.score}`);
+        if (got.filter !== 2) fail("the filter setting did not survive the reload");
+        if (got.name !== "BROWSER" || got.score !== 123456) fail("the high score did not survive the reload");
+    },
+};
+
+(async () => {
+    if (!checks[check]) fail(`no check named ${check}`);
+    const { server, url } = await serve(webDir);
+    const browser = await launch();
+    try {
+        const page = await browser.newPage();
+        const errors = watch(page);
+        await checks[check](page, url);
+        if (errors.length) fail(`the page logged errors:\n  ${errors.join("\n  ")}`);
+        console.log(`PASS ${check}`);
+    } catch (e) {
+        fail(e && e.stack ? e.stack : String(e));
+    } finally {
+        await close(browser);
+        server.close();
+    }
+})();
