@@ -192,11 +192,11 @@ struct AudioScreen : Screen {
             if (!music_on) break;
             if (dir != 0) {
                 music_choice = (music_choice + dir + choice_count) % choice_count;
-                if (music_choice == choice_custom) check_folder();
+                if (music_choice == choice_custom && !im_browser()) check_folder();
                 save_store();
                 menu_sound_select();
                 preview();
-            } else if (hit && music_choice == choice_custom) {
+            } else if (hit && music_choice == choice_custom && !im_browser()) {
                 start_typing();
             }
             break;
@@ -236,12 +236,17 @@ struct AudioScreen : Screen {
 
     std::string second_hint() const {
         if (sel == row_sfx || sel == row_vol_sfx) return L("sfx_list");
-        if (sel == row_choice && music_choice == choice_custom) return L("custom_hint_type");
+        if (sel == row_choice && music_choice == choice_custom) return L(im_browser() ? "hint_audio" : "custom_hint_type");
         if (music_choice >= 1 && music_choice <= 4) return L("pick_fixed");
         return L("hint_audio");
     }
 
     void draw_folder() const {
+        // A page has no folder of the player's to read music from.
+        if (im_browser()) {
+            draw_px_shadow(26, folder_y, L("custom_desktop"), 1, col_bad);
+            return;
+        }
         draw_px_shadow(26, folder_y, L("custom_folder"), 1, col_label);
         if (typing) {
             const bool cursor = int(std::floor(clock * 3)) % 2 == 0;

@@ -49,3 +49,5 @@ void audio_dev_capture_limit(std::size_t samples) {
         capture.shrink_to_fit();
     }
 }
+
+bool audio_dev_waiting() { return false; }
