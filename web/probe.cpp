@@ -2,7 +2,9 @@
 // tests read of the game and the few calls that set up a run, exported to the page.
 #include <emscripten.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "driving/player.h"
@@ -10,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/web.h"
 #include "present/video.h"
 #include "progress/save.h"
 #include "race/race.h"
@@ -21,8 +24,41 @@ namespace {
 long steps = 0;
 std::string text;
 
+// A recorded run: the key changes the page's events made, by the step of the run they
+// became part of, and the state's digest every replay_every steps from its start.
+constexpr long replay_every = 60;
+struct KeyAt { long step; int vk; bool down; };
+enum class Trace { off, record, replay } trace = Trace::off;
+long trace_step = 0;
+std::vector<KeyAt> keys;
+std::vector<std::pair<long, std::string>> digests;
+size_t next_key = 0, next_digest = 0;
+std::string verdict;
+
+void on_key(int vk, bool down) {
+    if (trace == Trace::record) keys.push_back({trace_step, vk, down});
+}
+
+void trace_tick() {
+    if (trace == Trace::replay) {
+        for (; next_key < keys.size() && keys[next_key].step == trace_step; ++next_key)
+            input_raw_key(keys[next_key].vk, keys[next_key].down);
+    }
+    if (trace_step % replay_every == 0) {
+        const std::string d = digest_format(state_digest());
+        if (trace == Trace::record) digests.push_back({trace_step, d});
+        else if (verdict.empty() && next_digest < digests.size() && digests[next_digest].first == trace_step) {
+            if (digests[next_digest].second != d)
+                verdict = "step " + std::to_string(trace_step) + ": recorded " + digests[next_digest].second + ", replayed " + d;
+            ++next_digest;
+        }
+    }
+    ++trace_step;
+}
+
 void count_step() {
     ++steps;
+    if (trace != Trace::off) trace_tick();
     if (autopilot_active()) autopilot_tick();
 }
 
@@ -46,7 +82,7 @@ EMSCRIPTEN_KEEPALIVE double probe_frames() { return double(platform_frame_index(
 EMSCRIPTEN_KEEPALIVE double probe_speed() { return pl.speed; }
 EMSCRIPTEN_KEEPALIVE const char* probe_screen() { return screen_current_name(); }
 
-// Opens stage s of cup c at difficulty 1, as the stage menu would.
+// Opens stage s of cup c at difficulty 1, as the stage menu would, before the next step.
 EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) {
     if (c < 0 || c >= cup_count() || s < 0 || s >= stage_count) return 0;
     track_use_cup(c);
@@ -55,8 +91,66 @@ EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) {
     run.cur_stage = s;
     run.path = {s};
     screen_open(race_screen_create());
+    screen_apply_pending();
     return 1;
 }
+
+// Starts recording at the next step, on the step clock (call it just before the screen
+// the run starts from opens).
+EMSCRIPTEN_KEEPALIVE void probe_record() {
+    trace = Trace::record;
+    trace_step = 0;
+    keys.clear();
+    digests.clear();
+    web_key_watch(on_key);
+    web_lockstep(true);
+}
+
+// The recording as text: "key STEP VK 0|1" and "digest STEP TEXT" lines; recording ends.
+EMSCRIPTEN_KEEPALIVE const char* probe_recording() {
+    trace = Trace::off;
+    text.clear();
+    for (const KeyAt& k : keys)
+        text += "key " + std::to_string(k.step) + " " + std::to_string(k.vk) + " " + (k.down ? "1" : "0") + "\n";
+    for (const auto& [s, d] : digests) text += "digest " + std::to_string(s) + " " + d + "\n";
+    return text.c_str();
+}
+
+// Plays a recording from the next step: its keys go in at their steps, its digests are
+// compared as the run reaches them. 0 when the text is not a recording.
+EMSCRIPTEN_KEEPALIVE int probe_replay(const char* rec) {
+    keys.clear();
+    digests.clear();
+    std::istringstream in(rec);
+    std::string kind;
+    while (in >> kind) {
+        long s = 0;
+        if (kind == "key") {
+            int vk = 0, down = 0;
+            if (!(in >> s >> vk >> down)) return 0;
+            keys.push_back({s, vk, down != 0});
+        } else if (kind == "digest") {
+            std::string d;
+            in >> s;
+            std::getline(in, d);
+            if (!in || d.size() < 2) return 0;
+            digests.push_back({s, d.substr(1)});
+        } else {
+            return 0;
+        }
+    }
+    web_key_watch(nullptr);
+    web_lockstep(true);
+    trace = Trace::replay;
+    trace_step = 0;
+    next_key = next_digest = 0;
+    verdict.clear();
+    return 1;
+}
+
+// "" while every digest so far matched, else the first difference; the digests compared.
+EMSCRIPTEN_KEEPALIVE const char* probe_replay_verdict() { return verdict.c_str(); }
+EMSCRIPTEN_KEEPALIVE int probe_replay_compared() { return int(next_digest); }
 
 EMSCRIPTEN_KEEPALIVE void probe_autopilot(int on) {
     if (on) autopilot_on(AutopilotConfig{});

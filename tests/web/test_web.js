@@ -118,6 +118,53 @@ const checks = {
         if (got.filter !== 2) fail("the filter setting did not survive the reload");
         if (got.name !== "BROWSER" || got.score !== 123456) fail("the high score did not survive the reload");
     },
+
+    // A run driven by keys in the page is recorded, then replayed in a fresh page with
+    // an empty storage: every digest of the recording comes out the same.
+    async replay(page, url, browser) {
+        await open(page, url);
+        await page.evaluate(() => { Module._probe_record(); Module._probe_race(3, 4); });
+        await page.focus("#canvas");
+        await sleep(3000);
+        await page.keyboard.down("KeyZ");
+        await sleep(2500);
+        const driven = await page.evaluate(() => Module._probe_speed());
+        await page.keyboard.down("ArrowLeft");
+        await sleep(700);
+        await page.keyboard.up("ArrowLeft");
+        await page.keyboard.press("Space");
+        await page.keyboard.down("ArrowRight");
+        await sleep(500);
+        await page.keyboard.up("ArrowRight");
+        await sleep(1500);
+        await page.keyboard.up("KeyZ");
+        await sleep(500);
+        const rec = await page.evaluate(() => ({ text: UTF8ToString(Module._probe_recording()) }));
+        const lines = rec.text.trim().split("\n");
+        const keys = lines.filter((l) => l.startsWith("key ")).length;
+        const digests = lines.filter((l) => l.startsWith("digest ")).length;
+        console.log(`recorded ${keys} key changes and ${digests} digests; speed ${driven.toFixed(0)} after 2.5 s of gas`);
+        if (keys < 8 || digests < 8 || !(driven > 50)) fail("the recording holds too little to tell anything");
+        const context = await browser.createBrowserContext();
+        const again = await context.newPage();
+        const errors = watch(again);
+        await open(again, url);
+        const ok = await again.evaluate((t) => {
+            const p = webNewString(t);
+            const r = Module._probe_replay(p);
+            _free(p);
+            Module._probe_race(3, 4);
+            return r;
+        }, rec.text);
+        if (!ok) fail("the page did not take its own recording");
+        await again.waitForFunction((n) => Module._probe_replay_compared() >= n || UTF8ToString(Module._probe_replay_verdict()) !== "",
+                                    { timeout: 60000, polling: 100 }, digests);
+        const verdict = await again.evaluate(() => ({ compared: Module._probe_replay_compared(), text: UTF8ToString(Module._probe_replay_verdict()) }));
+        console.log(`replayed: ${verdict.compared} of ${digests} digests compared${verdict.text ? "; " + verdict.text : ", all the same"}`);
+        await context.close();
+        if (errors.length) fail(`the replaying page logged errors:\n  ${errors.join("\n  ")}`);
+        if (verdict.text) fail("the replay drifted from the recording");
+    },
 };
 
 (async () => {
@@ -127,7 +174,7 @@ const checks = {
     try {
         const page = await browser.newPage();
         const errors = watch(page);
-        await checks[check](page, url);
+        await checks[check](page, url, browser);
         if (errors.length) fail(`the page logged errors:\n  ${errors.join("\n  ")}`);
         console.log(`PASS ${check}`);
     } catch (e) {

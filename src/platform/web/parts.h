@@ -14,6 +14,10 @@ float web_css_to_pixels();
 void web_window_handlers_install();
 void web_cursor_show(bool hand);
 
+// sys.cpp: one step began (the step clock of web_lockstep moves on); whether it is on.
+void web_clock_step();
+bool web_lockstep_on();
+
 // audio_dev.cpp: a key, click or touch happened: browsers start sound only on one.
 void web_audio_gesture();
 void audio_dev_close_web();

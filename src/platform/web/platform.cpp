@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
+#include "platform/web.h"
 #include "platform/web/parts.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct Pending {
     std::string utf8;
 };
 std::vector<Pending> pending;
+void (*key_watch)(int, bool) = nullptr;
 
 struct CodeVk { const char* code; int vk; };
 // KeyboardEvent.code names the key by its position (as on a US keyboard), whatever the
@@ -235,6 +237,8 @@ EM_JS(void, web_key_labels_request, (), {
     }).catch(function() {});
 });
 
+void web_key_watch(void (*fn)(int vk, bool down)) { key_watch = fn; }
+
 bool platform_init() {
     frames_done = 0;
     pacing_started = false;
@@ -250,10 +254,14 @@ bool platform_init() {
 void platform_shutdown() { audio_dev_close_web(); }
 
 bool platform_pump() {
+    web_clock_step();
     input_raw_begin_frame();
     for (const Pending& p : pending) {
         switch (p.kind) {
-        case Pending::key: input_raw_key(p.code, p.down); break;
+        case Pending::key:
+            input_raw_key(p.code, p.down);
+            if (key_watch) key_watch(p.code, p.down);
+            break;
         case Pending::text: input_raw_text(p.utf8); break;
         case Pending::pointer: input_raw_pointer(p.code, p.active, p.x, p.y, p.down); break;
         case Pending::wheel: input_raw_wheel(p.code); break;
@@ -266,6 +274,10 @@ bool platform_pump() {
 
 int platform_steps_due() {
     const double now = emscripten_get_now();
+    if (web_lockstep_on()) {
+        next_step = now + step_ms;
+        return 1;
+    }
     if (!pacing_started) {
         pacing_started = true;
         next_step = now;

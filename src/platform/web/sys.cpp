@@ -5,12 +5,25 @@
 
 #include "platform/backend.h"
 #include "platform/sys.h"
+#include "platform/web.h"
+#include "platform/web/parts.h"
 
 namespace {
 double start_ms = emscripten_get_now();
+bool by_steps = false;
+long steps = 0;
 }  // namespace
 
-double sys_ms() { return emscripten_get_now() - start_ms; }
+double sys_ms() { return by_steps ? double(steps) * (1000.0 / 60.0) : emscripten_get_now() - start_ms; }
+
+void web_lockstep(bool on) {
+    by_steps = on;
+    steps = 0;
+}
+
+bool web_lockstep_on() { return by_steps; }
+
+void web_clock_step() { ++steps; }
 
 void sys_reset() {
     start_ms = emscripten_get_now();
