@@ -2,6 +2,8 @@
 // tests read of the game and the few calls that set up a run, exported to the page.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "game/frame.h"
+#include "platform/audio_dev.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -56,8 +59,13 @@ void trace_tick() {
     ++trace_step;
 }
 
+// Keys the test hands in between frames, for the next step's poll.
+std::vector<std::pair<int, bool>> queued;
+
 void count_step() {
     ++steps;
+    for (const auto& [vk, down] : queued) input_raw_key(vk, down);
+    queued.clear();
     if (trace != Trace::off) trace_tick();
     if (autopilot_active()) autopilot_tick();
 }
@@ -76,17 +84,18 @@ void headless_feed(const ScriptEvent& e) {
 }
 
 extern "C" {
+void probe_manual();
 // Steps run since the start (every step runs the input source once).
 EMSCRIPTEN_KEEPALIVE double probe_steps() { return double(steps); }
 EMSCRIPTEN_KEEPALIVE double probe_frames() { return double(platform_frame_index()); }
 EMSCRIPTEN_KEEPALIVE double probe_speed() { return pl.speed; }
 EMSCRIPTEN_KEEPALIVE const char* probe_screen() { return screen_current_name(); }
 
-// Opens stage s of cup c at difficulty 1, as the stage menu would, before the next step.
-EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) {
-    if (c < 0 || c >= cup_count() || s < 0 || s >= stage_count) return 0;
+// Opens stage s of cup c at difficulty d, as the stage menu would, before the next step.
+EMSCRIPTEN_KEEPALIVE int probe_race_at(int c, int s, int d) {
+    if (c < 0 || c >= cup_count() || s < 0 || s >= stage_count || d < 0 || d > 2) return 0;
     track_use_cup(c);
-    run.difficulty = 1;
+    run.difficulty = d;
     run.mode = RunMode::single;
     run.cur_stage = s;
     run.path = {s};
@@ -152,6 +161,13 @@ EMSCRIPTEN_KEEPALIVE int probe_replay(const char* rec) {
 EMSCRIPTEN_KEEPALIVE const char* probe_replay_verdict() { return verdict.c_str(); }
 EMSCRIPTEN_KEEPALIVE int probe_replay_compared() { return int(next_digest); }
 
+EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) { return probe_race_at(c, s, 1); }
+
+// A key change for the next step (virtual-key code as the save file stores it).
+EMSCRIPTEN_KEEPALIVE void probe_key(int vk, int down) { queued.push_back({vk, down != 0}); }
+EMSCRIPTEN_KEEPALIVE void probe_lockstep() { web_lockstep(true); }
+EMSCRIPTEN_KEEPALIVE int probe_sound_waiting() { return audio_dev_waiting() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void probe_autopilot(int on) {
     if (on) autopilot_on(AutopilotConfig{});
     else autopilot_off();
@@ -174,6 +190,50 @@ EMSCRIPTEN_KEEPALIVE void probe_run(int n) {
         game_step();
         game_draw();
     }
+}
+
+// The race frame of bench/bench_race.cpp in the page: the busiest stage of cup c at the
+// highest difficulty, the autopilot driving, n frames of one step and one drawn (and
+// shown) frame each, timed one by one. "mean median p95 max" in milliseconds, and the stage.
+EMSCRIPTEN_KEEPALIVE const char* probe_bench_race(int c, int n) {
+    track_use_cup(c);
+    run.difficulty = 2;
+    int stage = 0, most = -1;
+    for (int i = 0; i < stage_count; ++i)
+        if (stage_get(i).traffic > most) most = stage_get(i).traffic, stage = i;
+    const auto open_stage = [&] {
+        run.mode = RunMode::single;
+        run.cur_stage = stage;
+        run.path = {stage};
+        run.run_time_left = 60;
+        screen_open(race_screen_create());
+        screen_apply_pending();
+        for (int i = 0; i < 240; ++i) game_step();
+    };
+    probe_manual();
+    autopilot_on(AutopilotConfig{});
+    game_input_source(count_step);
+    open_stage();
+    std::vector<double> ms;
+    ms.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double t0 = emscripten_get_now();
+        platform_pump();
+        game_step();
+        game_draw();
+        ms.push_back(emscripten_get_now() - t0);
+        if (race.state != RaceState::driving) open_stage();
+    }
+    autopilot_off();
+    game_input_source(count_step);
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::sort(ms.begin(), ms.end());
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %s/%d/%d", sum / double(ms.size()), ms[ms.size() / 2],
+                  ms[ms.size() * 95 / 100], ms.back(), cup_name(c).c_str(), stage, most);
+    text = buf;
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int probe_filter() { return filter; }

@@ -55,4 +55,41 @@ function watch(page) {
     return errors;
 }
 
-module.exports = { serve, launch, close, watch, chromium };
+// Runs in the page: the game's canvas against a native frame (a PNG, base64), sampled at
+// the middle of each enlarged pixel, over the rows [from, to) of each band given (all
+// rows without). How many pixels differ by more than 24 in a channel, the mean largest
+// channel difference, the scale, and both whole frames side by side as a PNG.
+async function compareWithFrame(png, bands) {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const w = img.width, h = img.height;
+    const side = document.createElement("canvas");
+    side.width = w * 2;
+    side.height = h;
+    const sc = side.getContext("2d");
+    sc.drawImage(img, 0, 0);
+    const a = sc.getImageData(0, 0, w, h).data;
+    const c = Module.canvas;
+    const scale = Math.floor(Math.min(c.width / w, c.height / h));
+    const ox = Math.floor((c.width - w * scale) / 2), oy = Math.floor((c.height - h * scale) / 2);
+    const b = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const shown = sc.createImageData(w, h);
+    const counted = (y) => !bands || bands.some(([from, to]) => y >= from && y < to);
+    let off = 0, sum = 0, pixels = 0;
+    for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+            const i = (y * w + x) * 4;
+            const j = ((oy + y * scale + (scale >> 1)) * c.width + ox + x * scale + (scale >> 1)) * 4;
+            for (let k = 0; k < 4; ++k) shown.data[i + k] = b[j + k];
+            if (!counted(y)) continue;
+            const d = Math.max(Math.abs(a[i] - b[j]), Math.abs(a[i + 1] - b[j + 1]), Math.abs(a[i + 2] - b[j + 2]));
+            sum += d;
+            ++pixels;
+            if (d > 24) ++off;
+        }
+    sc.putImageData(shown, w, 0);
+    return { scale, off, mean: sum / pixels, pixels, side: side.toDataURL("image/png").split(",")[1] };
+}
+
+module.exports = { serve, launch, close, watch, compareWithFrame, chromium };

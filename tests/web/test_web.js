@@ -4,7 +4,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { serve, launch, close, watch } = require("./browser.js");
+const { serve, launch, close, watch, compareWithFrame } = require("./browser.js");
 
 const [webDir, check, ...rest] = process.argv.slice(2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -21,47 +21,61 @@ async function open(page, url) {
                                { timeout: 20000, polling: 50 });
 }
 
+// Rows of the title above its fourth entry (78 + 3 * 18) and the version line.
+const title_bands = [[0, 132], [212, 224]];
+
 const screen = (page) => page.evaluate(() => UTF8ToString(Module._probe_screen()));
 
 const checks = {
     // The title in the browser beside the native frame of the same step: the canvas,
-    // 3 times the frame, sampled at the middle of each enlarged pixel.
+    // 3 times the frame, sampled at the middle of each enlarged pixel. A page leaves out
+    // the LAN race and QUIT, so the rows from the LAN entry down to the version line
+    // differ by design; the logo, the first three entries and the version line match.
     async title(page, url) {
         const [nativePng, frame] = rest;
         await open(page, url);
         const ran = await page.evaluate(() => { Module._probe_manual(); return Module._probe_steps(); });
         const want = Number(frame) + 1;
         if (ran >= want) fail(`the page ran ${ran} steps before it could be held, more than ${want}`);
-        const cmp = await page.evaluate(async (n, png) => {
-            Module._probe_run(n);
-            const img = new Image();
-            img.src = "data:image/png;base64," + png;
-            await img.decode();
-            const ref = document.createElement("canvas");
-            ref.width = img.width;
-            ref.height = img.height;
-            const rc = ref.getContext("2d");
-            rc.drawImage(img, 0, 0);
-            const a = rc.getImageData(0, 0, img.width, img.height).data;
-            const c = Module.canvas;
-            const scale = Math.floor(Math.min(c.width / img.width, c.height / img.height));
-            const ox = Math.floor((c.width - img.width * scale) / 2), oy = Math.floor((c.height - img.height * scale) / 2);
-            const b = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-            let off = 0, sum = 0;
-            for (let y = 0; y < img.height; ++y)
-                for (let x = 0; x < img.width; ++x) {
-                    const i = (y * img.width + x) * 4;
-                    const j = ((oy + y * scale + (scale >> 1)) * c.width + ox + x * scale + (scale >> 1)) * 4;
-                    const d = Math.max(Math.abs(a[i] - b[j]), Math.abs(a[i + 1] - b[j + 1]), Math.abs(a[i + 2] - b[j + 2]));
-                    sum += d;
-                    if (d > 24) ++off;
-                }
-            return { scale, off, mean: sum / (img.width * img.height), pixels: img.width * img.height };
-        }, want - ran, fs.readFileSync(nativePng).toString("base64"));
+        await page.evaluate((n) => Module._probe_run(n), want - ran);
+        const cmp = await page.evaluate(compareWithFrame, fs.readFileSync(nativePng).toString("base64"), title_bands);
         console.log(`title at step ${want}: scale ${cmp.scale}, ${cmp.off} of ${cmp.pixels} pixels differ, mean difference ${cmp.mean.toFixed(3)}`);
         if (cmp.scale !== 3) fail(`the frame is enlarged ${cmp.scale} times in a 960x672 page, not 3`);
         if (cmp.off > cmp.pixels * 0.01 || cmp.mean > 2) fail("the browser's title differs from the native frame");
-        if (rest[2]) await page.screenshot({ path: rest[2] });
+    },
+
+    // Sound held back by the browser waits for a key, and the title says so meanwhile.
+    // Headless Chromium lets any page play at once, so the hold is made by suspending
+    // the page's audio context, as a browser keeps it before the first gesture.
+    async sound(page, url) {
+        await open(page, url);
+        await page.evaluate(() => Module.webAudio.ctx.suspend());
+        await page.waitForFunction(() => Module._probe_sound_waiting() === 1, { timeout: 5000, polling: 50 });
+        // The note blinks: 0.9 s of every 1.2 s it is there, so one of two looks 0.6 s
+        // apart sees it. It sits in the rows 203..210, where the title has road only.
+        const noteRows = () => {
+            const c = Module.canvas, g = c.getContext("2d");
+            const s = Math.floor(Math.min(c.width / 320, c.height / 224));
+            const ox = Math.floor((c.width - 320 * s) / 2), oy = Math.floor((c.height - 224 * s) / 2);
+            const px = g.getImageData(ox + 100 * s, oy + 203 * s, 120 * s, 7 * s).data;
+            let bright = 0;
+            for (let i = 0; i < px.length; i += 4) if (px[i] > 220 && px[i + 1] > 210 && px[i + 2] > 130 && px[i + 2] < 190) ++bright;
+            return bright;
+        };
+        let seen = 0;
+        for (let i = 0; i < 2; ++i) {
+            seen = Math.max(seen, await page.evaluate(noteRows));
+            await sleep(600);
+        }
+        await page.focus("#canvas");
+        await page.keyboard.press("ShiftLeft");
+        await page.waitForFunction(() => !Module._probe_sound_waiting(), { timeout: 5000, polling: 50 }).catch(() => {});
+        const after = await page.evaluate(() => ({ waiting: Module._probe_sound_waiting(), state: Module.webAudio.ctx.state }));
+        await sleep(1300);
+        const later = await page.evaluate(noteRows);
+        console.log(`held: note pixels ${seen}; after a key: context ${after.state}, note pixels ${later}`);
+        if (!(seen > 50)) fail("the title did not say that the sound waits for a key");
+        if (after.waiting !== 0 || later > 0) fail("a key did not start the sound");
     },
 
     // Gas held on the key at Z's position drives the car of a race.
