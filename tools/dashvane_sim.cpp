@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include "game/frame.h"
+#include "game/launch.h"
 #include "net/online.h"
 #include "platform/http.h"
 #include "core/game.h"
@@ -128,12 +129,13 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window]\n"
+                 "                    [--settings] [--window] [--lang de|en|fr]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
+                 "  --lang starts in that language and keeps it in the save, as the game's option does\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
@@ -189,6 +191,16 @@ int main(int argc, char** argv) {
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
         else if (a == "--online") online_file = next();
         else if (a == "--realtime") realtime = true;
+        else if (a == "--lang") {
+            // The game's own option, read by the game's own parser.
+            LaunchOptions opt;
+            std::string err;
+            if (!launch_parse({a, next()}, opt, err)) {
+                std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
+                return 2;
+            }
+            game_launch.lang = opt.lang;
+        }
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
