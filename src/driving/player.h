@@ -32,13 +32,12 @@ struct PlayerSprite {
     int frm = 0;
 };
 
-// Calls the driving model makes into the traffic pool and the awards. Those subsystems
-// install their functions here when they start; a hook left null is skipped. The hooks
+// Calls the driving model makes up into the traffic pool. The top layer connects them at
+// start-up; a hook left null is skipped. The hooks
 // are not part of the car's state, so player_reset leaves them alone.
 struct PlayerHooks {
     bool (*traffic_horn_dodge)() = nullptr;         // horn: nearest car ahead moves aside
     void (*traffic_clear_around)(double z) = nullptr;  // reset: empties the middle lane near z
-    void (*award_note_crash)() = nullptr;           // a crash took effect
 };
 extern PlayerHooks player_hooks;
 

@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
@@ -211,7 +212,7 @@ void player_crash(double dir) {
     pl.speed = 0;
     pl.turbo = 0;  // the charge stays
     run.crashes += 1;
-    if (player_hooks.award_note_crash) player_hooks.award_note_crash();
+    award_note_crash();
     skid_stop();
     sfx_play("snd_crash", 8);
 }

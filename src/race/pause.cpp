@@ -27,7 +27,6 @@ bool pause_cheats = false;
 int pause_csel = 0;
 std::string pause_centry;
 PauseKit pause_kit;
-std::string (*pause_cheat_try)(const std::string& code) = nullptr;
 
 namespace {
 
@@ -335,7 +334,7 @@ void race_pause_cheats_step() {
 
     if (confirm) {
         if (pause_csel == 0) {
-            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
+            cheat_msg = cheat_try(pause_centry);
             cheat_msg_t = pause_cheat_msg_len;
             pause_centry.clear();
         } else if (pause_csel == back_row) {

@@ -13,6 +13,7 @@
 #include "driving/vehicle.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "progress/awards.h"
 #include "platform/sys.h"
 #include "present/lang.h"
 #include "progress/save.h"
@@ -20,14 +21,17 @@
 #include "race/lan_hud.h"
 #include "race/pause.h"
 #include "race/race_hooks.h"
+#include "race/result.h"
 #include "road/render.h"
 #include "road/road.h"
 #include "track/build.h"
 #include "track/sky.h"
 #include "traffic/chase.h"
+#include "traffic/traffic.h"
 
 RaceScreen race;
 RaceHooks race_hooks;
+bool race_test_alone = false;
 
 namespace {
 
@@ -44,7 +48,7 @@ struct RaceScreenCtl : Screen {
 };
 
 void open_result() {
-    if (race_hooks.result_screen) screen_open(race_hooks.result_screen());
+    screen_open(result_screen_create());
 }
 
 void open_title() {
@@ -113,7 +117,7 @@ void reach_goal() {
     // The bot's step decides a runner's goal; a patrol car gets here undecided when it
     // passed the runner, who was not stopped.
     if (run.mode == RunMode::chase) chase_goal_reached();
-    if (race_hooks.award_note_goal) race_hooks.award_note_goal();
+    if (!race_test_alone) award_note_goal();
     goal_message();
 }
 
@@ -143,9 +147,11 @@ void step_driving(double dt) {
     }
 
     player_update(dt, true);
-    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
-    if (run.mode == RunMode::chase && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
-    if (race_hooks.award_note_speed) race_hooks.award_note_speed(dt);
+    if (!race_test_alone) {
+        traffic_update(dt, true);
+        if (run.mode == RunMode::chase) chase_bot_update(dt);
+        award_note_speed(dt, pl.speed, pl.spin > 0);
+    }
 
     r.time_left -= dt;
     run.run_time += dt;
@@ -170,7 +176,7 @@ void step_driving(double dt) {
 void step_rollout(double dt) {
     RaceScreen& r = race;
     player_outro(dt);
-    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
+    if (!race_test_alone) traffic_update(dt, true);
     if (!r.stopped) {
         r.end_t -= dt;
         if (pl.speed <= 0 || r.end_t <= 0) {
@@ -201,8 +207,11 @@ void step_time_up(double dt) {
 
 }  // namespace
 
-// The hooks belong to the subsystems that installed them and stay.
-void race_init() { race = RaceScreen{}; }
+// The hooks belong to the top layer that installed them and stay; the test seam clears.
+void race_init() {
+    race = RaceScreen{};
+    race_test_alone = false;
+}
 
 std::unique_ptr<Screen> race_screen_create() { return std::make_unique<RaceScreenCtl>(); }
 
@@ -231,8 +240,10 @@ void race_create() {
     player_reset();
     pl.score = kept_score;
 
-    if (race_hooks.traffic_init) race_hooks.traffic_init(r.st.traffic);
-    if (race_hooks.award_note_stage) race_hooks.award_note_stage(r.stage);
+    if (!race_test_alone) {
+        traffic_init(r.st.traffic);
+        award_note_stage(r.stage);
+    }
 
     r.time_left = run.run_time_left;
     r.run_t0 = run.run_time;
@@ -260,7 +271,7 @@ void race_step() {
     const double dt = race_dt;
     RaceScreen& r = race;
     if (run.paused) {
-        if (race_hooks.pause_step) race_hooks.pause_step();
+        race_pause_step();
         return;
     }
     hud_popups_update(dt);
@@ -270,7 +281,7 @@ void race_step() {
                            run.mode != RunMode::lan;
     const bool clicked = may_pause && race_pause_button_clicked();
     if (may_pause && (k_back_pressed || clicked || race_pause_auto_due())) {
-        if (race_hooks.pause_begin) race_hooks.pause_begin();
+        race_pause_begin();
         return;
     }
 
@@ -282,8 +293,8 @@ void race_step() {
     case RaceState::time_up: step_time_up(dt); break;
     }
 
-    if (race_hooks.sky_event_update) race_hooks.sky_event_update(dt, r.st);
-    if (race_hooks.award_toast_update) race_hooks.award_toast_update(dt);
+    sky_event_update(dt, r.st);
+    if (!race_test_alone) award_toast_update(dt);
 
     const Segment& seg = road_find_segment(pl.pos);
     const double v = pl.speed / full_speed;
@@ -300,7 +311,7 @@ void race_step() {
     // Only the roll-out, the time-up phase or a LAN duel get here with the back button.
     if (k_back_pressed) {
         // A duel given up tells the other machine at once, rather than by its silence.
-        if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
+        if (run.mode == RunMode::lan) net_close();
         audio_stop_all();
         run.eng = -1;
         open_title();
@@ -316,7 +327,7 @@ void race_advance() {
         run.ending = -1;
         run.result_ok = true;
         stat_duels += 1;
-        if (race_hooks.net_finish) race_hooks.net_finish(run.run_time * 1000, pl.score);
+        net_finish(run.run_time * 1000, pl.score);
         if (net_result == 1) stat_wins += 1;
         save_store();
         stop_engine();
@@ -359,20 +370,19 @@ void race_advance() {
 }
 
 void race_draw() {
-    const std::span<RenderCar> cars =
-        race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
+    const std::span<RenderCar> drawn = race_test_alone ? std::span<RenderCar>{} : traffic_render_cars();
     RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name,
                    rival_car_size * vehicle_get(rival.veh).size};
-    road_render(race.th, pl.pos, pl.x, cars, &rv);
+    road_render(race.th, pl.pos, pl.x, drawn, &rv);
     rival_sx = rv.sx;
     rival_sy = rv.sy;
     rival_scale = rv.scale;
     player_draw();
-    if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw(rv.sx, rv.sy, rv.scale);
+    chase_heli_draw(rv.sx, rv.sy, rv.scale);
     hud_popups_draw();
     hud_draw();
     hud_lan();
-    if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
+    if (!race_test_alone) award_toast_draw();
     if (race.stopped) hud_goal_panel();
     if (pl.turbo > 9.65) {
         gfx_set_alpha(float(std::min(1.0, (pl.turbo - 9.65) * 1.1)));
@@ -380,7 +390,7 @@ void race_draw() {
         gfx_set_alpha(1);
     }
     if (!run.paused) race_pause_button_draw();
-    if (run.paused && race_hooks.pause_draw) race_hooks.pause_draw();
+    if (run.paused) race_pause_draw();
 }
 
 void race_run_begin(RunMode mode, int stage) { stage_run_begin(mode, stage); }

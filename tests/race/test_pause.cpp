@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "present/video.h"
+#include "present/lang.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/pause.h"
@@ -88,7 +89,6 @@ protected:
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
-        pause_cheat_try = nullptr;
         game_shutdown();
     }
 };
@@ -373,14 +373,6 @@ TEST_F(PauseGame, MouseChangesAValueBySide) {
 // The cheats page: typing, trying a code, switching a found cheat, and the back ladder.
 TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     ASSERT_GE(cheat_count(), 4);
-    // The cheat layer's answer to a code: a stand-in that finds the fourth cheat.
-    pause_cheat_try = [](const std::string& code) -> std::string {
-        if (code != cheat_all[3].code) return "NO";
-        cheat_found[3] = true;
-        cheat_on_flags[3] = true;
-        save_store();
-        return "FOUND";
-    };
     open_driving_race();
     tap("ESC");
     tap("UP");
@@ -404,7 +396,7 @@ TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     tap("ENTER");
     EXPECT_TRUE(cheat_on(cheat_all[3].id)) << "a code found in the pause is on at once";
     EXPECT_TRUE(cheat_any());
-    EXPECT_EQ(cheat_msg, "FOUND");
+    EXPECT_EQ(cheat_msg, L("cheat_found") + cheat_all[3].name);
     EXPECT_EQ(pause_centry, "");
     frames(208);
     EXPECT_GT(cheat_msg_t, 0);
