@@ -53,11 +53,16 @@ bool save_store();
 // The three-entry list of cup c, or of the current cup when c < 0. The live state:
 // changing it changes scores. A cup outside the catalogue gets an empty list.
 ScoreList& score_list(int c = -1);
-// The rank 0..2 that score s would take in the current cup's list, or -1. A score equal
-// to an entry's ranks after it, so 0 never ranks.
+// The points a high-score list keeps of a run's score: rounded down, within 0..99999999.
+// The list, its file and the leaderboard's report all take this one value, so a ranking
+// reads back the same after a restart.
+double score_whole(double s);
+// The rank 0..2 that score s (taken whole) would take in the current cup's list, or -1.
+// A score equal to an entry's ranks after it, so 0 never ranks.
 int score_rank(double s);
-// Enters a run into the current cup's list (the name clipped to score_name_max
-// characters, dated today) and writes the file; its rank, or -1 and nothing changed.
+// Enters a run into the current cup's list with its whole score (the name clipped to
+// score_name_max characters, dated today) and writes the file; its rank, or -1 and
+// nothing changed.
 int score_insert(const std::string& name, double s, int goal, int veh);
 // Records that goal g (0..4) of the current cup was reached and writes the file; any
 // other g does nothing.
