@@ -25,7 +25,8 @@ bool pad_held(int code);
 bool pad_pressed(int code);
 float pad_axis_lx();               // left stick x, -1 .. +1
 
-// Up to five pointers: index 0 the mouse, 1..4 fingers; positions in window pixels.
+// Up to five pointers, mouse and fingers alike: a finger takes the lowest free index,
+// pointer 0 is the mouse or the first finger; positions in window pixels.
 constexpr int ptr_max = 5;
 struct Pointer { bool active = false; float x = 0, y = 0; bool down = false, pressed = false, released = false; };
 const Pointer& ptr_get(int i);
