@@ -402,7 +402,7 @@ void race_pause_cheats_draw() {
         const std::string name = idx < cheat_all.size() ? cheat_all[idx].name : std::string();
         const int y = cheat_row_y(i);
         row_at(y, name, L(on ? "on" : "filter_off"), pause_csel == i + 1, false, long(on ? col_on : col_off));
-        if (idx < cheat_all.size()) draw_px_shadow(26, float(y + 11), cheat_all[idx].desc, 1, col_desc);
+        if (idx < cheat_all.size()) draw_px_shadow(cheat_desc_x, float(y + 11), cheat_all[idx].desc, 1, col_desc);
     }
     row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
 

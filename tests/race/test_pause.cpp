@@ -183,6 +183,8 @@ TEST_F(PauseGame, ARaceStandsStillWhilePaused) {
 }
 
 TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
+    ASSERT_GE(cheat_count(), 4);
+    cheat_found[3] = true;  // one found cheat: a row with its description under it
     open_driving_race();
     tap("ESC");
     tap("DOWN");
@@ -193,6 +195,12 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
     frame("0 type QUIL");
     frames(2);
     EXPECT_TRUE(image_save_png(test_frame_path("pause_cheats.png"), gfx_frame()));
+    // The description starts where the cheats screen starts its own.
+    int desc_left = -1;
+    for (int x = 0; x < 160 && desc_left < 0; ++x)
+        for (int y = pause_cheat_row_y + 11; y < pause_cheat_row_y + 20; ++y)
+            if ((gfx_frame().at(x, y) & 0xFFFFFF) == 0x7E8AA8) desc_left = x;
+    EXPECT_EQ(desc_left, cheat_desc_x);
     // The race shows through the shade: the frame is neither black nor the plain race.
     uint64_t sum = 0;
     for (uint32_t p : main_page.px) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
