@@ -242,18 +242,22 @@ struct AudioScreen : Screen {
     }
 
     void draw_folder() const {
-        draw_px_shadow(26, folder_y, L("custom_folder"), 1, col_label);
+        const bool live = music_on;
+        draw_px_shadow(26, folder_y, L("custom_folder"), 1, live ? col_label : menu_col_disabled);
         if (typing) {
             const bool cursor = int(std::floor(clock * 3)) % 2 == 0;
             draw_px_shadow(26, folder_y + 10, shown_path(field) + (cursor ? "<" : " "), 1, 0xFFF0A0);
             return;
         }
-        draw_px_shadow(306, folder_y, custom_dir.empty() ? "-" : shown_path(custom_dir), 1, col_path,
-                       TextAlign::right);
+        draw_px_shadow(306, folder_y, custom_dir.empty() ? "-" : shown_path(custom_dir), 1,
+                       live ? col_path : menu_col_disabled, TextAlign::right);
         if (folder == FolderState::unknown) return;
         std::string text = L(state_key(folder));
         if (folder == FolderState::ok) text += " " + std::to_string(custom_files.size());
-        const Rgb c = folder == FolderState::ok ? col_ok : folder == FolderState::reading ? col_path : col_bad;
+        const Rgb c = !live                           ? menu_col_disabled
+                      : folder == FolderState::ok      ? col_ok
+                      : folder == FolderState::reading ? col_path
+                                                       : col_bad;
         draw_px_shadow(26, status_y, text, 1, c);
     }
 
