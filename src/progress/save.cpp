@@ -348,6 +348,25 @@ ScoreList& score_list(int c) {
     return none;
 }
 
+bool save_volume_step(bool music, int dir) {
+    if (dir == 0 || !(music ? music_on : sfx_on)) return false;
+    double& v = music ? vol_music : vol_sfx;
+    v = step_tenth(v, dir, 0, 1);
+    if (music) audio_apply_volume();
+    save_store();
+    // The effects volume answers with an effect at its new level.
+    sfx_play(music ? "snd_move" : "snd_select", 6);
+    return true;
+}
+
+bool save_music_choice_step(int dir) {
+    if (dir == 0 || !music_on) return false;
+    music_choice = ((music_choice + dir) % music_choice_count + music_choice_count) % music_choice_count;
+    save_store();
+    sfx_play("snd_select", 6);
+    return true;
+}
+
 double score_whole(double s) {
     if (std::isnan(s)) return 0;
     return std::floor(std::clamp(s, 0.0, score_max));

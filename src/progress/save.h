@@ -50,6 +50,14 @@ void save_load();
 // False when the file could not be written; the previous file is then untouched.
 bool save_store();
 
+// The settings rows that the pause menu and the audio screen share, one step of dir
+// (-1, +1) each: the row's value changes, the file is written and the step sounds. False,
+// changing nothing, while the row's sound is switched off or dir is 0.
+// The music or effects volume by a tenth; the music's is heard at once.
+bool save_volume_step(bool music, int dir);
+// The music choice, wrapping; the caller switches the music it plays.
+bool save_music_choice_step(int dir);
+
 // The three-entry list of cup c, or of the current cup when c < 0. The live state:
 // changing it changes scores. A cup outside the catalogue gets an empty list.
 ScoreList& score_list(int c = -1);

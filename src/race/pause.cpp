@@ -90,8 +90,6 @@ void cursor(bool hand) {
     if (pause_kit.cursor) pause_kit.cursor(hand);
 }
 
-void settings_changed() { save_store(); }
-
 // Found cheats in cheat order: their indices into cheat_all.
 std::vector<int> found_cheats() {
     std::vector<int> out;
@@ -115,7 +113,7 @@ int cheat_row_at(double y, int n_found) {
 void flip_cheat(int idx) {
     if (idx < 0 || size_t(idx) >= cheat_on_flags.size()) return;
     cheat_on_flags[size_t(idx)] = !cheat_on_flags[size_t(idx)];
-    settings_changed();
+    save_store();
     sound_select();
 }
 
@@ -235,20 +233,19 @@ void race_pause_step() {
         if (d != 0 || confirm) {
             const int s = d != 0 ? d : 1;
             filter = (filter + s + video_filter_count) % video_filter_count;
-            settings_changed();
+            save_store();
             sound_select();
         }
         break;
     case pause_row_strength:
         if (filter != 0 && d != 0) {
             filter_amt = step_tenth(filter_amt, d, 0.1, 1);
-            settings_changed();
+            save_store();
             sound_move();
         }
         break;
     case pause_row_music:
-        if (music_on && d != 0) {
-            music_choice = (music_choice + d + 5) % 5;
+        if (save_music_choice_step(d)) {
             run.music_snd = music_for_stage(race.stage);
             if (run.music_snd >= 0) {
                 music_switch_soft(run.music_snd);
@@ -256,25 +253,10 @@ void race_pause_step() {
                 audio_stop(music_inst);
                 music_inst = -1;
             }
-            settings_changed();
-            sound_select();
         }
         break;
-    case pause_row_vol_music:
-        if (music_on && d != 0) {
-            vol_music = step_tenth(vol_music, d, 0, 1);
-            audio_apply_volume();
-            settings_changed();
-            sound_move();
-        }
-        break;
-    case pause_row_vol_sfx:
-        if (sfx_on && d != 0) {
-            vol_sfx = step_tenth(vol_sfx, d, 0, 1);
-            settings_changed();
-            sound_select();
-        }
-        break;
+    case pause_row_vol_music: save_volume_step(true, d); break;
+    case pause_row_vol_sfx: save_volume_step(false, d); break;
     case pause_row_cheats:
         if (confirm) {
             pause_cheats = true;
