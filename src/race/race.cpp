@@ -299,8 +299,7 @@ void race_step() {
 
     const Segment& seg = road_find_segment(pl.pos);
     const double v = pl.speed / full_speed;
-    run.bg_far_off += seg.curve * v * 0.55;
-    run.bg_near_off += seg.curve * v * 1.15;
+    road_backdrop_scroll(seg.curve, v);
 
     if (run.eng >= 0 && audio_inst_playing(run.eng)) {
         const SfxPlay e = sfx_engine_curve(v, pl.gear == 0);

@@ -89,6 +89,11 @@ void draw_car(const RenderSink& k, const Segment& seg, RenderCar& c, int blinker
 
 }  // namespace
 
+void road_backdrop_scroll(double curve, double v) {
+    run.bg_far_off += curve * v * road_bg_far_parallax;
+    run.bg_near_off += curve * v * road_bg_near_parallax;
+}
+
 void road_render_init() {
     road_render_set_sink(nullptr);
     road_render_stats = RoadRenderStats{};

@@ -135,9 +135,7 @@ void menu_backdrop_step(bool refill) {
         if (refill) traffic_init(backdrop_cars);
     }
     traffic_update(dt, false);
-    const double curve = road_find_segment(pl.pos).curve;
-    run.bg_far_off += curve * (pl.speed / full_speed) * 0.55;
-    run.bg_near_off += curve * (pl.speed / full_speed) * 1.15;
+    road_backdrop_scroll(road_find_segment(pl.pos).curve, pl.speed / full_speed);
 }
 
 void menu_backdrop_draw(float shade) {
