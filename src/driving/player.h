@@ -59,5 +59,12 @@ void player_check_scenery(const Segment& seg);
 // Starts a spin unless one runs or the car is protected. dir >= 0 spins one way, below 0
 // the other. Also called by traffic when the car hits another car.
 void player_crash(double dir);
+// The car's speed as the other layers change it, world units per second:
+// the menus' road drives itself at a set speed,
+void player_set_speed(double speed);
+// a ram of the chase slows the runner to a share of its speed,
+void player_slow_to(double share);
+// and after time-up the car brakes towards standing by rate per second for dt seconds.
+void player_brake(double rate, double dt);
 // Sprite and frame of the car for this moment.
 PlayerSprite player_sprite();

@@ -204,6 +204,12 @@ void player_check_scenery(const Segment& seg) {
     }
 }
 
+void player_set_speed(double speed) { pl.speed = speed; }
+
+void player_slow_to(double share) { pl.speed *= share; }
+
+void player_brake(double rate, double dt) { pl.speed = approach(pl.speed, 0, rate * dt); }
+
 void player_crash(double dir) {
     if (pl.spin > 0 || pl.safe > 0) return;
     pl.spin_len = spin_base * run.veh.spin;

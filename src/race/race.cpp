@@ -195,7 +195,7 @@ void step_rollout(double dt) {
 void step_time_up(double dt) {
     RaceScreen& r = race;
     player_update(dt, false);
-    pl.speed = approach(pl.speed, 0, race_timeup_brake * dt);
+    player_brake(race_timeup_brake, dt);
     r.end_t -= dt;
     if (r.end_t <= 0) {
         run.run_score = pl.score;

@@ -119,7 +119,7 @@ void menu_backdrop_build(double speed) {
     theme = theme_set(st.theme, st.water, st.feature);
     player_reset();
     traffic_init(backdrop_cars);
-    pl.speed = speed;
+    player_set_speed(speed);
     run.bg_far_off = 0;
     run.bg_near_off = 0;
 }
