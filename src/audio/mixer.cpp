@@ -63,6 +63,15 @@ struct Lock {
 constexpr int inst_bits = 6;
 static_assert(playable + tails <= (1 << inst_bits));
 
+// Every active playable voice of sound (any sound when sound < 0), under the caller's lock.
+template <class F>
+void each_voice_of(int sound, F f) {
+    for (int i = 0; i < playable; ++i) {
+        Voice& v = voices[size_t(i)];
+        if (v.active && (sound < 0 || v.sound == sound)) f(v);
+    }
+}
+
 Voice* voice_of(int inst) {
     if (inst < 0) return nullptr;
     int idx = inst & ((1 << inst_bits) - 1);
@@ -578,15 +587,14 @@ void audio_stop(int inst) {
 }
 
 void audio_stop_sound(int sound) {
+    if (sound < 0) return;
     Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].stopping = true;
+    each_voice_of(sound, [](Voice& v) { v.stopping = true; });
 }
 
 void audio_stop_all() {
     Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active) voices[size_t(i)].stopping = true;
+    each_voice_of(-1, [](Voice& v) { v.stopping = true; });
 }
 
 bool audio_inst_playing(int inst) {
@@ -621,15 +629,15 @@ void audio_resume(int inst) {
 }
 
 void audio_pause_sound(int sound) {
+    if (sound < 0) return;
     Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = true;
+    each_voice_of(sound, [](Voice& v) { v.paused = true; });
 }
 
 void audio_resume_sound(int sound) {
+    if (sound < 0) return;
     Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = false;
+    each_voice_of(sound, [](Voice& v) { v.paused = false; });
 }
 
 void audio_set_gain(int inst, double gain) {
