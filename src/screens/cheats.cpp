@@ -76,11 +76,8 @@ struct CheatsScreen : Screen {
         mouse.poll();
         const int hover = hovered();
         if (mouse.wheel != 0) sel = menu_wheel(sel, rows(), mouse.wheel);
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
         // A click on the code row only puts the typing there; on another row it confirms.
-        if (mouse.click && hover >= 0) sel = hover;
-        const bool clicked = mouse.click && hover > 0;
+        const bool clicked = menu_pointer_pick(mouse, hover, sel) && hover > 0;
 
         if (k_start_pressed || clicked) {
             if (sel == 0) {

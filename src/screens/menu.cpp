@@ -76,6 +76,14 @@ void menu_hint(std::string_view first, std::string_view second) {
 void menu_sound_move() { sfx_play("snd_move", 6); }
 void menu_sound_select() { sfx_play("snd_select", 6); }
 
+bool menu_pointer_pick(const MenuMouse& m, int hover, int& sel, bool click_selects) {
+    if (hover >= 0 && m.moved) sel = hover;
+    menu_cursor(hover >= 0);
+    const bool clicked = m.click && hover >= 0;
+    if (clicked && click_selects) sel = hover;
+    return clicked;
+}
+
 int menu_navigate(int sel, int n) {
     if (n <= 0) return 0;
     if (k_up) {
