@@ -62,8 +62,8 @@ bool save_music_choice_step(int dir);
 // changing it changes scores. A cup outside the catalogue gets an empty list.
 ScoreList& score_list(int c = -1);
 // The points a high-score list keeps of a run's score: rounded down, within 0..99999999.
-// The list, its file and the leaderboard's report all take this one value, so a ranking
-// reads back the same after a restart.
+// Ranking, the list and its file all take this one value, so a ranking reads back the
+// same after a restart; the leaderboard's report rounds down alike (online_submit).
 double score_whole(double s);
 // The rank 0..2 that score s (taken whole) would take in the current cup's list, or -1.
 // A score equal to an entry's ranks after it, so 0 never ranks.
