@@ -63,12 +63,14 @@ struct Lock {
 constexpr int inst_bits = 6;
 static_assert(playable + tails <= (1 << inst_bits));
 
-// Every active playable voice of sound (any sound when sound < 0), under the caller's lock.
-template <class F>
-void each_voice_of(int sound, F f) {
+// Stop, pause and resume by sound: one flag set to on in the active playable voices of
+// every sound (all) or of one (a negative id names none).
+void set_voices(bool all, int sound, bool Voice::*flag, bool on) {
+    if (!all && sound < 0) return;
+    Lock lock;
     for (int i = 0; i < playable; ++i) {
         Voice& v = voices[size_t(i)];
-        if (v.active && (sound < 0 || v.sound == sound)) f(v);
+        if (v.active && (all || v.sound == sound)) v.*flag = on;
     }
 }
 
@@ -586,16 +588,9 @@ void audio_stop(int inst) {
     if (Voice* v = voice_of(inst)) v->stopping = true;
 }
 
-void audio_stop_sound(int sound) {
-    if (sound < 0) return;
-    Lock lock;
-    each_voice_of(sound, [](Voice& v) { v.stopping = true; });
-}
+void audio_stop_sound(int sound) { set_voices(false, sound, &Voice::stopping, true); }
 
-void audio_stop_all() {
-    Lock lock;
-    each_voice_of(-1, [](Voice& v) { v.stopping = true; });
-}
+void audio_stop_all() { set_voices(true, -1, &Voice::stopping, true); }
 
 bool audio_inst_playing(int inst) {
     Lock lock;
@@ -628,17 +623,9 @@ void audio_resume(int inst) {
     if (Voice* v = voice_of(inst)) v->paused = false;
 }
 
-void audio_pause_sound(int sound) {
-    if (sound < 0) return;
-    Lock lock;
-    each_voice_of(sound, [](Voice& v) { v.paused = true; });
-}
+void audio_pause_sound(int sound) { set_voices(false, sound, &Voice::paused, true); }
 
-void audio_resume_sound(int sound) {
-    if (sound < 0) return;
-    Lock lock;
-    each_voice_of(sound, [](Voice& v) { v.paused = false; });
-}
+void audio_resume_sound(int sound) { set_voices(false, sound, &Voice::paused, false); }
 
 void audio_set_gain(int inst, double gain) {
     Lock lock;
