@@ -436,6 +436,21 @@ int sfx_id(std::string_view name) {
 std::string sfx_name(int sound) { return sound_ok(sound) ? sounds[size_t(sound)].name : std::string(); }
 int sound_count() { return int(sounds.size()); }
 
+namespace {
+// A sound under a name already known replaces that one (its voices cut off, its id kept);
+// any other is added. Its id.
+int put_sound(Sound s) {
+    Lock lock;
+    const int old = sfx_id(s.name);
+    if (old >= 0) {
+        kill_voices_of(old);
+        sounds[size_t(old)] = std::move(s);
+        return old;
+    }
+    return add_sound(std::move(s));
+}
+}  // namespace
+
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     Sound s;
     s.kind = Kind::pcm;
@@ -443,14 +458,7 @@ int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     s.builtin = true;
     s.own.resize(mono.size());
     for (size_t i = 0; i < mono.size(); ++i) s.own[i] = float(mono[i]) * (1.0f / 32768.0f);
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return put_sound(std::move(s));
 }
 
 int sound_add_music(const std::string& name, int score) {
@@ -460,14 +468,7 @@ int sound_add_music(const std::string& name, int score) {
     s.name = name;
     s.builtin = true;
     s.score = score;
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return put_sound(std::move(s));
 }
 
 int audio_buffer_add(std::vector<uint8_t> bytes) {
