@@ -14,9 +14,9 @@
 #include "driving/vehicle.h"
 #include "input/input.h"
 #include "net/net.h"
-#include "progress/awards.h"
 #include "platform/sys.h"
 #include "present/lang.h"
+#include "progress/awards.h"
 #include "progress/save.h"
 #include "race/hud.h"
 #include "race/lan_hud.h"
@@ -208,7 +208,7 @@ void step_time_up(double dt) {
 
 }  // namespace
 
-// The hooks belong to the top layer that installed them and stay; the test seam clears.
+// The hooks belong to the top layer that installed them and stay; the test seam is cleared.
 void race_init() {
     race = RaceScreen{};
     race_test_alone = false;
