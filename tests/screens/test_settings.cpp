@@ -13,6 +13,7 @@
 #include "driving/player.h"
 #include "input/input.h"
 #include "platform/input.h"
+#include "platform/sprites.h"
 #include "platform/sys.h"
 #include "platform/window.h"
 #include "present/devlog.h"
@@ -223,6 +224,7 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
         open(audio_screen_create());
         play("", 2);
         const std::set<Rgb> seen = folder_colours();
+        EXPECT_TRUE(image_save_png(test_frame_path(on ? "audio_folder_on.png" : "audio_folder_off.png"), gfx_frame()));
         for (Rgb own : {Rgb(0x78DCFF), Rgb(0xC8D7F0), Rgb(0xFF786E)})
             EXPECT_EQ(seen.count(own), on ? 1u : 0u) << std::hex << own;
         EXPECT_EQ(seen.count(menu_col_disabled), on ? 0u : 1u);
