@@ -50,6 +50,7 @@ TEST_F(SdlPointers, FiveFingersAllCountAndTheMouseKeepsPointerZeroWhenFree) {
     // Five fingers take pointers 0 to 4; a sixth is not heard.
     for (SDL_FingerID id = 10; id < 16; ++id) finger(id, true);
     EXPECT_EQ(held(), 0x1Fu);
+    for (int i = 0; i < ptr_max; ++i) EXPECT_TRUE(ptr_get(i).finger) << i;
     // While a finger holds pointer 0 the mouse is not heard there.
     mouse_button(false);
     EXPECT_EQ(held(), 0x1Fu);
@@ -60,6 +61,7 @@ TEST_F(SdlPointers, FiveFingersAllCountAndTheMouseKeepsPointerZeroWhenFree) {
     // The mouse held takes pointer 0; a finger then takes the next free one.
     mouse_button(true, 40, 30);
     EXPECT_EQ(held(), 0x01u);
+    EXPECT_FALSE(ptr_get(0).finger);
     finger(20, true);
     EXPECT_EQ(held(), 0x03u);
     mouse_button(false);

@@ -167,7 +167,7 @@ void finger_event(const SDL_TouchFingerEvent& f, bool down) {
     // Positions come normalised to the window.
     int w = 0, h = 0;
     window_drawable_size(w, h);
-    input_raw_pointer(slot, down, f.x * float(w), f.y * float(h), down);
+    input_raw_pointer(slot, down, f.x * float(w), f.y * float(h), down, true);
     if (!down) finger_on[slot] = false;
 }
 
