@@ -13,6 +13,7 @@ constexpr double vol_sfx_default = 0.9;
 // Settings (the save file reads and writes them).
 extern bool music_on;            // music switch
 extern int music_choice;         // 0 matching the stage, 1..3 fixed tracks, 4 own music
+constexpr int music_choice_count = 5, music_choice_custom = 4;
 extern double vol_music;         // 0..1
 extern bool sfx_on;              // effects switch
 extern double vol_sfx;           // 0..1

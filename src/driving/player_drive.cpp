@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
@@ -203,6 +204,12 @@ void player_check_scenery(const Segment& seg) {
     }
 }
 
+void player_set_speed(double speed) { pl.speed = speed; }
+
+void player_slow_to(double share) { pl.speed *= share; }
+
+void player_brake(double rate, double dt) { pl.speed = approach(pl.speed, 0, rate * dt); }
+
 void player_crash(double dir) {
     if (pl.spin > 0 || pl.safe > 0) return;
     pl.spin_len = spin_base * run.veh.spin;
@@ -211,7 +218,7 @@ void player_crash(double dir) {
     pl.speed = 0;
     pl.turbo = 0;  // the charge stays
     run.crashes += 1;
-    if (player_hooks.award_note_crash) player_hooks.award_note_crash();
+    award_note_crash();
     skid_stop();
     sfx_play("snd_crash", 8);
 }

@@ -185,26 +185,32 @@ void on_state(std::span<const uint8_t> p) {
     rival.active = true;
 }
 
+// The duel's verdict once both race times are known, the same on both machines: the
+// lower time wins, a dead heat goes to the host. 1 this machine won, 2 it lost.
+int verdict(int64_t own_ms, int64_t rival_ms) {
+    return own_ms < rival_ms || (own_ms == rival_ms && net_host) ? 1 : 2;
+}
+
 void on_finish(std::span<const uint8_t> p) {
     if (p.size() < net_finish_len) return violation();
-    if (!(is(NetState::racing) || is(NetState::over)) || rival.finished) return;
+    // Once the other side was given up the race runs alone: a late FINISH is not heard.
+    if (!(is(NetState::racing) || is(NetState::over)) || rival.finished || net_alone) return;
     rival.finished = true;
     rival.time_ms = get_u32(p, 0);
     rival.score = get_u32(p, 4);
-    if (net_result == 0) {
+    if (net_own_ms < 0) {
+        // This machine is still on the road or in its goal panel: a loss unless its own
+        // time, told by net_finish, turns out lower.
         net_result = 2;
-    } else if (net_result == 1 && net_own_ms >= 0) {
-        // Both finishes were under way before either arrived (or this one came after
-        // ours): both machines now hold both times and decide alike, the lower race time
-        // winning and the host a dead heat, so they never both show a win.
-        const bool they_win = rival.time_ms < net_own_ms || (rival.time_ms == net_own_ms && !net_host);
-        if (they_win) {
-            net_result = 2;
-            // The race screen counted the win when this machine finished.
-            stat_wins = std::max(0.0, stat_wins - 1);
-            save_store();
-        }
+        return;
     }
+    const int v = verdict(net_own_ms, rival.time_ms);
+    if (v == 2 && net_result == 1) {
+        // The race screen counted the win when this machine finished.
+        stat_wins = std::max(0.0, stat_wins - 1);
+        save_store();
+    }
+    net_result = v;
 }
 
 void on_bye() {
@@ -426,8 +432,9 @@ void net_race_begin() {
 }
 
 void net_finish(double ms, double score) {
-    if (net_result == 0) net_result = 1;
     net_own_ms = wire_u32(ms);
+    // With the other time in hand the times decide; without it this machine is first.
+    net_result = rival.finished ? verdict(net_own_ms, rival.time_ms) : 1;
     net_send_finish(ms, score);
     if (!is(NetState::idle)) set(NetState::over);
 }

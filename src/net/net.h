@@ -43,7 +43,9 @@ extern int net_seed;          // 0..999999, chosen by the host
 extern int net_stage;         // 0..14 stage of the race in the current cup
 extern double net_send_t;     // seconds until the next STATE
 extern double net_quiet;      // seconds since the last whole frame arrived
-extern int net_result;        // 0 undecided, 1 won (finished first), 2 lost
+// 0 undecided, 1 won, 2 lost: the lower race time wins, a dead heat goes to the host;
+// with one time known, the machine that finished leads.
+extern int net_result;
 
 extern bool net_linked;       // net_peer is connected (the guest's dial has succeeded)
 extern double net_wait_t;     // seconds since the dial or the guest's arrival (greeting clock)
@@ -93,7 +95,8 @@ void net_receive(std::span<const uint8_t> data);
 void net_handle(int type, std::span<const uint8_t> payload);
 // Starts the duel on this machine and opens the race screen.
 void net_race_begin();
-// The race screen's report that this machine's race is over.
+// The race screen's report that this machine's race is over (race time in ms, score):
+// sends FINISH and decides net_result from both times if the other's has arrived.
 void net_finish(double ms, double score);
 
 // The network controller, every frame on every screen: the socket events that arrived

@@ -11,7 +11,7 @@
 //   <frame> pad on|off       pad 0 plugged in or out
 //   <frame> padpress <btn> / padrelease <btn>   A B X Y LB RB LT RT BACK START LS RS DUP DDOWN DLEFT DRIGHT or a code
 //   <frame> stick <x>        left stick x
-//   <frame> touch <i> <x> <y> down|move|up   pointer i in window pixels
+//   <frame> touch <i> <x> <y> down|move|up   pointer i, a finger, in window pixels
 //   <frame> mouse <x> <y> up|down             the mouse (pointer 0) at x, y, left button up or down
 //   <frame> wheel <n>        mouse wheel turned n notches (positive: up)
 //   <frame> window blur|focus|minimise|restore   another window takes the keyboard or

@@ -199,7 +199,7 @@ void save_load() {
         for (int r = 0; r < 3; ++r) {
             ScoreEntry& e = list[size_t(r)];
             e.name = font_text(ini_read_string(sec, num("name", r), ""), score_name_max);
-            e.score = std::floor(std::clamp(ini_read_real(sec, num("score", r), 0), 0.0, score_max));
+            e.score = score_whole(ini_read_real(sec, num("score", r), 0));
             e.datum = font_text(ini_read_string(sec, num("date", r), ""), datum_max);
             e.goal = read_index(sec, num("goal", r), 5);
             e.veh = read_index(sec, num("veh", r), vehicle_slots);
@@ -348,7 +348,32 @@ ScoreList& score_list(int c) {
     return none;
 }
 
+bool save_volume_step(bool music, int dir) {
+    if (dir == 0 || !(music ? music_on : sfx_on)) return false;
+    double& v = music ? vol_music : vol_sfx;
+    v = step_tenth(v, dir, 0, 1);
+    if (music) audio_apply_volume();
+    save_store();
+    // The effects volume answers with an effect at its new level.
+    sfx_play(music ? "snd_move" : "snd_select", 6);
+    return true;
+}
+
+bool save_music_choice_step(int dir) {
+    if (dir == 0 || !music_on) return false;
+    music_choice = ((music_choice + dir) % music_choice_count + music_choice_count) % music_choice_count;
+    save_store();
+    sfx_play("snd_select", 6);
+    return true;
+}
+
+double score_whole(double s) {
+    if (std::isnan(s)) return 0;
+    return std::floor(std::clamp(s, 0.0, score_max));
+}
+
 int score_rank(double s) {
+    s = score_whole(s);
     const ScoreList& list = score_list();
     for (int r = 0; r < int(list.size()); ++r)
         if (list[size_t(r)].score < s) return r;
@@ -360,7 +385,7 @@ int score_insert(const std::string& name, double s, int goal, int veh) {
     if (r < 0) return -1;
     ScoreList& list = score_list();
     for (int i = int(list.size()) - 1; i > r; --i) list[size_t(i)] = list[size_t(i - 1)];
-    list[size_t(r)] = ScoreEntry{font_text(name, score_name_max), s, fmt_date_today(), goal, veh};
+    list[size_t(r)] = ScoreEntry{font_text(name, score_name_max), score_whole(s), fmt_date_today(), goal, veh};
     save_store();
     return r;
 }

@@ -27,7 +27,6 @@ bool pause_cheats = false;
 int pause_csel = 0;
 std::string pause_centry;
 PauseKit pause_kit;
-std::string (*pause_cheat_try)(const std::string& code) = nullptr;
 
 namespace {
 
@@ -91,8 +90,6 @@ void cursor(bool hand) {
     if (pause_kit.cursor) pause_kit.cursor(hand);
 }
 
-void settings_changed() { save_store(); }
-
 // Found cheats in cheat order: their indices into cheat_all.
 std::vector<int> found_cheats() {
     std::vector<int> out;
@@ -116,7 +113,7 @@ int cheat_row_at(double y, int n_found) {
 void flip_cheat(int idx) {
     if (idx < 0 || size_t(idx) >= cheat_on_flags.size()) return;
     cheat_on_flags[size_t(idx)] = !cheat_on_flags[size_t(idx)];
-    settings_changed();
+    save_store();
     sound_select();
 }
 
@@ -236,20 +233,19 @@ void race_pause_step() {
         if (d != 0 || confirm) {
             const int s = d != 0 ? d : 1;
             filter = (filter + s + video_filter_count) % video_filter_count;
-            settings_changed();
+            save_store();
             sound_select();
         }
         break;
     case pause_row_strength:
         if (filter != 0 && d != 0) {
             filter_amt = step_tenth(filter_amt, d, 0.1, 1);
-            settings_changed();
+            save_store();
             sound_move();
         }
         break;
     case pause_row_music:
-        if (music_on && d != 0) {
-            music_choice = (music_choice + d + 5) % 5;
+        if (save_music_choice_step(d)) {
             run.music_snd = music_for_stage(race.stage);
             if (run.music_snd >= 0) {
                 music_switch_soft(run.music_snd);
@@ -257,25 +253,10 @@ void race_pause_step() {
                 audio_stop(music_inst);
                 music_inst = -1;
             }
-            settings_changed();
-            sound_select();
         }
         break;
-    case pause_row_vol_music:
-        if (music_on && d != 0) {
-            vol_music = step_tenth(vol_music, d, 0, 1);
-            audio_apply_volume();
-            settings_changed();
-            sound_move();
-        }
-        break;
-    case pause_row_vol_sfx:
-        if (sfx_on && d != 0) {
-            vol_sfx = step_tenth(vol_sfx, d, 0, 1);
-            settings_changed();
-            sound_select();
-        }
-        break;
+    case pause_row_vol_music: save_volume_step(true, d); break;
+    case pause_row_vol_sfx: save_volume_step(false, d); break;
     case pause_row_cheats:
         if (confirm) {
             pause_cheats = true;
@@ -335,7 +316,7 @@ void race_pause_cheats_step() {
 
     if (confirm) {
         if (pause_csel == 0) {
-            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
+            cheat_msg = cheat_try(pause_centry);
             cheat_msg_t = pause_cheat_msg_len;
             pause_centry.clear();
         } else if (pause_csel == back_row) {
@@ -403,7 +384,7 @@ void race_pause_cheats_draw() {
         const std::string name = idx < cheat_all.size() ? cheat_all[idx].name : std::string();
         const int y = cheat_row_y(i);
         row_at(y, name, L(on ? "on" : "filter_off"), pause_csel == i + 1, false, long(on ? col_on : col_off));
-        if (idx < cheat_all.size()) draw_px_shadow(26, float(y + 11), cheat_all[idx].desc, 1, col_desc);
+        if (idx < cheat_all.size()) draw_px_shadow(cheat_desc_x, float(y + 11), cheat_all[idx].desc, 1, col_desc);
     }
     row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
 

@@ -31,9 +31,6 @@ struct PauseKit {
     void (*cursor)(bool hand) = nullptr;
 };
 extern PauseKit pause_kit;
-// A typed code tried on the cheats page: finds and switches on its cheat and returns the
-// message to show. Connected to the cheat layer at start-up; null finds nothing.
-extern std::string (*pause_cheat_try)(const std::string& code);
 
 // Start-up state: not paused (run.paused), main page, row 0, nothing typed, the window
 // not counted as away.

@@ -54,6 +54,10 @@ extern RaceScreen race;
 // Start-up state of the record (tests that run many games in one process).
 void race_init();
 
+// Test seam: set, the race steps on an empty road with its own rules alone; no traffic,
+// chase bot or awards take part. The game never sets it; race_init clears it.
+extern bool race_test_alone;
+
 // The screen: create builds the stage and resets the record, step and draw run a frame.
 std::unique_ptr<Screen> race_screen_create();
 // A new run of the mode from the stage: the run's score, clock, crashes, distance, route

@@ -79,7 +79,7 @@ struct ResultCtl : Screen {
         if (!(k_start_pressed || k_back_pressed || click)) return;
         run.new_veh = -1;
         if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
-            if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
+            if (run.mode == RunMode::lan) net_close();
             run.mode = RunMode::cup;
             audio_stop_all();
             open(race_hooks.title_screen);

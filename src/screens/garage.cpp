@@ -55,11 +55,7 @@ struct GarageScreen : Screen {
             if (b) menu_sound_move();
         mouse.poll();
         sel = menu_wheel(sel, n(), mouse.wheel);
-        const int hover = hovered();
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
-        const bool clicked = mouse.click && hover >= 0;
-        if (clicked) sel = hover;
+        const bool clicked = menu_pointer_pick(mouse, hovered(), sel);
 
         if (k_start_pressed || clicked) {
             vehicle_set(open_list[size_t(sel)]);

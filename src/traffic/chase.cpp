@@ -266,7 +266,7 @@ void chase_ram() {
     chase_bump = chase_bump_len;
     sfx_play("snd_crash", 5);
     if (chase_player_is_runner()) {
-        pl.speed *= ram_slow;
+        player_slow_to(ram_slow);
         pl.x = std::clamp(pl.x + sign_or_zero(pl.x - r.x) * ram_shove, -push_edge, push_edge);
         pl.bump = ram_shake;
         r.stun = chase_stun_len;

@@ -43,10 +43,14 @@ protected:
         }
     }
     // One frame with the pointers given as (index, x, y) held down; the rest lifted.
-    void frame(std::initializer_list<std::array<float, 3>> down) {
+    // Pointer 0 is the mouse unless zero_is_finger; the others are fingers.
+    void frame(std::initializer_list<std::array<float, 3>> down, bool zero_is_finger = false) {
         input_raw_begin_frame();
         for (int i = 0; i < ptr_max; ++i) input_raw_pointer(i, false, 0, 0, false);
-        for (const auto& p : down) input_raw_pointer(int(p[0]), true, p[1], p[2], true);
+        for (const auto& p : down) {
+            const int i = int(p[0]);
+            input_raw_pointer(i, true, p[1], p[2], true, i != 0 || zero_is_finger);
+        }
         input_poll();
     }
     static const TouchZone& zone(const std::vector<TouchZone>& z, const std::string& id) {
@@ -155,6 +159,29 @@ TEST_F(Touch, ControlsComeUpWithTheFirstFingerNotWithTheMouse) {
     frame({{1, gas.x0 + 2, gas.y0 + 2}});  // a finger: on from now on, and it presses
     EXPECT_TRUE(touch_on);
     EXPECT_TRUE(k_gas);
+}
+
+// Any of the five pointers may be a finger: a finger on pointer 0 (the first one on a
+// machine without a mouse in use) brings the controls up and presses a menu's button.
+TEST_F(Touch, AFingerOnPointerZeroCountsAsAFinger) {
+    touch_init();
+    race_layout(false);
+    const TouchZone ok = zone(touch_zones(), "gas");
+    frame({{0, ok.x0 + 3, ok.y0 + 3}}, true);
+    EXPECT_TRUE(touch_on);
+    EXPECT_TRUE(k_start_pressed);
+    // Five fingers at once, on five buttons: each presses its own.
+    race_layout(true);
+    const auto z = touch_zones();
+    frame({{0, zone(z, "left").x0 + 2, zone(z, "left").y0 + 2}, {1, zone(z, "gas").x0 + 2, zone(z, "gas").y0 + 2},
+           {2, zone(z, "drift").x0 + 2, zone(z, "drift").y0 + 2}, {3, zone(z, "horn").x0 + 2, zone(z, "horn").y0 + 2},
+           {4, zone(z, "reset").x0 + 2, zone(z, "reset").y0 + 2}},
+          true);
+    EXPECT_TRUE(k_left);
+    EXPECT_TRUE(k_gas);
+    EXPECT_TRUE(k_drift);
+    EXPECT_TRUE(k_horn_pressed);
+    EXPECT_TRUE(k_reset_pressed);
 }
 
 TEST(KeyNames, FollowTheLayoutWhereTheBackendKnowsTheLabel) {

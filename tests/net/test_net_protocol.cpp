@@ -256,35 +256,72 @@ TEST_F(NetTest, APeerThatFinishedMayFallSilentAndStillWins) {
     EXPECT_EQ(net_result, 2) << "the other finished first";
 }
 
-// Both machines finish before either FINISH arrives: each then holds both times and both
-// reach the same verdict, whichever machine hosts.
-TEST_F(NetTest, FinishesThatCrossGiveOneWinner) {
+// Close finishes: whatever the order on each machine (its own finish told before or
+// after the other's FINISH arrives, as a goal panel watched or skipped makes it), each
+// machine holds both times in the end and both reach the same verdict: the lower time
+// wins, a dead heat goes to the host.
+TEST_F(NetTest, CloseFinishesGiveOneWinnerInEveryOrder) {
     struct Case { uint32_t host_ms, guest_ms; bool host_wins; };
-    const Case cases[] = {{60000, 61000, true}, {61000, 60000, false}, {60000, 60000, true}};
+    const Case cases[] = {{60000, 61000, true}, {61000, 60000, false}, {60000, 60000, true}, {60000, 60001, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.host_ms) + " vs " + std::to_string(c.guest_ms));
-        bool verdict[2] = {};
         for (int side = 0; side < 2; ++side) {
-            const bool host = side == 0;
-            const int end = host ? host_racing() : join_racing();
-            stat_wins = 0;
-            net_finish(host ? c.host_ms : c.guest_ms, 500);
-            EXPECT_EQ(net_result, 1);
-            stat_wins = 1;  // as the race screen counts it
-            const std::vector<WireFrame> sent = split(headless_loop_take(end));
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.back().type, 5);
-            EXPECT_EQ(rd32(sent.back().payload, 0), host ? c.host_ms : c.guest_ms);
-            headless_loop_send(end, finish(host ? c.guest_ms : c.host_ms, 400));
-            frames(1);
-            verdict[side] = net_result == 1;
-            EXPECT_EQ(stat_wins, verdict[side] ? 1 : 0);
-            net_close();
-            headless_tcp_loopback(true);
+            for (bool own_first : {true, false}) {
+                const bool host = side == 0;
+                SCOPED_TRACE(std::to_string(c.host_ms) + " vs " + std::to_string(c.guest_ms) +
+                             (host ? " on the host" : " on the guest") +
+                             (own_first ? ", own finish first" : ", their FINISH first"));
+                const uint32_t own = host ? c.host_ms : c.guest_ms, theirs = host ? c.guest_ms : c.host_ms;
+                const int end = host ? host_racing() : join_racing();
+                stat_wins = 0;
+                // The race screen: reports the finish, then counts a win it sees.
+                auto finish_here = [&] {
+                    net_finish(own, 500);
+                    if (net_result == 1) stat_wins += 1;
+                    const std::vector<WireFrame> sent = split(headless_loop_take(end));
+                    ASSERT_FALSE(sent.empty());
+                    EXPECT_EQ(sent.back().type, 5);
+                    EXPECT_EQ(rd32(sent.back().payload, 0), own);
+                };
+                auto finish_there = [&] {
+                    headless_loop_send(end, finish(theirs, 400));
+                    frames(1);
+                };
+                if (own_first) {
+                    finish_here();
+                    EXPECT_EQ(net_result, 1) << "no other time yet";
+                    finish_there();
+                } else {
+                    finish_there();
+                    EXPECT_EQ(net_result, 2) << "no own time yet";
+                    finish_here();
+                }
+                const bool wins = host == c.host_wins;
+                EXPECT_EQ(net_result, wins ? 1 : 2);
+                EXPECT_EQ(stat_wins, wins ? 1 : 0);
+                net_close();
+                headless_tcp_loopback(true);
+            }
         }
-        EXPECT_EQ(verdict[0], c.host_wins);
-        EXPECT_NE(verdict[0], verdict[1]) << "exactly one machine wins";
     }
+}
+
+// A connection declared lost stays lost: a FINISH that arrives after "CONNECTION LOST"
+// changes nothing, and this machine's own finish counts as a win.
+TEST_F(NetTest, AFinishAfterTheConnectionWasLostChangesNothing) {
+    const int end = host_racing();
+    frames(long(net_quiet_limit * 60) + 2);
+    ASSERT_EQ(net_msg, msg("net_lost"));
+    ASSERT_EQ(net_state, int(NetState::over));
+    headless_loop_send(end, finish(1, 99));
+    frames(1);
+    EXPECT_FALSE(rival.finished);
+    EXPECT_EQ(net_result, 0);
+    net_finish(60000, 100);
+    EXPECT_EQ(net_result, 1);
+    headless_loop_send(end, finish(1, 99));
+    frames(1);
+    EXPECT_EQ(net_result, 1) << "nor after this machine's finish";
+    EXPECT_EQ(net_msg, msg("net_lost"));
 }
 
 TEST_F(NetTest, ASecondCallerDuringTheDuelIsTurnedAway) {

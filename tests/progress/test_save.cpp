@@ -260,6 +260,36 @@ TEST_F(SaveTest, ScoreRankAndInsertFollowTheList) {
     EXPECT_EQ(score_list(7)[0].score, 0) << "a cup outside the catalogue has an empty list";
 }
 
+// A run's score keeps fractions (the driving adds them); the list keeps whole points, so
+// what is written reads back and ranks the same after a restart.
+TEST_F(SaveTest, FractionalScoresReadBackAndRankTheSameAfterARestart) {
+    track_use_cup(0);
+    scores[0] = {};
+    ASSERT_EQ(score_insert("ANN", 5000.7, 1, 0), 0);
+    ASSERT_EQ(score_insert("BOB", 4999.2, 2, 1), 1);
+    ASSERT_EQ(score_insert("CY", 1e9 + 0.5, 0, 2), 0);
+    const double probes[] = {5000.3, 5000, 5001, 4999.9, 4999, 0.5, 99999999.5};
+    auto ranks = [&] {
+        std::vector<int> out;
+        for (double p : probes) out.push_back(score_rank(p));
+        return out;
+    };
+    const std::vector<int> before = ranks();
+    const ScoreList list = score_list();
+    EXPECT_TRUE(has_line("score0=99999999")) << file();
+    EXPECT_TRUE(has_line("score1=5000")) << file();
+
+    game_shutdown();
+    ASSERT_TRUE(game_startup());
+    track_use_cup(0);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(score_list()[size_t(r)].score, list[size_t(r)].score) << "rank " << r;
+        EXPECT_EQ(score_list()[size_t(r)].name, list[size_t(r)].name) << "rank " << r;
+    }
+    EXPECT_EQ(ranks(), before);
+    EXPECT_EQ(score_rank(5000.3), 2) << "5000.3 is 5000 points: it ranks after the 5000 kept";
+}
+
 TEST_F(SaveTest, GoalMarkSetsTheCurrentCupsGoalAndWrites) {
     track_use_cup(3);
     for (int g : {-1, 5, 99}) {

@@ -30,15 +30,16 @@ protected:
         save_dir_override(test_save_dir("race"));
         art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
         ASSERT_TRUE(game_startup());
-        // The race screen alone: no traffic, awards or pause menu step with it; the
-        // screens it leaves to are stand-ins that only say which one opened.
+        // The race screen alone: no traffic, chase bot or awards step with it; the
+        // screens above it that it leaves to are stand-ins that only say which one opened.
+        race_test_alone = true;
         race_hooks = RaceHooks{};
-        race_hooks.result_screen = [] { return stand_in("result"); };
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
         race_hooks = RaceHooks{};
         game_shutdown();
+        race_test_alone = false;
     }
 
 

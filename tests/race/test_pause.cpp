@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "present/video.h"
+#include "present/lang.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/pause.h"
@@ -88,7 +89,6 @@ protected:
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
-        pause_cheat_try = nullptr;
         game_shutdown();
     }
 };
@@ -183,6 +183,8 @@ TEST_F(PauseGame, ARaceStandsStillWhilePaused) {
 }
 
 TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
+    ASSERT_GE(cheat_count(), 4);
+    cheat_found[3] = true;  // one found cheat: a row with its description under it
     open_driving_race();
     tap("ESC");
     tap("DOWN");
@@ -193,6 +195,12 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
     frame("0 type QUIL");
     frames(2);
     EXPECT_TRUE(image_save_png(test_frame_path("pause_cheats.png"), gfx_frame()));
+    // The description starts where the cheats screen starts its own.
+    int desc_left = -1;
+    for (int x = 0; x < 160 && desc_left < 0; ++x)
+        for (int y = pause_cheat_row_y + 11; y < pause_cheat_row_y + 20; ++y)
+            if ((gfx_frame().at(x, y) & 0xFFFFFF) == 0x7E8AA8) desc_left = x;
+    EXPECT_EQ(desc_left, cheat_desc_x);
     // The race shows through the shade: the frame is neither black nor the plain race.
     uint64_t sum = 0;
     for (uint32_t p : main_page.px) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
@@ -373,14 +381,6 @@ TEST_F(PauseGame, MouseChangesAValueBySide) {
 // The cheats page: typing, trying a code, switching a found cheat, and the back ladder.
 TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     ASSERT_GE(cheat_count(), 4);
-    // The cheat layer's answer to a code: a stand-in that finds the fourth cheat.
-    pause_cheat_try = [](const std::string& code) -> std::string {
-        if (code != cheat_all[3].code) return "NO";
-        cheat_found[3] = true;
-        cheat_on_flags[3] = true;
-        save_store();
-        return "FOUND";
-    };
     open_driving_race();
     tap("ESC");
     tap("UP");
@@ -404,7 +404,7 @@ TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     tap("ENTER");
     EXPECT_TRUE(cheat_on(cheat_all[3].id)) << "a code found in the pause is on at once";
     EXPECT_TRUE(cheat_any());
-    EXPECT_EQ(cheat_msg, "FOUND");
+    EXPECT_EQ(cheat_msg, L("cheat_found") + cheat_all[3].name);
     EXPECT_EQ(pause_centry, "");
     frames(208);
     EXPECT_GT(cheat_msg_t, 0);

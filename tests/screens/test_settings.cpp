@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <set>
 
 #include "audio/audio.h"
 #include "audio/loader.h"
@@ -12,6 +13,7 @@
 #include "driving/player.h"
 #include "input/input.h"
 #include "platform/input.h"
+#include "platform/sprites.h"
 #include "platform/sys.h"
 #include "platform/window.h"
 #include "present/devlog.h"
@@ -21,6 +23,7 @@
 #include "progress/save.h"
 #include "race/race.h"
 #include "screens/credits.h"
+#include "screens/menu.h"
 #include "screens/screens.h"
 
 namespace {
@@ -205,6 +208,29 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
         ini_close();
         EXPECT_EQ(audio_folder_status(), c.text_key);
     }
+    // With the music off the folder line and its status do nothing and are greyed: none
+    // of their own colours shows, only the kit's disabled grey.
+    const auto folder_colours = [] {
+        std::set<Rgb> seen;
+        for (int y = 146; y < 170; ++y)  // the folder line, its path and its status
+            for (int x = 20; x < 312; ++x) seen.insert(gfx_frame().at(x, y) & 0xFFFFFF);
+        return seen;
+    };
+    custom_dir = dir + "missing";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "music on" : "music off");
+        music_on = on;
+        music_choice = 4;
+        open(audio_screen_create());
+        play("", 2);
+        const std::set<Rgb> seen = folder_colours();
+        EXPECT_TRUE(image_save_png(test_frame_path(on ? "audio_folder_on.png" : "audio_folder_off.png"), gfx_frame()));
+        for (Rgb own : {Rgb(0x78DCFF), Rgb(0xC8D7F0), Rgb(0xFF786E)})
+            EXPECT_EQ(seen.count(own), on ? 1u : 0u) << std::hex << own;
+        EXPECT_EQ(seen.count(menu_col_disabled), on ? 0u : 1u);
+    }
+    music_on = true;
+
     // Escape while typing keeps the folder as it was.
     open(audio_screen_create());
     const std::string before = custom_dir;

@@ -222,7 +222,7 @@ bool apply(const ScriptEvent& e, long frame) {
     case ScriptEvent::pad_press: input_raw_pad_button(e.code, true); break;
     case ScriptEvent::pad_release: input_raw_pad_button(e.code, false); break;
     case ScriptEvent::stick: input_raw_pad_axis(e.x); break;
-    case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
+    case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2, true); break;
     case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
     case ScriptEvent::wheel: input_raw_wheel(e.code); break;
     case ScriptEvent::window: headless_window_event(HeadlessWindow(std::clamp(e.code, 0, 3))); break;
