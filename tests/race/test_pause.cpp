@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "stand_in.h"
 
 #include "art/art.h"
@@ -82,15 +82,14 @@ void open_driving_race(RunMode mode = RunMode::single) {
 class PauseGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("pause"));
-        art_paint_on_demand(true);
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("pause", {.paint_on_demand = true}));
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
         pause_cheat_try = nullptr;
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
 };
 
 struct Device {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "track_fixture.h"
+
 #include "core/game.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -20,16 +22,7 @@ namespace {
 
 constexpr int cup_usa = 0, cup_germany = 1, cup_nordics = 2, cup_europe = 3;
 
-class Scenery : public ::testing::Test {
-protected:
-    void SetUp() override {
-        run = RunState{};
-        road_init();
-        track_init();
-        track_build_reset();
-    }
-    void TearDown() override { build_water = WaterSide::none; }
-};
+class Scenery : public TrackTest {};
 
 struct Placed {
     int seg, frm;
