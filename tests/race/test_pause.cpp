@@ -477,3 +477,31 @@ TEST_F(PauseGame, PausingSilencesTheRaceAndResumingBringsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The music row acts on what is playing, not only on the number that is saved: the music
+// under the menu gets quieter as the row goes down and louder as it comes back.
+TEST_F(PauseGame, MusicVolumeRowTurnsThePlayingMusicDownAndUp) {
+    ASSERT_TRUE(music_on);
+    sfx_on = false;  // no engine and no menu ticks in the measure: the music alone
+    vol_music = 0.8;
+    open_driving_race();
+    tap("ESC");
+    for (int i = 0; i < 4; ++i) tap("DOWN");
+    ASSERT_EQ(pause_sel, pause_row_vol_music);
+    const double loud = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("LEFT");
+    ASSERT_NEAR(vol_music, 0.2, 1e-9);
+    frames(5);  // past the gain's short ramp
+    const double quiet = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("RIGHT");
+    frames(5);
+    const double again = rms_over(60);
+    ASSERT_GT(loud, 100) << "music plays under the menu";
+    EXPECT_LT(quiet, 0.5 * loud) << "turned down to 0.2 of 0.8";
+    EXPECT_LT(quiet, 0.5 * again) << "and up again";
+    EXPECT_GT(again, 0.5 * loud);
+}
+
+}  // namespace
