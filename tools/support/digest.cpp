@@ -33,14 +33,15 @@ consteval size_t field_count() {
     if constexpr (takes<T, A..., AnyField>) return field_count<T, A..., AnyField>();
     else return sizeof...(A);
 }
-template <class T, class Hashed, class Skipped>
-constexpr bool all_named = std::tuple_size_v<Hashed> + std::tuple_size_v<Skipped> == field_count<T>();
-
-#define DV_DIGEST_NAMES_ALL(T, hashed, skipped)                                                          \
-    static_assert(std::is_aggregate_v<T>, #T " is no longer an aggregate: count its fields another way"); \
-    static_assert(all_named<T, decltype(hashed(std::declval<const T&>())), decltype(skipped(std::declval<const T&>()))>, \
-                  #T " has a field the digest does not name: hash it in " #hashed                        \
-                  " (or, if it cannot change a run, name it in " #skipped ") and record the replays again")
+// Whether hashed and skipped, each giving a tie of some fields of a T, name as many
+// fields as T has.
+template <class T, auto hashed, auto skipped>
+consteval bool names_all() {
+    static_assert(std::is_aggregate_v<T>, "a digested record is no longer an aggregate: count its fields another way");
+    return std::tuple_size_v<std::invoke_result_t<decltype(hashed), const T&>> +
+               std::tuple_size_v<std::invoke_result_t<decltype(skipped), const T&>> ==
+           field_count<T>();
+}
 
 struct Hasher {
     uint64_t h = 0xcbf29ce484222325ull;
@@ -82,7 +83,9 @@ auto player_hashed(const PlayerState& p) {
                     p.turbo, p.turbo_chg, p.bump, p.offroad, p.score);
 }
 auto player_skipped(const PlayerState&) { return std::tie(); }
-DV_DIGEST_NAMES_ALL(PlayerState, player_hashed, player_skipped);
+static_assert(names_all<PlayerState, player_hashed, player_skipped>(),
+              "PlayerState has a field the digest does not name: hash it in player_hashed (or, if it cannot "
+              "change a run, name it in player_skipped) and record the replays again");
 
 auto race_hashed(const RaceScreen& r) {
     return std::tie(r.stage, r.state, r.time_left, r.count_t, r.last_beep, r.cp_next, r.reset_cd, r.end_t,
@@ -92,7 +95,9 @@ auto race_hashed(const RaceScreen& r) {
 // The catalogue record and the palette follow from the stage; the texts follow the
 // language, the state does not.
 auto race_skipped(const RaceScreen& r) { return std::tie(r.st, r.th, r.msg, r.msg_sub); }
-DV_DIGEST_NAMES_ALL(RaceScreen, race_hashed, race_skipped);
+static_assert(names_all<RaceScreen, race_hashed, race_skipped>(),
+              "RaceScreen has a field the digest does not name: hash it in race_hashed (or, if it cannot "
+              "change a run, name it in race_skipped) and record the replays again");
 
 auto car_hashed(const TrafficCar& c) {
     return std::tie(c.id, c.z, c.seg, c.lane, c.off, c.spr, c.frm, c.spd, c.spd_want, c.timer, c.pending,
@@ -100,11 +105,15 @@ auto car_hashed(const TrafficCar& c) {
                     c.fade, c.hit_cd, c.half_w, c.len, c.was_ahead, c.sx, c.sy);
 }
 auto car_skipped(const TrafficCar&) { return std::tie(); }
-DV_DIGEST_NAMES_ALL(TrafficCar, car_hashed, car_skipped);
+static_assert(names_all<TrafficCar, car_hashed, car_skipped>(),
+              "TrafficCar has a field the digest does not name: hash it in car_hashed (or, if it cannot "
+              "change a run, name it in car_skipped) and record the replays again");
 
 auto popup_hashed(const Popup& p) { return std::tie(p.x, p.y, p.t, p.colour); }
 auto popup_skipped(const Popup& p) { return std::tie(p.text); }  // follows the language
-DV_DIGEST_NAMES_ALL(Popup, popup_hashed, popup_skipped);
+static_assert(names_all<Popup, popup_hashed, popup_skipped>(),
+              "Popup has a field the digest does not name: hash it in popup_hashed (or, if it cannot "
+              "change a run, name it in popup_skipped) and record the replays again");
 
 // The popups are hashed one by one after the rest (popup_hashed).
 auto run_hashed(const RunState& r) {
@@ -114,22 +123,30 @@ auto run_hashed(const RunState& r) {
 }
 // The vehicle's catalogue entry follows from run.vehicle.
 auto run_skipped(const RunState& r) { return std::tie(r.veh, r.popups); }
-DV_DIGEST_NAMES_ALL(RunState, run_hashed, run_skipped);
+static_assert(names_all<RunState, run_hashed, run_skipped>(),
+              "RunState has a field the digest does not name: hash it in run_hashed (or, if it cannot "
+              "change a run, name it in run_skipped) and record the replays again");
 
 auto rival_hashed(const Rival& r) {
     return std::tie(r.active, r.pos, r.x, r.spd, r.kmh, r.frm, r.flags, r.veh, r.name, r.finished, r.time_ms,
                     r.score, r.lane, r.lane_t, r.stun, r.hold);
 }
 auto rival_skipped(const Rival& r) { return std::tie(r.spr); }  // follows from veh
-DV_DIGEST_NAMES_ALL(Rival, rival_hashed, rival_skipped);
+static_assert(names_all<Rival, rival_hashed, rival_skipped>(),
+              "Rival has a field the digest does not name: hash it in rival_hashed (or, if it cannot "
+              "change a run, name it in rival_skipped) and record the replays again");
 
 auto score_hashed(const ScoreEntry& e) { return std::tie(e.name, e.score, e.datum, e.goal, e.veh); }
 auto score_skipped(const ScoreEntry&) { return std::tie(); }
-DV_DIGEST_NAMES_ALL(ScoreEntry, score_hashed, score_skipped);
+static_assert(names_all<ScoreEntry, score_hashed, score_skipped>(),
+              "ScoreEntry has a field the digest does not name: hash it in score_hashed (or, if it cannot "
+              "change a run, name it in score_skipped) and record the replays again");
 
 auto toast_hashed(const AwardToast& t) { return std::tie(t.idx, t.t); }
 auto toast_skipped(const AwardToast&) { return std::tie(); }
-DV_DIGEST_NAMES_ALL(AwardToast, toast_hashed, toast_skipped);
+static_assert(names_all<AwardToast, toast_hashed, toast_skipped>(),
+              "AwardToast has a field the digest does not name: hash it in toast_hashed (or, if it cannot "
+              "change a run, name it in toast_skipped) and record the replays again");
 
 uint64_t player_part() {
     Hasher h;
