@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
+
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/touch.h"
@@ -290,36 +292,22 @@ TEST(Video, ApplyFollowsScaleAndFullscreen) {
 class DevLog : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dv_devlog_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        was = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        save_dir_override(dir);
+        folder.enter();
         dev_mode = false;
         dev_file.clear();
     }
     void TearDown() override {
         dev_mode = false;
         dev_file.clear();
-        save_dir_override("");
-        std::filesystem::current_path(was);
-        std::filesystem::remove_all(dir);
     }
     std::vector<std::string> logs() const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
             if (e.path().extension() == ".log") out.push_back(e.path().string());
         return out;
     }
-    static std::vector<std::string> lines(const std::string& path) {
-        std::vector<std::string> out;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
-    std::string dir;
-    std::filesystem::path was;
+    static std::vector<std::string> lines(const std::string& path) { return file_lines(path); }
+    TestFolder folder{"devlog"};
 };
 
 TEST_F(DevLog, OffWritesNothing) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "game/frame.h"
@@ -72,15 +72,15 @@ std::vector<std::pair<int, Bytes>> frames_of(const Bytes& b) {
 class LanDuel : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("landuel"));
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("landuel"));
         headless_tcp_loopback(true);
     }
     void TearDown() override {
         autopilot_off();
-        game_shutdown();
+        game.stop();
         headless_tcp_loopback(false);
     }
+    FreshGame game;
 };
 
 }  // namespace

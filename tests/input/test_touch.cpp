@@ -2,6 +2,9 @@
 // lock, edges across a layout change; and key names that follow the keyboard layout.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/game.h"
 #include "input/input.h"
 #include "input/touch.h"
@@ -78,6 +81,32 @@ TEST_F(Touch, ZonesFollowTheLayerAndTheLayout) {
     EXPECT_EQ(zone(race, "back").lab, L("pause"));
     EXPECT_FLOAT_EQ(zone(race, "reset").y0, 672 - 184 * 3);
     for (const TouchZone& z : race) EXPECT_EQ(z.dir == 0, !z.lab.empty()) << z.id;
+}
+
+// A finger presses one control at a time: in either layout and at every layer size from
+// the frame itself to a wide phone, no two zones share a pixel, and each lies on the layer.
+TEST_F(Touch, ZonesOfALayoutNeverOverlap) {
+    const int sizes[][2] = {{320, 224}, {960, 672}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+    for (const auto& sz : sizes)
+        for (const bool race : {false, true}) {
+            SCOPED_TRACE(std::to_string(sz[0]) + " x " + std::to_string(sz[1]) + (race ? " race" : " menu"));
+            const std::vector<TouchZone> z = touch_zones(sz[0], sz[1], race);
+            for (size_t i = 0; i < z.size(); ++i) {
+                const TouchZone& a = z[i];
+                EXPECT_LT(a.x0, a.x1) << a.id;
+                EXPECT_LT(a.y0, a.y1) << a.id;
+                EXPECT_GE(a.x0, 0) << a.id;
+                EXPECT_GE(a.y0, 0) << a.id;
+                EXPECT_LE(a.x1, float(sz[0])) << a.id;
+                EXPECT_LE(a.y1, float(sz[1])) << a.id;
+                for (size_t j = i + 1; j < z.size(); ++j) {
+                    const TouchZone& b = z[j];
+                    // Borders count as inside, so touching edges are an overlap too.
+                    const bool overlap = a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+                    EXPECT_FALSE(overlap) << a.id << " and " << b.id;
+                }
+            }
+        }
 }
 
 TEST_F(Touch, HeldZonesRaiseEveryFrameAndEdgesOnce) {

@@ -279,7 +279,7 @@ TEST_F(OnlineTest, TheKeyIsNeverLoggedAndOnlyThePrivateSaveFileHoldsIt) {
     struct stat st{};
     ASSERT_EQ(stat(save_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& f : std::filesystem::recursive_directory_iterator(dir)) {
+    for (const auto& f : std::filesystem::recursive_directory_iterator(game.dir())) {
         if (!f.is_regular_file()) continue;
         const bool holds = slurp(f.path().string()).find(key) != std::string::npos;
         EXPECT_EQ(holds, f.path().filename() == save_file_name) << f.path();

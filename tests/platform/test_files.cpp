@@ -1,6 +1,7 @@
 // Tests of the INI facility, safe writes, folder listings and path parts.
 #include <gtest/gtest.h>
 #include "platform/files.h"
+#include "test_folder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,32 +19,15 @@ using namespace std::string_literals;
 
 namespace {
 
-// A fresh folder under /tmp per test, removed afterwards; no INI is left open.
+// A fresh folder per test, removed afterwards; no INI is left open.
 class FilesTest : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/dv_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = std::string(tmpl) + "/";
-    }
+    TestFolder folder{"files"};
+    const std::string dir = folder.path();
     void TearDown() override {
         if (ini_is_open()) ini_close();
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
     }
-    std::string put(const std::string& name, const std::string& bytes) {
-        std::ofstream f(dir + name, std::ios::binary);
-        f << bytes;
-        return dir + name;
-    }
-    static std::string slurp(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    std::string put(const std::string& name, const std::string& bytes) { return put_file(dir + name, bytes); }
 };
 
 TEST_F(FilesTest, IniRealsReadBackAsWritten) {

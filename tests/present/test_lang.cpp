@@ -1,7 +1,7 @@
 // Text tables: the key set, the form of every text, lookup and switching language.
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "test_folder.h"
 #include <algorithm>
 #include <set>
 #include <string>
@@ -110,13 +110,14 @@ class Lang : public ::testing::Test {
 protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
-        save_dir_override(test_save_dir("lang"));
+        folder.enter(false);
         game_install_hooks();  // lang_apply rebuilds and saves through them
         lang_init();
         lang_defs_rebuild();
         vehicle_set(0);
     }
     void TearDown() override { sys_language_override(""); }
+    TestFolder folder{"lang"};
 };
 
 const std::string& text(int table, const std::string& key) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "stand_in.h"
 
 #include "art/art.h"
@@ -83,14 +83,13 @@ void open_driving_race(RunMode mode = RunMode::single) {
 class PauseGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("pause"));
-        art_paint_on_demand(true);
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("pause", {.paint_on_demand = true}));
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
 };
 
 struct Device {
@@ -475,6 +474,34 @@ TEST_F(PauseGame, PausingSilencesTheRaceAndResumingBringsItBack) {
     EXPECT_GT(rms_over(10), 200);
     audio_stop(siren);
     EXPECT_GT(rms_over(10), 50) << "the engine alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The music row acts on what is playing, not only on the number that is saved: the music
+// under the menu gets quieter as the row goes down and louder as it comes back.
+TEST_F(PauseGame, MusicVolumeRowTurnsThePlayingMusicDownAndUp) {
+    ASSERT_TRUE(music_on);
+    sfx_on = false;  // no engine and no menu ticks in the measure: the music alone
+    vol_music = 0.8;
+    open_driving_race();
+    tap("ESC");
+    for (int i = 0; i < 4; ++i) tap("DOWN");
+    ASSERT_EQ(pause_sel, pause_row_vol_music);
+    const double loud = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("LEFT");
+    ASSERT_NEAR(vol_music, 0.2, 1e-9);
+    frames(5);  // past the gain's short ramp
+    const double quiet = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("RIGHT");
+    frames(5);
+    const double again = rms_over(60);
+    ASSERT_GT(loud, 100) << "music plays under the menu";
+    EXPECT_LT(quiet, 0.5 * loud) << "turned down to 0.2 of 0.8";
+    EXPECT_LT(quiet, 0.5 * again) << "and up again";
+    EXPECT_GT(again, 0.5 * loud);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST_F(ScreensTest, AudioScreenVolumesSwitchesAndChoice) {
 }
 
 TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
-    const std::string dir = test_save_dir("music_folder");
+    const TestFolder folder("music_folder");
+    const std::string dir = folder.path();
     const std::string empty = dir + "empty";
     const std::string bad = dir + "bad";
     std::filesystem::create_directories(empty);
@@ -240,7 +241,8 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
 }
 
 TEST_F(ScreensTest, AudioScreenWaitsForTheListingOfASavedFolder) {
-    const std::string good = test_save_dir("music_listing") + "good";
+    const TestFolder folder("music_listing");
+    const std::string good = folder.file("good");
     std::filesystem::create_directories(good);
     const std::vector<uint8_t> wav = wav_encode(std::vector<int16_t>(4410, 1000), 1, 22050);
     ASSERT_TRUE(file_write_atomic(good + "/tone.wav", std::string(wav.begin(), wav.end())));
