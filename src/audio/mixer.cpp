@@ -423,7 +423,6 @@ int sfx_id(std::string_view name) {
 }
 
 std::string sfx_name(int sound) { return sound_ok(sound) ? sounds[size_t(sound)].name : std::string(); }
-int sound_count() { return int(sounds.size()); }
 
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     Sound s;

@@ -98,13 +98,27 @@ void water_barrier() {
     }
 }
 
-}  // namespace
-
+// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
+// x the vehicle's top factor.
 double player_max_speed() {
     double base = pl.gear == 0 ? lo_ceiling : full_speed;
     double boost = pl.turbo > 0 ? turbo_ceiling : 1.0;
     return base * boost * run.veh.top;
 }
+
+// Crash test against the scenery of seg; called by player_update while off the road.
+void player_check_scenery(const Segment& seg) {
+    if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
+    if (cheat_on("wisperghold")) return;
+    for (const RoadSprite& s : seg.sprites) {
+        if (std::fabs(s.off - pl.x) < scenery_half_width) {
+            // Spin away from the obstacle; level with it counts as right of it.
+            player_crash(pl.x - s.off + 0.001);
+            return;
+        }
+    }
+}
+}  // namespace
 
 void player_update(double dt, bool control) {
     // The segment under the camera, not under the car: its bend and its scenery count.
@@ -189,18 +203,6 @@ void player_update(double dt, bool control) {
     pl.pos += pl.speed * dt;
     pl.score += pl.speed * dt * score_per_unit * stage_score_mult();
     stat_dist += pl.speed * dt;
-}
-
-void player_check_scenery(const Segment& seg) {
-    if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
-    if (cheat_on("wisperghold")) return;
-    for (const RoadSprite& s : seg.sprites) {
-        if (std::fabs(s.off - pl.x) < scenery_half_width) {
-            // Spin away from the obstacle; level with it counts as right of it.
-            player_crash(pl.x - s.off + 0.001);
-            return;
-        }
-    }
 }
 
 void player_crash(double dir) {

@@ -137,8 +137,7 @@ void row_at(int y, std::string_view label, std::string_view value, bool selected
     if (pause_kit.row_at) pause_kit.row_at(y, label, value, selected, disabled, value_colour);
 }
 
-}  // namespace
-
+// The filter's name and its description (text keys) for filter index f.
 const char* pause_filter_key(int f) {
     static constexpr const char* keys[video_filter_count] = {"filter_off", "filter_crt", "filter_scan",
                                                              "filter_lcd", "filter_snes", "filter_gb"};
@@ -151,6 +150,8 @@ const char* pause_filter_desc_key(int f) {
     return keys[std::clamp(f, 0, video_filter_count - 1)];
 }
 
+// Row of the main page under logical y, -1 none (rows are 16 pixels tall, text top at
+// 34 + 18 row).
 int pause_row_at_y(double y) {
     for (int i = 0; i < pause_rows; ++i) {
         const int ry = 34 + 18 * i;
@@ -158,6 +159,7 @@ int pause_row_at_y(double y) {
     }
     return -1;
 }
+}  // namespace
 
 void pause_init() {
     run.paused = false;
@@ -185,6 +187,8 @@ void race_pause_begin() {
     sound_select();
 }
 
+namespace {
+// Closes it: the siren resumes; the engine gets its gain back from the race's next step.
 void race_pause_end() {
     run.paused = false;
     if (pause_cheats) kb_text_input(false);
@@ -193,6 +197,58 @@ void race_pause_end() {
     cursor(false);
     sound_select();
 }
+
+void race_pause_cheats_step() {
+    cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
+    const std::vector<int> found = found_cheats();
+    const int n_found = int(found.size());
+    const int rows = n_found + 2;
+    const int back_row = rows - 1;
+    pause_csel = std::clamp(pause_csel, 0, back_row);
+
+    if (pause_csel == 0) {
+        for (char c : kb_typed())
+            if (int(pause_centry.size()) < pause_code_max) pause_centry += upper_code_char(c);
+        for (int i = kb_backspaces(); i > 0 && !pause_centry.empty(); --i) pause_centry.pop_back();
+    }
+
+    poll_menu_mouse();
+    pause_csel = wheel(pause_csel, rows);
+    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
+    if (mouse.moved && hover >= 0) pause_csel = hover;
+    cursor(hover > 0);
+
+    // W and S move menus too: while a code is typed they are letters of it.
+    if (pause_csel != 0 || kb_typed().empty()) pause_csel = navigate(pause_csel, rows);
+    bool confirm = k_start_pressed;
+    if (mouse.click && hover > 0) {
+        pause_csel = hover;
+        confirm = true;
+    }
+
+    if (confirm) {
+        if (pause_csel == 0) {
+            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
+            cheat_msg_t = pause_cheat_msg_len;
+            pause_centry.clear();
+        } else if (pause_csel == back_row) {
+            close_cheats_page();
+        } else {
+            flip_cheat(found[size_t(pause_csel - 1)]);
+        }
+        return;
+    }
+    if ((k_left_pressed || k_right_pressed) && pause_csel > 0 && pause_csel < back_row)
+        flip_cheat(found[size_t(pause_csel - 1)]);
+
+    if (k_back_pressed) {
+        if (pause_csel == 0 && !pause_centry.empty())
+            pause_centry.clear();
+        else
+            close_cheats_page();
+    }
+}
+}  // namespace
 
 bool race_pause_auto_due() {
     if (!away()) {
@@ -235,13 +291,13 @@ void race_pause_step() {
     case pause_row_filter:
         if (d != 0 || confirm) {
             const int s = d != 0 ? d : 1;
-            filter = (filter + s + video_filter_count) % video_filter_count;
+            filter = VideoFilter((filter + s + video_filter_count) % video_filter_count);
             settings_changed();
             sound_select();
         }
         break;
     case pause_row_strength:
-        if (filter != 0 && d != 0) {
+        if (filter != filter_none && d != 0) {
             filter_amt = step_tenth(filter_amt, d, 0.1, 1);
             settings_changed();
             sound_move();
@@ -305,84 +361,7 @@ void race_pause_step() {
     if (k_back_pressed) race_pause_end();
 }
 
-void race_pause_cheats_step() {
-    cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
-    const std::vector<int> found = found_cheats();
-    const int n_found = int(found.size());
-    const int rows = n_found + 2;
-    const int back_row = rows - 1;
-    pause_csel = std::clamp(pause_csel, 0, back_row);
-
-    if (pause_csel == 0) {
-        for (char c : kb_typed())
-            if (int(pause_centry.size()) < pause_code_max) pause_centry += upper_code_char(c);
-        for (int i = kb_backspaces(); i > 0 && !pause_centry.empty(); --i) pause_centry.pop_back();
-    }
-
-    poll_menu_mouse();
-    pause_csel = wheel(pause_csel, rows);
-    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
-    if (mouse.moved && hover >= 0) pause_csel = hover;
-    cursor(hover > 0);
-
-    // W and S move menus too: while a code is typed they are letters of it.
-    if (pause_csel != 0 || kb_typed().empty()) pause_csel = navigate(pause_csel, rows);
-    bool confirm = k_start_pressed;
-    if (mouse.click && hover > 0) {
-        pause_csel = hover;
-        confirm = true;
-    }
-
-    if (confirm) {
-        if (pause_csel == 0) {
-            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
-            cheat_msg_t = pause_cheat_msg_len;
-            pause_centry.clear();
-        } else if (pause_csel == back_row) {
-            close_cheats_page();
-        } else {
-            flip_cheat(found[size_t(pause_csel - 1)]);
-        }
-        return;
-    }
-    if ((k_left_pressed || k_right_pressed) && pause_csel > 0 && pause_csel < back_row)
-        flip_cheat(found[size_t(pause_csel - 1)]);
-
-    if (k_back_pressed) {
-        if (pause_csel == 0 && !pause_centry.empty())
-            pause_centry.clear();
-        else
-            close_cheats_page();
-    }
-}
-
-void race_pause_draw() {
-    gfx_set_alpha(shade_alpha);
-    gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0x000000);
-    gfx_set_alpha(1);
-    if (pause_cheats) {
-        race_pause_cheats_draw();
-        return;
-    }
-    if (pause_kit.title) pause_kit.title(L("pause"), {});
-    struct Row { const char* key; std::string value; bool disabled; long colour; };
-    const Row rows[pause_rows] = {
-        {"act_resume", "", false, -1},
-        {"filter", L(pause_filter_key(filter)), false, -1},
-        {"filter_strength", vol_bar(filter_amt), filter == 0, -1},
-        {"music_pick", music_choice_name(), !music_on, -1},
-        {"vol_music", vol_bar(vol_music), !music_on, -1},
-        {"vol_sfx", vol_bar(vol_sfx), !sfx_on, -1},
-        {"opt_cheats", cheat_summary(), false, cheat_any() ? long(col_active) : -1},
-        {"act_giveup", "", false, -1},
-    };
-    for (int i = 0; i < pause_rows; ++i)
-        row_at(34 + 18 * i, L(rows[i].key), rows[i].value, pause_sel == i, rows[i].disabled, rows[i].colour);
-    if (pause_kit.hint) {
-        const bool filter_row = pause_sel == pause_row_filter || pause_sel == pause_row_strength;
-        pause_kit.hint(L("hint_lr_change"), filter_row ? std::string_view(L(pause_filter_desc_key(filter))) : "");
-    }
-}
+namespace {
 
 void race_pause_cheats_draw() {
     if (pause_kit.title) pause_kit.title(L("opt_cheats"), {});
@@ -410,6 +389,35 @@ void race_pause_cheats_draw() {
     if (cheat_msg_t > 0 && !cheat_msg.empty())
         draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
     if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
+}
+}  // namespace
+
+void race_pause_draw() {
+    gfx_set_alpha(shade_alpha);
+    gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0x000000);
+    gfx_set_alpha(1);
+    if (pause_cheats) {
+        race_pause_cheats_draw();
+        return;
+    }
+    if (pause_kit.title) pause_kit.title(L("pause"), {});
+    struct Row { const char* key; std::string value; bool disabled; long colour; };
+    const Row rows[pause_rows] = {
+        {"act_resume", "", false, -1},
+        {"filter", L(pause_filter_key(filter)), false, -1},
+        {"filter_strength", vol_bar(filter_amt), filter == filter_none, -1},
+        {"music_pick", music_choice_name(), !music_on, -1},
+        {"vol_music", vol_bar(vol_music), !music_on, -1},
+        {"vol_sfx", vol_bar(vol_sfx), !sfx_on, -1},
+        {"opt_cheats", cheat_summary(), false, cheat_any() ? long(col_active) : -1},
+        {"act_giveup", "", false, -1},
+    };
+    for (int i = 0; i < pause_rows; ++i)
+        row_at(34 + 18 * i, L(rows[i].key), rows[i].value, pause_sel == i, rows[i].disabled, rows[i].colour);
+    if (pause_kit.hint) {
+        const bool filter_row = pause_sel == pause_row_filter || pause_sel == pause_row_strength;
+        pause_kit.hint(L("hint_lr_change"), filter_row ? std::string_view(L(pause_filter_desc_key(filter))) : "");
+    }
 }
 
 bool race_pause_button_clicked() {

@@ -30,6 +30,10 @@ RaceScreen race;
 RaceHooks race_hooks;
 
 namespace {
+// Defined further down.
+void race_advance();
+void race_create();
+void race_step();
 
 constexpr Rgb col_title = 0xFFE278;
 constexpr Rgb col_good = 0x78FFA0;
@@ -221,6 +225,7 @@ int race_fork_pick(double x) {
 
 bool race_run_ends_here() { return run.mode != RunMode::cup || race.next_stage < 0; }
 
+namespace {
 void race_create() {
     RaceScreen r;
     r.stage = run.cur_stage;
@@ -307,6 +312,7 @@ void race_step() {
     }
 }
 
+// Ends the stage after the goal panel: the next stage of a cup run, or the result.
 void race_advance() {
     RaceScreen& r = race;
     run.run_score = pl.score;
@@ -317,7 +323,7 @@ void race_advance() {
         run.result_ok = true;
         stat_duels += 1;
         if (race_hooks.net_finish) race_hooks.net_finish(run.run_time * 1000, pl.score);
-        if (net_result == 1) stat_wins += 1;
+        if (net_result == NetResult::won) stat_wins += 1;
         save_store();
         stop_engine();
         open_result();
@@ -357,6 +363,7 @@ void race_advance() {
     run.path.push_back(r.next_stage);
     screen_open(race_screen_create());
 }
+}  // namespace
 
 void race_draw() {
     const std::span<RenderCar> cars =

@@ -127,7 +127,7 @@ struct ResultCtl : Screen {
         if (run.new_veh >= 0)
             draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
         if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
-            const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
+            const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == NetResult::won;
             draw_px_shadow(160, duel_verdict_y, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78,
                            TextAlign::centre);
             if (run.mode == RunMode::chase)

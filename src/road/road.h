@@ -61,7 +61,6 @@ extern std::array<double, road_fog_len> fog_lut;  // fog of the segment n places
 extern WaterSide build_water;  // the current stage's water side
 extern int build_goal;   // goal segment index
 
-void fog_init();
 // Start-up state: fog table filled, no segments, no water, goal 0.
 void road_init();
 void road_reset();        // empties segs

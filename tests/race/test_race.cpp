@@ -253,10 +253,10 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
         cup_done[0] = c.done_before;
         run.new_veh = -1;
         net_finishes = 0;
-        net_result = 0;
+        net_result = NetResult::undecided;
         race_hooks.net_finish = [](double, double) {
             ++net_finishes;
-            net_result = 1;  // this machine finished first
+            net_result = NetResult::won;  // this machine finished first
         };
         open_race(c.mode, c.stage);
         skip_countdown();
