@@ -29,9 +29,9 @@
 #include "present/video.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/chase.h"
 
 // ---- allocation counter: the renderer must allocate nothing per frame -----------------

@@ -15,8 +15,8 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 

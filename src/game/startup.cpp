@@ -35,10 +35,10 @@
 #include "road/render.h"
 #include "road/road.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
 #include "track/sky.h"
-#include "track/theme.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 

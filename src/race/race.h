@@ -7,8 +7,8 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "platform/gfx.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 enum class RaceState : int { countdown = 0, driving = 1, rollout = 2, time_up = 3 };
 

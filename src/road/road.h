@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gfx.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 constexpr double road_seg_len = 200;       // world units per segment
 constexpr double road_half_width = 2200;   // world units per half-width

@@ -17,9 +17,9 @@
 #include "present/lang.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/traffic.h"
 
 Rival rival;
