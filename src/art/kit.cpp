@@ -232,21 +232,6 @@ void outline(Image& img, Rgb ink, bool diagonal) {
         }
 }
 
-void rim(Image& img, float light, float dark) {
-    Image src = img;
-    auto clear = [&](int x, int y) { return !inside(src, x, y) || (src.at(x, y) >> 24) < 128; };
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            uint32_t p = src.at(x, y);
-            if ((p >> 24) < 128) continue;
-            Rgb c = p & 0xFFFFFFu;
-            if (clear(x - 1, y) || clear(x, y - 1))
-                img.at(x, y) = (p & 0xFF000000u) | mix(c, 0xFFF8E8, light);
-            else if (clear(x + 1, y) || clear(x, y + 1))
-                img.at(x, y) = (p & 0xFF000000u) | scale_rgb(c, 1 - dark);
-        }
-}
-
 void blit(Image& dst, const Image& src, int x, int y) {
     for (int j = 0; j < src.h; ++j)
         for (int i = 0; i < src.w; ++i) {

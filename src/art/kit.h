@@ -75,8 +75,6 @@ void glow(Image& img, float cx, float cy, float r, Rgb c, float a0);
 // Dark outline around everything with alpha >= 128; the line colour is the bordering
 // colour darkened toward ink. diagonal adds corner pixels for a heavier line.
 void outline(Image& img, Rgb ink = 0x181424, bool diagonal = false);
-// Rim light: opaque pixels with a transparent neighbour up/left get lighter, down/right darker.
-void rim(Image& img, float light = 0.18f, float dark = 0.22f);
 // Copies src over dst at (x, y) with alpha-over compositing.
 void blit(Image& dst, const Image& src, int x, int y);
 // The image in a larger frame with l, t, r, b clear pixels added on its four sides.
