@@ -61,41 +61,9 @@ void smoke_puff(int spr, double x, double y, double sx, double sy, double a) {
     gfx_sprite(spr, fx_frame(4), float(x), float(y), float(sx), float(sy), 0, 0xFFFFFF, float(a));
 }
 
-// The raised fist and the speech bubble.
-void player_gesture_draw(double cx, double cy, double scale, double angle) {
-    const double k = std::min(1.0, pl.gest / 0.3);
-    const int fist = sprite_get("spr_fist");
-    const int n = std::max(1, sprite_frames(fist));
-    const int frame = int(std::fmod(std::floor(sys_ms() / 90), double(n)));
-    gfx_sprite(fist, frame, float(cx - 15 * scale), float(cy - 55 * scale), float(scale), float(scale),
-               float(angle), 0xFFFFFF, float(k));
-
-    const std::string& text = L("msg_screw");
-    const double w = px_width(text, 1);
-    const BubblePos b = player_bubble_pos(cx, cy, scale, w);
-    const float bx = float(b.x), by = float(b.y);
-    gfx_set_alpha(float(k * 0.9));
-    gfx_rect(bx - 3, by - 3, float(bx + w + 3), by + 11, 0xFAFAF4);
-    gfx_rect(bx - 3, by - 3, float(bx + w + 3), by + 11, 0x1C1A28, true);
-    gfx_triangle(bx - 2, by + 11, bx + 7, by + 11, bx - 6, by + 17, 0xFAFAF4, 0xFAFAF4, 0xFAFAF4);
-    gfx_set_alpha(1);
-    draw_px(bx, by, text, 1, 0xC6282C);
-}
-
-// The time-jump flash.
-void player_warp_glow(double cx, double cy, double scale) {
-    const double t = 1.2 - pl.warp;
-    if (t > 1.1) return;
-    const int plasma = sprite_get("spr_plasma");
-    const int n = std::max(1, sprite_frames(plasma));
-    const double grow = std::clamp(t / 0.7, 0.0, 1.0);
-    const int frame = std::clamp(int(std::floor(grow * n)), 0, n - 1);
-    const double a = t <= 0.7 ? 1 : 1 - (t - 0.7) / (1.1 - 0.7);
-    const int img = veh_sprite(run.veh.img);
-    const double h = img >= 0 ? sprite_height(img) : 0;
-    gfx_sprite(plasma, frame, float(cx), float(cy - h * scale / 2), float(scale), float(scale), 0, 0xFFFFFF,
-               float(a));
-}
+// Defined further down.
+void player_gesture_draw(double cx, double cy, double scale, double angle);
+void player_warp_glow(double cx, double cy, double scale);
 
 }  // namespace
 
@@ -251,3 +219,40 @@ BubblePos player_bubble_pos(double cx, double cy, double scale, double w) {
     return p;
 }
 
+namespace {
+// The raised fist and the speech bubble.
+void player_gesture_draw(double cx, double cy, double scale, double angle) {
+    const double k = std::min(1.0, pl.gest / 0.3);
+    const int fist = sprite_get("spr_fist");
+    const int n = std::max(1, sprite_frames(fist));
+    const int frame = int(std::fmod(std::floor(sys_ms() / 90), double(n)));
+    gfx_sprite(fist, frame, float(cx - 15 * scale), float(cy - 55 * scale), float(scale), float(scale),
+               float(angle), 0xFFFFFF, float(k));
+
+    const std::string& text = L("msg_screw");
+    const double w = px_width(text, 1);
+    const BubblePos b = player_bubble_pos(cx, cy, scale, w);
+    const float bx = float(b.x), by = float(b.y);
+    gfx_set_alpha(float(k * 0.9));
+    gfx_rect(bx - 3, by - 3, float(bx + w + 3), by + 11, 0xFAFAF4);
+    gfx_rect(bx - 3, by - 3, float(bx + w + 3), by + 11, 0x1C1A28, true);
+    gfx_triangle(bx - 2, by + 11, bx + 7, by + 11, bx - 6, by + 17, 0xFAFAF4, 0xFAFAF4, 0xFAFAF4);
+    gfx_set_alpha(1);
+    draw_px(bx, by, text, 1, 0xC6282C);
+}
+
+// The time-jump flash.
+void player_warp_glow(double cx, double cy, double scale) {
+    const double t = 1.2 - pl.warp;
+    if (t > 1.1) return;
+    const int plasma = sprite_get("spr_plasma");
+    const int n = std::max(1, sprite_frames(plasma));
+    const double grow = std::clamp(t / 0.7, 0.0, 1.0);
+    const int frame = std::clamp(int(std::floor(grow * n)), 0, n - 1);
+    const double a = t <= 0.7 ? 1 : 1 - (t - 0.7) / (1.1 - 0.7);
+    const int img = veh_sprite(run.veh.img);
+    const double h = img >= 0 ? sprite_height(img) : 0;
+    gfx_sprite(plasma, frame, float(cx), float(cy - h * scale / 2), float(scale), float(scale), 0, 0xFFFFFF,
+               float(a));
+}
+}  // namespace

@@ -106,18 +106,8 @@ double player_max_speed() {
     return base * boost * run.veh.top;
 }
 
-// Crash test against the scenery of seg; called by player_update while off the road.
-void player_check_scenery(const Segment& seg) {
-    if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
-    if (cheat_on("wisperghold")) return;
-    for (const RoadSprite& s : seg.sprites) {
-        if (std::fabs(s.off - pl.x) < scenery_half_width) {
-            // Spin away from the obstacle; level with it counts as right of it.
-            player_crash(pl.x - s.off + 0.001);
-            return;
-        }
-    }
-}
+// Defined further down.
+void player_check_scenery(const Segment& seg);
 }  // namespace
 
 void player_update(double dt, bool control) {
@@ -204,6 +194,21 @@ void player_update(double dt, bool control) {
     pl.score += pl.speed * dt * score_per_unit * stage_score_mult();
     stat_dist += pl.speed * dt;
 }
+
+namespace {
+// Crash test against the scenery of seg; called by player_update while off the road.
+void player_check_scenery(const Segment& seg) {
+    if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
+    if (cheat_on("wisperghold")) return;
+    for (const RoadSprite& s : seg.sprites) {
+        if (std::fabs(s.off - pl.x) < scenery_half_width) {
+            // Spin away from the obstacle; level with it counts as right of it.
+            player_crash(pl.x - s.off + 0.001);
+            return;
+        }
+    }
+}
+}  // namespace
 
 void player_crash(double dir) {
     if (pl.spin > 0 || pl.safe > 0) return;

@@ -46,9 +46,11 @@ NetHooks net_hooks;
 
 namespace {
 // Defined further down.
-void net_send_bye();
 void net_send_hello();
 void net_send_ready();
+void net_send_bye();
+void net_race_begin();
+std::string net_own_name();
 
 constexpr int seed_max = 999999;
 constexpr int veh_max = 5;                   // vehicle indices 0..5
@@ -225,20 +227,6 @@ void on_bye() {
     }
 }
 
-// The driver name this machine greets with: the first 16 characters of profile_name,
-// "GAST" when it has none.
-std::string net_own_name() {
-    if (profile_name.empty()) return "GAST";
-    // Whole UTF-8 characters: a lead byte and the continuation bytes after it.
-    size_t at = 0, chars = 0;
-    while (at < profile_name.size() && chars < net_name_max) {
-        ++at;
-        while (at < profile_name.size() && (uint8_t(profile_name[at]) & 0xC0) == 0x80) ++at;
-        ++chars;
-    }
-    return profile_name.substr(0, std::min<size_t>(at, 255));
-}
-
 }  // namespace
 
 void net_init() {
@@ -372,21 +360,6 @@ void net_send_bye() {
     frame_begin(NetMsg::bye);
     frame_send();
 }
-
-// Starts the duel on this machine and opens the race screen.
-void net_race_begin() {
-    set(NetState::racing);
-    net_result = NetResult::undecided;
-    net_own_ms = -1;
-    net_alone = false;
-    net_send_t = 0;
-    net_quiet = 0;
-    rival_park();
-    rival_age = 0;
-    net_stage = std::clamp(net_stage, 0, stage_count - 1);
-    stage_run_begin(RunMode::lan, net_stage);
-    if (net_hooks.race_screen) screen_open(net_hooks.race_screen());
-}
 }  // namespace
 
 void net_receive(std::span<const uint8_t> data) {
@@ -448,6 +421,23 @@ void net_handle(int type, std::span<const uint8_t> payload) {
     default: break;  // a type of a later build: consumed and ignored
     }
 }
+
+namespace {
+// Starts the duel on this machine and opens the race screen.
+void net_race_begin() {
+    set(NetState::racing);
+    net_result = NetResult::undecided;
+    net_own_ms = -1;
+    net_alone = false;
+    net_send_t = 0;
+    net_quiet = 0;
+    rival_park();
+    rival_age = 0;
+    net_stage = std::clamp(net_stage, 0, stage_count - 1);
+    stage_run_begin(RunMode::lan, net_stage);
+    if (net_hooks.race_screen) screen_open(net_hooks.race_screen());
+}
+}  // namespace
 
 void net_finish(double ms, double score) {
     if (net_result == NetResult::undecided) net_result = NetResult::won;
@@ -554,6 +544,22 @@ void net_update(double dt) {
         }
     }
 }
+
+namespace {
+// The driver name this machine greets with: the first 16 characters of profile_name,
+// "GAST" when it has none.
+std::string net_own_name() {
+    if (profile_name.empty()) return "GAST";
+    // Whole UTF-8 characters: a lead byte and the continuation bytes after it.
+    size_t at = 0, chars = 0;
+    while (at < profile_name.size() && chars < net_name_max) {
+        ++at;
+        while (at < profile_name.size() && (uint8_t(profile_name[at]) & 0xC0) == 0x80) ++at;
+        ++chars;
+    }
+    return profile_name.substr(0, std::min<size_t>(at, 255));
+}
+}  // namespace
 
 std::string net_clean_name(std::span<const uint8_t> bytes) {
     std::string s;

@@ -104,44 +104,10 @@ bool hud_blink_first(double ms, double period_ms) {
     return std::fmod(std::floor(ms / period_ms), 2.0) == 0;
 }
 
-// A chase's task line, the rams left, the distance to the rival and the ram message.
-void hud_chase() {
-    if (run.mode != RunMode::chase) return;
-    draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
-    for (int i = 0; i < 3; ++i) {
-        const float x = float(138 + i * 16);
-        gfx_rect(x, 55, x + 11, 62, i < chase_rams ? 0xE6463C : 0x282E46);
-        gfx_rect(x, 55, x + 11, 62, 0xC8D2E6, true);
-    }
-    if (rival.active) {
-        const double d = (rival.pos - pl.pos) / road_seg_len * 2;
-        const std::string txt =
-            std::to_string(std::lround(std::fabs(d))) + " M " + (d >= 0 ? ">" : "<");
-        draw_px(160, 67, txt, 1, col_gold, TextAlign::centre);
-    }
-    if (chase_bump > 0) {
-        // The ram message counts down with the frames drawn.
-        chase_bump = std::max(0.0, chase_bump - race_dt);
-        shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
-    }
-}
-
-// The two stage names ahead of a fork, each on its side of the road.
-void hud_fork_signs() {
-    const HudForkSigns f = hud_fork_state();
-    if (!f.shown) return;
-    draw_px_shadow(150, 58, "< " + stage_names[size_t(f.left)], 1, f.left_col, TextAlign::right);
-    draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, TextAlign::left);
-}
-
-// Starting lights and "GO!" for the countdown value count (3 down to -0.8).
-void starter_draw(double count) {
-    const PlayerAnchor an = player_anchor();
-    const int spr = sprite_get("spr_starter");
-    gfx_sprite(spr, starter_frame(count, sys_ms()), float(160 - 74 * an.scale), float(an.y + 2),
-               float(an.scale), float(an.scale));
-    if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, TextAlign::centre);
-}
+// Defined further down.
+void starter_draw(double count);
+void hud_chase();
+void hud_fork_signs();
 }  // namespace
 
 Rgb hud_clock_colour(double time_left) {
@@ -244,6 +210,47 @@ void hud_draw() {
     hud_fork_signs();
     hud_chase();
 }
+
+namespace {
+// Starting lights and "GO!" for the countdown value count (3 down to -0.8).
+void starter_draw(double count) {
+    const PlayerAnchor an = player_anchor();
+    const int spr = sprite_get("spr_starter");
+    gfx_sprite(spr, starter_frame(count, sys_ms()), float(160 - 74 * an.scale), float(an.y + 2),
+               float(an.scale), float(an.scale));
+    if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, TextAlign::centre);
+}
+
+// The two stage names ahead of a fork, each on its side of the road.
+void hud_fork_signs() {
+    const HudForkSigns f = hud_fork_state();
+    if (!f.shown) return;
+    draw_px_shadow(150, 58, "< " + stage_names[size_t(f.left)], 1, f.left_col, TextAlign::right);
+    draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, TextAlign::left);
+}
+
+// A chase's task line, the rams left, the distance to the rival and the ram message.
+void hud_chase() {
+    if (run.mode != RunMode::chase) return;
+    draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
+    for (int i = 0; i < 3; ++i) {
+        const float x = float(138 + i * 16);
+        gfx_rect(x, 55, x + 11, 62, i < chase_rams ? 0xE6463C : 0x282E46);
+        gfx_rect(x, 55, x + 11, 62, 0xC8D2E6, true);
+    }
+    if (rival.active) {
+        const double d = (rival.pos - pl.pos) / road_seg_len * 2;
+        const std::string txt =
+            std::to_string(std::lround(std::fabs(d))) + " M " + (d >= 0 ? ">" : "<");
+        draw_px(160, 67, txt, 1, col_gold, TextAlign::centre);
+    }
+    if (chase_bump > 0) {
+        // The ram message counts down with the frames drawn.
+        chase_bump = std::max(0.0, chase_bump - race_dt);
+        shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
+    }
+}
+}  // namespace
 
 std::string hud_goal_title() {
     const RaceScreen& r = race;

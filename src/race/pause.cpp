@@ -198,56 +198,8 @@ void race_pause_end() {
     sound_select();
 }
 
-void race_pause_cheats_step() {
-    cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
-    const std::vector<int> found = found_cheats();
-    const int n_found = int(found.size());
-    const int rows = n_found + 2;
-    const int back_row = rows - 1;
-    pause_csel = std::clamp(pause_csel, 0, back_row);
-
-    if (pause_csel == 0) {
-        for (char c : kb_typed())
-            if (int(pause_centry.size()) < pause_code_max) pause_centry += upper_code_char(c);
-        for (int i = kb_backspaces(); i > 0 && !pause_centry.empty(); --i) pause_centry.pop_back();
-    }
-
-    poll_menu_mouse();
-    pause_csel = wheel(pause_csel, rows);
-    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
-    if (mouse.moved && hover >= 0) pause_csel = hover;
-    cursor(hover > 0);
-
-    // W and S move menus too: while a code is typed they are letters of it.
-    if (pause_csel != 0 || kb_typed().empty()) pause_csel = navigate(pause_csel, rows);
-    bool confirm = k_start_pressed;
-    if (mouse.click && hover > 0) {
-        pause_csel = hover;
-        confirm = true;
-    }
-
-    if (confirm) {
-        if (pause_csel == 0) {
-            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
-            cheat_msg_t = pause_cheat_msg_len;
-            pause_centry.clear();
-        } else if (pause_csel == back_row) {
-            close_cheats_page();
-        } else {
-            flip_cheat(found[size_t(pause_csel - 1)]);
-        }
-        return;
-    }
-    if ((k_left_pressed || k_right_pressed) && pause_csel > 0 && pause_csel < back_row)
-        flip_cheat(found[size_t(pause_csel - 1)]);
-
-    if (k_back_pressed) {
-        if (pause_csel == 0 && !pause_centry.empty())
-            pause_centry.clear();
-        else
-            close_cheats_page();
-    }
-}
+// Defined further down.
+void race_pause_cheats_step();
 }  // namespace
 
 bool race_pause_auto_due() {
@@ -362,34 +314,60 @@ void race_pause_step() {
 }
 
 namespace {
-
-void race_pause_cheats_draw() {
-    if (pause_kit.title) pause_kit.title(L("opt_cheats"), {});
-    const bool on_code = pause_csel == 0;
-    draw_px_shadow(14, code_row_y, L("cheat_code"), 1, on_code ? col_label_sel : col_label);
-    gfx_rect(78, 31, 306, 45, col_field_top, col_field_top, col_field_bottom, col_field_bottom, false);
-    draw_px(82, code_row_y, pause_centry, 1, 0xFFFFFF);
-    if (on_code && std::fmod(sys_ms(), 2 * cursor_period_ms) < cursor_period_ms) {
-        const float w = px_width(pause_centry, 1);
-        gfx_rect(83 + w, code_row_y, 87 + w, code_row_y + 8, col_active);
-    }
-
+// The cheats page: a code typed and tried, found cheats switched on and off.
+void race_pause_cheats_step() {
+    cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
     const std::vector<int> found = found_cheats();
     const int n_found = int(found.size());
-    for (int i = 0; i < n_found; ++i) {
-        const size_t idx = size_t(found[size_t(i)]);
-        const bool on = idx < cheat_on_flags.size() && cheat_on_flags[idx];
-        const std::string name = idx < cheat_all.size() ? cheat_all[idx].name : std::string();
-        const int y = cheat_row_y(i);
-        row_at(y, name, L(on ? "on" : "filter_off"), pause_csel == i + 1, false, long(on ? col_on : col_off));
-        if (idx < cheat_all.size()) draw_px_shadow(26, float(y + 11), cheat_all[idx].desc, 1, col_desc);
-    }
-    row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
+    const int rows = n_found + 2;
+    const int back_row = rows - 1;
+    pause_csel = std::clamp(pause_csel, 0, back_row);
 
-    if (cheat_msg_t > 0 && !cheat_msg.empty())
-        draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
-    if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
+    if (pause_csel == 0) {
+        for (char c : kb_typed())
+            if (int(pause_centry.size()) < pause_code_max) pause_centry += upper_code_char(c);
+        for (int i = kb_backspaces(); i > 0 && !pause_centry.empty(); --i) pause_centry.pop_back();
+    }
+
+    poll_menu_mouse();
+    pause_csel = wheel(pause_csel, rows);
+    const int hover = mouse.in(row_x0, 0, row_x1, frame_h) ? cheat_row_at(mouse.y, n_found) : -1;
+    if (mouse.moved && hover >= 0) pause_csel = hover;
+    cursor(hover > 0);
+
+    // W and S move menus too: while a code is typed they are letters of it.
+    if (pause_csel != 0 || kb_typed().empty()) pause_csel = navigate(pause_csel, rows);
+    bool confirm = k_start_pressed;
+    if (mouse.click && hover > 0) {
+        pause_csel = hover;
+        confirm = true;
+    }
+
+    if (confirm) {
+        if (pause_csel == 0) {
+            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
+            cheat_msg_t = pause_cheat_msg_len;
+            pause_centry.clear();
+        } else if (pause_csel == back_row) {
+            close_cheats_page();
+        } else {
+            flip_cheat(found[size_t(pause_csel - 1)]);
+        }
+        return;
+    }
+    if ((k_left_pressed || k_right_pressed) && pause_csel > 0 && pause_csel < back_row)
+        flip_cheat(found[size_t(pause_csel - 1)]);
+
+    if (k_back_pressed) {
+        if (pause_csel == 0 && !pause_centry.empty())
+            pause_centry.clear();
+        else
+            close_cheats_page();
+    }
 }
+
+// Defined further down.
+void race_pause_cheats_draw();
 }  // namespace
 
 void race_pause_draw() {
@@ -419,6 +397,36 @@ void race_pause_draw() {
         pause_kit.hint(L("hint_lr_change"), filter_row ? std::string_view(L(pause_filter_desc_key(filter))) : "");
     }
 }
+
+namespace {
+void race_pause_cheats_draw() {
+    if (pause_kit.title) pause_kit.title(L("opt_cheats"), {});
+    const bool on_code = pause_csel == 0;
+    draw_px_shadow(14, code_row_y, L("cheat_code"), 1, on_code ? col_label_sel : col_label);
+    gfx_rect(78, 31, 306, 45, col_field_top, col_field_top, col_field_bottom, col_field_bottom, false);
+    draw_px(82, code_row_y, pause_centry, 1, 0xFFFFFF);
+    if (on_code && std::fmod(sys_ms(), 2 * cursor_period_ms) < cursor_period_ms) {
+        const float w = px_width(pause_centry, 1);
+        gfx_rect(83 + w, code_row_y, 87 + w, code_row_y + 8, col_active);
+    }
+
+    const std::vector<int> found = found_cheats();
+    const int n_found = int(found.size());
+    for (int i = 0; i < n_found; ++i) {
+        const size_t idx = size_t(found[size_t(i)]);
+        const bool on = idx < cheat_on_flags.size() && cheat_on_flags[idx];
+        const std::string name = idx < cheat_all.size() ? cheat_all[idx].name : std::string();
+        const int y = cheat_row_y(i);
+        row_at(y, name, L(on ? "on" : "filter_off"), pause_csel == i + 1, false, long(on ? col_on : col_off));
+        if (idx < cheat_all.size()) draw_px_shadow(26, float(y + 11), cheat_all[idx].desc, 1, col_desc);
+    }
+    row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
+
+    if (cheat_msg_t > 0 && !cheat_msg.empty())
+        draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
+    if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
+}
+}  // namespace
 
 bool race_pause_button_clicked() {
     mouse.poll();
