@@ -91,7 +91,7 @@ void print_settings() {
     std::printf("setting devmode %d\n", dev_mode ? 1 : 0);
     std::printf("setting name %s\n", profile_name.c_str());
     std::printf("setting scale %d\nsetting fullscreen %d\n", win_scale, fullscreen ? 1 : 0);
-    std::printf("setting filter %d\nsetting filter_amt %.1f\n", filter, filter_amt);
+    std::printf("setting filter %d\nsetting filter_amt %.1f\n", int(filter), filter_amt);
     std::printf("setting music %d\nsetting music_choice %d\nsetting vol_music %.1f\n", music_on ? 1 : 0,
                 music_choice, vol_music);
     std::printf("setting sfx %d\nsetting vol_sfx %.1f\n", sfx_on ? 1 : 0, vol_sfx);
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
         static const char* verdicts[] = {"undecided", "won", "lost"};
         std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival time %lld ms, "
                     "rival drawn in %ld frames, status \"%s\"\n",
-                    net_state, net_host ? "host" : "guest", verdicts[std::clamp(net_result, 0, 2)],
+                    int(net_state), net_host ? "host" : "guest", verdicts[std::clamp(int(net_result), 0, 2)],
                     net_name.c_str(), static_cast<long long>(net_own_ms), static_cast<long long>(rival.time_ms),
                     rival_frames, net_msg.c_str());
     }

@@ -32,7 +32,6 @@ extern bool custom_is_stream;                // custom_snd is a stream (else a W
 void audio_init();
 // Tests: the start-up state of every global, without touching the device.
 void audio_reset();
-bool audio_ready();              // effects and music are built
 // Scores that failed to parse at start-up ("title line 12: bad note x"); empty when none.
 const std::vector<std::string>& audio_errors();
 

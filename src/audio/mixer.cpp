@@ -434,7 +434,6 @@ int sfx_id(std::string_view name) {
 }
 
 std::string sfx_name(int sound) { return sound_ok(sound) ? sounds[size_t(sound)].name : std::string(); }
-int sound_count() { return int(sounds.size()); }
 
 namespace {
 // A sound under a name already known replaces that one (its voices cut off, its id kept);

@@ -44,9 +44,6 @@ extern PlayerHooks player_hooks;
 // A fresh record: at start-up, every stage start, and on the title and race setup screens.
 void player_reset();
 
-// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
-// x the vehicle's top factor.
-double player_max_speed();
 // One driving step of the race screen. With control false every input counts as released
 // (the car coasts after the clock has run out).
 void player_update(double dt, bool control);
@@ -54,8 +51,6 @@ void player_update(double dt, bool control);
 void player_outro(double dt);
 // The reset button: back on the centre line with protection; speed, gear and charge kept.
 void player_recover();
-// Crash test against the scenery of seg; called by player_update while off the road.
-void player_check_scenery(const Segment& seg);
 // Starts a spin unless one runs or the car is protected. dir >= 0 spins one way, below 0
 // the other. Also called by traffic when the car hits another car.
 void player_crash(double dir);

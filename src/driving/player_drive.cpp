@@ -16,8 +16,8 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 
@@ -99,13 +99,17 @@ void water_barrier() {
     }
 }
 
-}  // namespace
-
+// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
+// x the vehicle's top factor.
 double player_max_speed() {
     double base = pl.gear == 0 ? lo_ceiling : full_speed;
     double boost = pl.turbo > 0 ? turbo_ceiling : 1.0;
     return base * boost * run.veh.top;
 }
+
+// Defined further down.
+void player_check_scenery(const Segment& seg);
+}  // namespace
 
 void player_update(double dt, bool control) {
     // The segment under the camera, not under the car: its bend and its scenery count.
@@ -192,6 +196,8 @@ void player_update(double dt, bool control) {
     stat_dist += pl.speed * dt;
 }
 
+namespace {
+// Crash test against the scenery of seg; called by player_update while off the road.
 void player_check_scenery(const Segment& seg) {
     if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
     if (cheat_on("wisperghold")) return;
@@ -203,6 +209,7 @@ void player_check_scenery(const Segment& seg) {
         }
     }
 }
+}  // namespace
 
 void player_set_speed(double speed) { pl.speed = speed; }
 

@@ -70,6 +70,9 @@ void input_save_bindings() {
     }
 }
 
+namespace {
+// Action a held, or went down this frame, on its bound key or pad button; nothing while
+// the input is locked.
 bool input_down(int a) {
     if (input_lock || a < 0 || a >= action_count) return false;
     int k = bind_key[size_t(a)];
@@ -82,7 +85,6 @@ bool input_pressed(int a) {
     return (k > 0 && kb_pressed(k)) || (pad_ok && pad_pressed(bind_pad[size_t(a)]));
 }
 
-namespace {
 // The layout's label of a key as the font can draw it: upper case, every character in the
 // font; "" when there is none or the font lacks a character.
 std::string layout_label(int code) {

@@ -1,5 +1,6 @@
 // Raw input state shared by both backends: keys, pad 0, pointers, typed text.
 #include "platform/input.h"
+#include "platform/backend.h"
 #include <algorithm>
 #include <array>
 #include "platform/keys.h"

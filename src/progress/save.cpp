@@ -249,9 +249,9 @@ void save_load() {
 
     win_scale = read_int("video", "scale", 3, 1, 5);
     fullscreen = read_flag("video", "fullscreen", false);
-    filter = read_int("video", "filter", 0, 0, 5);
+    filter = VideoFilter(read_int("video", "filter", 0, 0, video_filter_count - 1));
     filter_amt = std::clamp(ini_read_real("video", "filteramt", 1), 0.1, 1.0);
-    video_present = read_int("video", "present", 0, 0, 2);
+    video_present = PresentPath(read_int("video", "present", 0, 0, 2));
 
     const std::vector<std::string> ids = cheat_ids();
     cheat_found.assign(ids.size(), false);
@@ -322,9 +322,9 @@ bool save_store() {
 
     ini_write_real("video", "scale", win_scale);
     write_flag("video", "fullscreen", fullscreen);
-    ini_write_real("video", "filter", filter);
+    ini_write_real("video", "filter", int(filter));
     ini_write_real("video", "filteramt", filter_amt);
-    ini_write_real("video", "present", video_present);
+    ini_write_real("video", "present", int(video_present));
 
     const std::vector<std::string> ids = cheat_ids();
     for (size_t i = 0; i < ids.size(); ++i) {

@@ -134,8 +134,7 @@ void row_at(int y, std::string_view label, std::string_view value, bool selected
     if (pause_kit.row_at) pause_kit.row_at(y, label, value, selected, disabled, value_colour);
 }
 
-}  // namespace
-
+// The filter's name and its description (text keys) for filter index f.
 const char* pause_filter_key(int f) {
     static constexpr const char* keys[video_filter_count] = {"filter_off", "filter_crt", "filter_scan",
                                                              "filter_lcd", "filter_snes", "filter_gb"};
@@ -148,6 +147,8 @@ const char* pause_filter_desc_key(int f) {
     return keys[std::clamp(f, 0, video_filter_count - 1)];
 }
 
+// Row of the main page under logical y, -1 none (rows are 16 pixels tall, text top at
+// 34 + 18 row).
 int pause_row_at_y(double y) {
     for (int i = 0; i < pause_rows; ++i) {
         const int ry = 34 + 18 * i;
@@ -155,6 +156,7 @@ int pause_row_at_y(double y) {
     }
     return -1;
 }
+}  // namespace
 
 void pause_init() {
     run.paused = false;
@@ -182,6 +184,8 @@ void race_pause_begin() {
     sound_select();
 }
 
+namespace {
+// Closes it: the siren resumes; the engine gets its gain back from the race's next step.
 void race_pause_end() {
     run.paused = false;
     if (pause_cheats) kb_text_input(false);
@@ -190,6 +194,10 @@ void race_pause_end() {
     cursor(false);
     sound_select();
 }
+
+// Defined further down.
+void race_pause_cheats_step();
+}  // namespace
 
 bool race_pause_auto_due() {
     if (!away()) {
@@ -232,13 +240,13 @@ void race_pause_step() {
     case pause_row_filter:
         if (d != 0 || confirm) {
             const int s = d != 0 ? d : 1;
-            filter = (filter + s + video_filter_count) % video_filter_count;
+            filter = VideoFilter((filter + s + video_filter_count) % video_filter_count);
             save_store();
             sound_select();
         }
         break;
     case pause_row_strength:
-        if (filter != 0 && d != 0) {
+        if (filter != filter_none && d != 0) {
             filter_amt = step_tenth(filter_amt, d, 0.1, 1);
             save_store();
             sound_move();
@@ -286,6 +294,8 @@ void race_pause_step() {
     if (k_back_pressed) race_pause_end();
 }
 
+namespace {
+// The cheats page: a code typed and tried, found cheats switched on and off.
 void race_pause_cheats_step() {
     cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
     const std::vector<int> found = found_cheats();
@@ -337,6 +347,10 @@ void race_pause_cheats_step() {
     }
 }
 
+// Defined further down.
+void race_pause_cheats_draw();
+}  // namespace
+
 void race_pause_draw() {
     gfx_set_alpha(shade_alpha);
     gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0x000000);
@@ -350,7 +364,7 @@ void race_pause_draw() {
     const Row rows[pause_rows] = {
         {"act_resume", "", false, -1},
         {"filter", L(pause_filter_key(filter)), false, -1},
-        {"filter_strength", vol_bar(filter_amt), filter == 0, -1},
+        {"filter_strength", vol_bar(filter_amt), filter == filter_none, -1},
         {"music_pick", music_choice_name(), !music_on, -1},
         {"vol_music", vol_bar(vol_music), !music_on, -1},
         {"vol_sfx", vol_bar(vol_sfx), !sfx_on, -1},
@@ -365,6 +379,7 @@ void race_pause_draw() {
     }
 }
 
+namespace {
 void race_pause_cheats_draw() {
     if (pause_kit.title) pause_kit.title(L("opt_cheats"), {});
     const bool on_code = pause_csel == 0;
@@ -392,6 +407,7 @@ void race_pause_cheats_draw() {
         draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
     if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
 }
+}  // namespace
 
 bool race_pause_button_clicked() {
     mouse.poll();

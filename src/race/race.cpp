@@ -35,6 +35,10 @@ RaceHooks race_hooks;
 bool race_test_alone = false;
 
 namespace {
+// Defined further down.
+void race_advance();
+void race_create();
+void race_step();
 
 constexpr Rgb col_title = 0xFFE278;
 constexpr Rgb col_good = 0x78FFA0;
@@ -231,6 +235,7 @@ int race_fork_pick(double x) {
 
 bool race_run_ends_here() { return run.mode != RunMode::cup || race.next_stage < 0; }
 
+namespace {
 void race_create() {
     RaceScreen r;
     r.stage = run.cur_stage;
@@ -317,6 +322,7 @@ void race_step() {
     }
 }
 
+// Ends the stage after the goal panel: the next stage of a cup run, or the result.
 void race_advance() {
     RaceScreen& r = race;
     run.run_score = pl.score;
@@ -327,7 +333,7 @@ void race_advance() {
         run.result_ok = true;
         stat_duels += 1;
         net_finish(run.run_time * 1000, pl.score);
-        if (net_result == 1) stat_wins += 1;
+        if (net_result == NetResult::won) stat_wins += 1;
         save_store();
         stop_engine();
         open_result();
@@ -367,6 +373,7 @@ void race_advance() {
     run.path.push_back(r.next_stage);
     screen_open(race_screen_create());
 }
+}  // namespace
 
 void race_draw() {
     const std::span<RenderCar> drawn = race_test_alone ? std::span<RenderCar>{} : traffic_render_cars();

@@ -161,7 +161,7 @@ ResultHeadline result_headline() {
     // A chase lost to the patrol car or to the runner's escape did not run out of time.
     if (!run.result_ok && result_clock_ran_out()) h.reason = L("res_timeout");
     if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
-        h.won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
+        h.won = run.mode == RunMode::chase ? chase_over == 1 : net_result == NetResult::won;
         h.verdict = L(h.won ? "lan_won" : "lan_lost");
     }
     return h;

@@ -7,7 +7,7 @@
 
 #include "platform/gfx.h"
 #include "road/road.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 constexpr double road_cam_height = 1400;         // world units above the road under the camera
 constexpr int road_draw_dist = 240;              // segments drawn ahead of the camera's segment

@@ -14,6 +14,8 @@
 #include "screens/screens.h"
 
 namespace {
+// Defined further down.
+const char* garage_action_key(const VehicleDef& v);
 
 constexpr int cols = 3;
 constexpr int cell_w = 101, cell_h = 47;
@@ -130,11 +132,14 @@ GarageBar garage_bar(int j, double value) {
     return {p, good ? Rgb(0x78EB96) : Rgb(0xFFAA5A)};
 }
 
+namespace {
+// Text key of the horn button's action for the vehicle.
 const char* garage_action_key(const VehicleDef& v) {
     if (v.siren) return "veh_siren";
     if (v.gesture) return "veh_hand";
     if (v.warp) return "veh_warp";
     return "veh_horn";
 }
+}  // namespace
 
 std::unique_ptr<Screen> garage_screen_create() { return std::make_unique<GarageScreen>(); }

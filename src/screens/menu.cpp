@@ -13,9 +13,9 @@
 #include "platform/window.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/traffic.h"
 
 namespace {

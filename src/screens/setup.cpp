@@ -16,8 +16,8 @@
 #include "road/road.h"
 #include "screens/menu.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ struct VideoScreen : Screen {
         case VidRow::filter:
             if (d != 0 || hit) {
                 const int s = d != 0 ? d : 1;
-                filter = (filter + s + video_filter_count) % video_filter_count;
+                filter = VideoFilter((filter + s + video_filter_count) % video_filter_count);
                 save_store();
                 menu_sound_select();
             }

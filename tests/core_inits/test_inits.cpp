@@ -38,12 +38,12 @@ struct InitCase {
 const InitCase init_cases[] = {
     {"net_init",
      [] {
-         net_state = 4;
+         net_state = NetState::racing;
          net_host = true;
          net_sock = 7;
          net_peer = 8;
          net_msg = "CONNECTED";
-         net_result = 2;
+         net_result = NetResult::lost;
          net_rx_len = 12;
          net_rx.assign(10, 1);
          net_tx.assign(30, 1);
@@ -57,12 +57,12 @@ const InitCase init_cases[] = {
      },
      net_init,
      [] {
-         EXPECT_EQ(net_state, int(NetState::idle));
+         EXPECT_EQ(net_state, NetState::idle);
          EXPECT_FALSE(net_host);
          EXPECT_EQ(net_sock, -1);
          EXPECT_EQ(net_peer, -1);
          EXPECT_EQ(net_msg, "");
-         EXPECT_EQ(net_result, 0);
+         EXPECT_EQ(net_result, NetResult::undecided);
          EXPECT_EQ(net_rx_len, 0u);
          EXPECT_GE(net_rx.size(), 4096u);
          EXPECT_TRUE(net_tx.empty());
@@ -115,7 +115,7 @@ const InitCase init_cases[] = {
      [] {
          win_scale = 5;
          fullscreen = true;
-         filter = 4;
+         filter = filter_16bit;
          filter_amt = 0.3;
          shader_ok = false;
          uni_snes_amt = -1;

@@ -22,9 +22,9 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 

@@ -125,7 +125,7 @@ protected:
         const int end = host_and_arrive();
         headless_loop_send(end, cat({hello(1, 0, 0, 2, 77, name), ready()}));
         frames(2);
-        EXPECT_EQ(net_state, int(NetState::racing));
+        EXPECT_EQ(net_state, NetState::racing);
         headless_loop_take(end);
         return end;
     }
@@ -139,7 +139,7 @@ protected:
         frames(1);
         headless_loop_send(end, start(4242));
         frames(2);
-        EXPECT_EQ(net_state, int(NetState::racing));
+        EXPECT_EQ(net_state, NetState::racing);
         headless_loop_take(end);
         return end;
     }

@@ -77,7 +77,7 @@ TEST_F(SaveTest, EveryKeyReadsBackAsWritten) {
     lang = 0;
     track_use_cup(2);
     music_on = false, music_choice = 3, vol_music = 0.3, vol_sfx = 0.7, sfx_on = false;
-    win_scale = 2, fullscreen = true, filter = 4, filter_amt = 0.6;
+    win_scale = 2, fullscreen = true, filter = filter_16bit, filter_amt = 0.6;
     cheat_found[1] = true, cheat_on_flags[1] = true, cheat_found[3] = true;
     bind_key[act_gas] = 65, bind_pad[act_horn] = 32772;
     ASSERT_TRUE(save_store());
@@ -179,7 +179,7 @@ TEST_F(SaveTest, SettingsOutOfRangeAreClampedOnLoad) {
         EXPECT_EQ(lang, k.lang) << "outside 0..2 the system's language (English here)";
         EXPECT_EQ(vol_music, k.vol) << "volumes are taken as read";
         EXPECT_EQ(music_on, k.music) << "a flag is true above 0";
-        EXPECT_EQ(video_present, k.present);
+        EXPECT_EQ(int(video_present), k.present);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "race/hud.h"
 #include "race/result.h"
 #include "present/lang.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 

@@ -33,7 +33,6 @@
 
 namespace {
 
-
 // One whole frame: pump, the input events of these script lines, poll and step, draw.
 void frame(const std::string& lines = "") {
     platform_steps_due();
@@ -294,7 +293,7 @@ TEST_F(PauseGame, NoPauseInALanDuelOrAfterTheGoal) {
 // The rows of the main page, each through the keys a player would use.
 TEST_F(PauseGame, FilterRowWrapsBothWaysAndIsSaved) {
     open_driving_race();
-    filter = 0;
+    filter = filter_none;
     tap("ESC");
     tap("DOWN");
     tap("LEFT");
@@ -310,7 +309,7 @@ TEST_F(PauseGame, FilterRowWrapsBothWaysAndIsSaved) {
 
 TEST_F(PauseGame, StrengthRowIsDeadWhileTheFilterIsOff) {
     open_driving_race();
-    filter = 0;
+    filter = filter_none;
     filter_amt = 0.5;
     tap("ESC");
     tap("DOWN");
@@ -322,7 +321,7 @@ TEST_F(PauseGame, StrengthRowIsDeadWhileTheFilterIsOff) {
     EXPECT_FALSE(audio_sound_playing(sfx_id("snd_move")));
     EXPECT_FALSE(audio_sound_playing(sfx_id("snd_select")));
 
-    filter = 1;
+    filter = filter_crt;
     for (int i = 0; i < 8; ++i) tap("RIGHT");
     EXPECT_EQ(filter_amt, 1.0);
     for (int i = 0; i < 12; ++i) tap("LEFT");

@@ -252,7 +252,7 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
         cup_done[0] = c.done_before;
         run.new_veh = -1;
         net_own_ms = -1;
-        net_result = 0;  // no rival time yet: this machine finished first
+        net_result = NetResult::undecided;  // no rival time yet: this machine finished first
         open_race(c.mode, c.stage);
         skip_countdown();
         near_goal(50, 1000);

@@ -91,7 +91,7 @@ TEST_F(ScreensTest, OptionsLanguageChangesInPlaceAndDeveloperModeSwitches) {
 TEST_F(ScreensTest, VideoScreenScaleFullscreenFilterAndStrength) {
     win_scale = 4;
     fullscreen = false;
-    filter = 0;
+    filter = filter_none;
     filter_amt = 0.1;
     video_apply();
     open(video_screen_create());

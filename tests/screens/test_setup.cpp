@@ -10,8 +10,8 @@
 #include "race/race.h"
 #include "road/road.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 double row_y(int i) { return 26 + 28 * i; }

@@ -12,9 +12,9 @@
 #include "race/race.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
-
-// From script.cpp.
-bool headless_pump();
-void headless_reset();
+#include "platform/headless/headless_internal.h"
 
 namespace {
 long frames_done = 0;

@@ -8,8 +8,7 @@
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/sys.h"
-
-void sys_reset();
+#include "platform/headless/headless_internal.h"
 
 namespace {
 std::vector<ScriptEvent> script;
@@ -207,8 +206,6 @@ void headless_reset() {
     headless_window_reset();
     sys_reset();
 }
-
-long headless_pump_frame() { return pump_frame; }
 
 namespace {
 // Applies one event to the raw input of a frame; false for quit.

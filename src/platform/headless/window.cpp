@@ -62,11 +62,6 @@ void headless_window_reset() {
     focused = true;
 }
 
-void window_display_size(int& w, int& h) {
-    w = 1920;
-    h = 1080;
-}
-
 void window_use_screen_layer(bool) {}
 void window_screen_layer_changed() {}
 void window_present() {}

@@ -13,13 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/window.h"
-
-// Provided by window.cpp.
-void window_sdl_event(const SDL_WindowEvent& e);
-float window_point_scale();
-// Provided by audio_dev.cpp.
-void audio_dev_device_added();
-void audio_dev_device_removed(int id);
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 bool sdl_up = false;

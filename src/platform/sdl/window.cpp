@@ -7,6 +7,7 @@
 #include <ctime>
 #include "platform/gfx.h"
 #include "platform/window.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 SDL_Window* win = nullptr;
@@ -228,13 +229,6 @@ float window_point_scale() {
 
 bool window_visible() { return visible; }
 bool window_focused() { return focused; }
-
-void window_display_size(int& w, int& h) {
-    SDL_DisplayMode m;
-    if (win && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(win), &m) == 0) { w = m.w; h = m.h; return; }
-    w = 1920;
-    h = 1080;
-}
 
 void window_use_screen_layer(bool on) { layer_used = on; }
 void window_screen_layer_changed() { layer_dirty = true; }
