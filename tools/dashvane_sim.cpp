@@ -357,7 +357,8 @@ int main(int argc, char** argv) {
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("player speed: %.0f, distance: %.0f\n", pl.speed, pl.pos);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
-    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
+    const bool saved = save_flush();
+    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", saved ? "went through" : "failed",
                 notices, notices == 1 ? "" : "s");
     if (lan) {
         static const char* verdicts[] = {"undecided", "won", "lost"};

@@ -66,6 +66,7 @@ void game_step() {
     screen_apply_pending();
     // Leaderboard answers that came in since the last frame, handled on this thread.
     online_poll();
+    save_poll();
     audio_dev_step();
 }
 

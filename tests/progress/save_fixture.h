@@ -40,6 +40,7 @@ protected:
     }
     // Writes the save file's bytes and reads it in as start-up does.
     void load_text(const std::string& bytes) {
+        save_flush();  // no write still on its way may land over these bytes
         {
             std::ofstream f(save_path(), std::ios::binary | std::ios::trunc);
             f << bytes;
@@ -52,7 +53,10 @@ protected:
         ss << f.rdbuf();
         return ss.str();
     }
-    std::string file() const { return slurp(save_path()); }
+    std::string file() const {
+        save_flush();
+        return slurp(save_path());
+    }
     bool has_line(const std::string& line) const { return ("\n" + file()).find("\n" + line + "\n") != std::string::npos; }
 
     std::string dir;
