@@ -2,6 +2,7 @@
 #include "game/frame.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/game.h"
 #include "core/util.h"
@@ -26,6 +27,7 @@
 
 namespace {
 InputSource input_source = nullptr;
+double last_work_ms = 0;  // the last headless frame's step and draw, wall clock
 
 // The race screen counts and draws the award toast itself, under its goal panel and pause
 // menu, and holds it still while paused; every other screen gets it from the frame loop.
@@ -122,8 +124,12 @@ bool game_run_frames(long n) {
     for (long i = 0; i < n; ++i) {
         platform_steps_due();
         if (!platform_pump()) return false;
+        const auto t0 = std::chrono::steady_clock::now();
         game_step();
         game_draw();
+        last_work_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     return true;
 }
+
+double game_frame_work_ms() { return last_work_ms; }

@@ -17,3 +17,6 @@ using InputSource = void (*)();
 void game_input_source(InputSource src);
 // Headless: runs n frames (one step and one draw each). False if the script quit early.
 bool game_run_frames(long n);
+// Wall-clock milliseconds the last frame of game_run_frames spent in the game's own work
+// (its step and its draw; not the backend's pump), for frame-time reports.
+double game_frame_work_ms();
