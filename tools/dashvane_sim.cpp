@@ -331,7 +331,10 @@ int main(int argc, char** argv) {
         const auto f0 = std::chrono::steady_clock::now();
         if (!game_run_frames(1)) break;
         const double fms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
-        if (times) times->add(f, game_frame_work_ms());
+        if (times) {
+            const FrameWork w = game_frame_work();
+            times->add(f, w.wall_ms, w.cpu_ms, w.waits);
+        }
         if (fms > slowest_ms) slowest_ms = fms, slowest_at = f;
         if (fms > 1000.0 / 60) ++over_budget;
         ++ran;

@@ -18,6 +18,7 @@
 #include "progress/awards.h"
 #include "progress/save.h"
 #include "platform/platform.h"
+#include "platform/sys.h"
 #include "platform/window.h"
 #include "present/devlog.h"
 #include "present/video.h"
@@ -27,7 +28,7 @@
 
 namespace {
 InputSource input_source = nullptr;
-double last_work_ms = 0;  // the last headless frame's step and draw, wall clock
+FrameWork last_work;  // the last headless frame's step and draw
 
 // The race screen counts and draws the award toast itself, under its goal panel and pause
 // menu, and holds it still while paused; every other screen gets it from the frame loop.
@@ -125,11 +126,14 @@ bool game_run_frames(long n) {
         platform_steps_due();
         if (!platform_pump()) return false;
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = sys_thread_cpu_ms();
+        const long waits0 = sys_thread_waits();
         game_step();
         game_draw();
-        last_work_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        last_work = FrameWork{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                              sys_thread_cpu_ms() - cpu0, sys_thread_waits() - waits0};
     }
     return true;
 }
 
-double game_frame_work_ms() { return last_work_ms; }
+FrameWork game_frame_work() { return last_work; }

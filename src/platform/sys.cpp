@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace {
 
 bool g_quit = false;
@@ -136,6 +138,20 @@ bool sys_url_allowed(const std::string& url) {
 void sys_url_taken(const std::string& url) { g_last_url = url; }
 
 std::string sys_last_url() { return g_last_url; }
+
+double sys_thread_cpu_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long sys_thread_waits() {
+#ifdef RUSAGE_THREAD
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) == 0) return u.ru_nvcsw;
+#endif
+    return -1;
+}
 
 void sys_quit() { g_quit = true; }
 

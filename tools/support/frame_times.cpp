@@ -26,25 +26,32 @@ FrameTimeSummary FrameTimes::summary() const {
     const auto worst = std::max_element(ms_.begin(), ms_.end());
     s.max = *worst;
     s.worst_frame = at_[size_t(worst - ms_.begin())];
-    s.over_budget = long(std::count_if(ms_.begin(), ms_.end(), [](double v) { return v > frame_budget_ms; }));
+    const auto over = [](double v) { return v > frame_budget_ms; };
+    s.over_budget = long(std::count_if(ms_.begin(), ms_.end(), over));
+    s.cpu_max = *std::max_element(cpu_.begin(), cpu_.end());
+    s.cpu_over_budget = long(std::count_if(cpu_.begin(), cpu_.end(), over));
+    s.waited = long(std::count_if(waits_.begin(), waits_.end(), [](long w) { return w > 0; }));
     return s;
 }
 
 bool FrameTimes::write(const std::string& path) const {
     std::ofstream f(path);
     if (!f) return false;
-    f << "# frame work_ms\n";
-    char b[64];
+    f << "# frame wall_ms cpu_ms waits\n";
+    char b[96];
     for (size_t i = 0; i < ms_.size(); ++i) {
-        std::snprintf(b, sizeof b, "%ld %.4f\n", at_[i], ms_[i]);
+        std::snprintf(b, sizeof b, "%ld %.4f %.4f %ld\n", at_[i], ms_[i], cpu_[i], waits_[i]);
         f << b;
     }
     return bool(f);
 }
 
 std::string frame_time_line(const FrameTimeSummary& s) {
-    char b[200];
-    std::snprintf(b, sizeof b, "frames %ld, median %.3f ms, p99 %.3f, p99.9 %.3f, max %.3f (frame %ld), over %.0f ms: %ld",
-                  s.frames, s.median, s.p99, s.p999, s.max, s.worst_frame, frame_budget_ms, s.over_budget);
+    char b[300];
+    std::snprintf(b, sizeof b,
+                  "frames %ld, median %.3f ms, p99 %.3f, p99.9 %.3f, max %.3f (frame %ld), over %.0f ms: %ld; "
+                  "CPU max %.3f, over %.0f ms: %ld; frames that waited: %ld",
+                  s.frames, s.median, s.p99, s.p999, s.max, s.worst_frame, frame_budget_ms, s.over_budget, s.cpu_max,
+                  frame_budget_ms, s.cpu_over_budget, s.waited);
     return b;
 }
