@@ -45,8 +45,16 @@ std::string present_cost_text(double us) {
     return b;
 }
 
+bool first_picture_logged = false;
+
 void present_log_round() {
     const PresentReport r = window_present_report();
+    if (!first_picture_logged && r.first_picture_ms >= 0) {
+        first_picture_logged = true;
+        char b[64];
+        std::snprintf(b, sizeof b, "%.0f ms", r.first_picture_ms);
+        dev_log(std::string("Erstes Bild ") + b + " nach dem Programmstart");
+    }
     if (r.rounds == present_rounds_logged) return;
     present_rounds_logged = r.rounds;
     dev_log("Darstellung bei " + std::to_string(r.w) + "x" + std::to_string(r.h) + ": Renderer " +

@@ -25,6 +25,9 @@ void sys_clock_advance(double ms); // headless backend only
 // wait (a disk, a lock, a sleep), for frame-time reports. -1 where the system cannot say.
 double sys_thread_cpu_ms();
 long sys_thread_waits();
+// Wall-clock milliseconds since this process started (from /proc/self/stat, whose start
+// time is rounded down to 10 ms, so an age is at worst that much too long); -1 unknown.
+double sys_process_age_ms();
 
 // Seeded pseudo-random generator, the same sequence on every machine.
 void rng_seed(uint32_t seed);

@@ -41,6 +41,7 @@ struct PresentReport {
     PresentPath in_use = PresentPath::renderer;
     double renderer_us = -1, surface_us = -1;  // median CPU time per frame, -1 not measured
     int w = 0, h = 0;                          // the drawable size it was measured at
+    double first_picture_ms = -1;              // process age at the first picture shown, -1 none yet
 };
 PresentReport window_present_report();
 float window_point_scale();   // drawable pixels per window point

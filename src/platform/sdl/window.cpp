@@ -9,6 +9,7 @@
 #include <ctime>
 #include <unistd.h>
 #include "platform/gfx.h"
+#include "platform/sys.h"
 #include "platform/window.h"
 
 namespace {
@@ -468,6 +469,7 @@ void window_present() {
     const double t0 = timed ? cpu_us() : 0;
     const bool ok = ren ? present_renderer(fit) : present_surface(fit);
     const double spent = timed ? cpu_us() - t0 : 0;
+    if (ok && report.first_picture_ms < 0) report.first_picture_ms = sys_process_age_ms();
     if (!ok && !probe.running() && !ren && path_setting != PresentPath::surface) {
         // No surface to draw into: the renderer is the only way left to show anything.
         use_path(PresentPath::renderer);
