@@ -34,6 +34,7 @@
 #include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
+#include "support/frame_times.h"
 #include "support/replay.h"
 #include "support/startup_report.h"
 
@@ -129,7 +130,7 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window] [--lang de|en|fr]\n"
+                 "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
@@ -148,6 +149,8 @@ void usage() {
                  "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
                  "    with a line on the duel: state, verdict, the other driver, both race times\n"
                  "  --lan-port hosts and dials port P instead of 26550\n"
+                 "  --frame-times writes each frame's own work (step and draw, ms) to FILE and prints its\n"
+                 "    median, p99, p99.9, maximum and the frames over 2 ms\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
                  "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -190,6 +193,7 @@ int main(int argc, char** argv) {
         else if (a == "--lan") lan = true;
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
         else if (a == "--online") online_file = next();
+        else if (a == "--frame-times") frame_times_path = next();
         else if (a == "--realtime") realtime = true;
         else if (a == "--lang") {
             // The game's own option, read by the game's own parser.
@@ -332,11 +336,17 @@ int main(int argc, char** argv) {
     if (trace) trace->after_frame(0);
     double slowest_ms = 0;
     long slowest_at = 0, over_budget = 0;
+    std::optional<FrameTimes> times;
+    if (!frame_times_path.empty()) times.emplace();
     for (long f = 0; f < frames; ++f) {
         if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
         const auto f0 = std::chrono::steady_clock::now();
         if (!game_run_frames(1)) break;
         const double fms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+        if (times) {
+            const FrameWork w = game_frame_work();
+            times->add(f, w.wall_ms, w.cpu_ms, w.waits);
+        }
         if (fms > slowest_ms) slowest_ms = fms, slowest_at = f;
         if (fms > 1000.0 / 60) ++over_budget;
         ++ran;
@@ -359,6 +369,13 @@ int main(int argc, char** argv) {
         if (trace && !trace->after_frame(ran)) break;
     }
     if (trace) trace->finish(ran);
+    if (times) {
+        std::printf("frame work: %s\n", frame_time_line(times->summary()).c_str());
+        if (!times->write(frame_times_path)) {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", frame_times_path.c_str());
+            return 1;
+        }
+    }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("frames run: %ld\n", ran);
     std::printf("frames written: %ld to %s\n", written, out_dir.c_str());
@@ -369,7 +386,8 @@ int main(int argc, char** argv) {
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("player speed: %.0f, distance: %.0f\n", pl.speed, pl.pos);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
-    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
+    const bool saved = save_flush();
+    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", saved ? "went through" : "failed",
                 notices, notices == 1 ? "" : "s");
     if (lan) {
         static const char* verdicts[] = {"undecided", "won", "lost"};

@@ -134,6 +134,7 @@ bool game_startup() {
 
 void game_shutdown() {
     net_close();
+    save_flush();
     screen_reset();
     platform_shutdown();
 }

@@ -41,6 +41,8 @@ enum class HeadlessWindow : int { blur = 0, focus = 1, minimise = 2, restore = 3
 void headless_window_event(HeadlessWindow e);
 // Start-up state: shown and focused (headless_reset calls it).
 void headless_window_reset();
+// Tests: the room window_usable_size reports, as a small desktop would; 0, 0 the default.
+void headless_usable_size(int w, int h);
 
 // Parses a script; on a bad line returns false and says which in err.
 bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& out, std::string& err);

@@ -48,6 +48,19 @@ void video_init() {
     uni_gb_amt = 0;
 }
 
+int video_scale_fitting() {
+    int w = 0, h = 0;
+    window_usable_size(w, h);
+    int s = video_scale_max;
+    while (s > video_scale_min && (frame_w * s > w || frame_h * s > h)) --s;
+    return s;
+}
+
+bool video_scale_at_room() {
+    const int fit = video_scale_fitting();
+    return !fullscreen && win_scale >= fit && fit < video_scale_max;
+}
+
 void video_apply() {
     window_set_present_path(video_present);
     if (fullscreen) {
@@ -55,9 +68,10 @@ void video_apply() {
         return;
     }
     if (window_fullscreen()) window_set_fullscreen(false);
-    // The save file clamps the scale; a bad value must still not make a 0-pixel window.
-    const int s = std::clamp(win_scale, video_scale_min, video_scale_max);
-    window_set_size(frame_w * s, frame_h * s);
+    // The save file clamps the scale; a bad value must still not make a 0-pixel window,
+    // and a window larger than the desktop would put its title bar off the screen.
+    win_scale = std::clamp(win_scale, video_scale_min, video_scale_fitting());
+    window_set_size(frame_w * win_scale, frame_h * win_scale);
     window_center();
 }
 

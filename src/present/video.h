@@ -6,6 +6,11 @@
 #include "platform/present_probe.h"
 
 constexpr int video_scale_min = 1, video_scale_max = 5;
+// The largest scale whose window fits the room the desktop gives it (at least the smallest).
+int video_scale_fitting();
+// Windowed at the largest scale that fits while a larger one exists: the video screen
+// then says that a larger window would not fit.
+bool video_scale_at_room();
 constexpr int video_filter_count = 6;  // 0 off, 1 CRT, 2 scanlines, 3 LCD, 4 16-bit, 5 dot matrix
 enum VideoFilter : int { filter_none = 0, filter_crt, filter_scanlines, filter_lcd, filter_16bit, filter_dotmatrix };
 

@@ -333,9 +333,23 @@ bool save_store() {
     }
 
     input_save_bindings();
-    const bool ok = ini_close();
-    note_write(ok, path);
+    // The text is made here; the disk work happens on the writer's thread, and its
+    // outcome reaches save_ok through save_poll.
+    const bool ok = ini_close_later();
+    if (!ok) note_write(false, path);
     return ok;
+}
+
+void save_poll() {
+    const std::string path = save_path();
+    for (const FileWriteResult& r : file_writes_collect())
+        if (r.path == path) note_write(r.ok, path);
+}
+
+bool save_flush() {
+    file_writes_wait();
+    save_poll();
+    return g_save_ok;
 }
 
 ScoreList& score_list(int c) {

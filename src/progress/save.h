@@ -46,9 +46,15 @@ void save_defaults();
 // file that cannot be parsed is kept aside as brimrun.ini.broken and everything starts
 // from its default.
 void save_load();
-// Rewrites every key from the current state, keeping keys the game does not know.
-// False when the file could not be written; the previous file is then untouched.
+// Rewrites every key from the current state, keeping keys the game does not know. The
+// text is made at once and written by the platform's background writer (a failed write
+// leaves the previous file untouched); false when not even the text could be made.
 bool save_store();
+// Once a frame: takes in how the writes that finished went (save_ok, the notice).
+void save_poll();
+// Waits until every write handed off so far is on disk, then save_poll; save_ok().
+// The end of the program and whoever reads the file straight after a change call it.
+bool save_flush();
 
 // The settings rows that the pause menu and the audio screen share, one step of dir
 // (-1, +1) each: the row's value changes, the file is written and the step sounds. False,

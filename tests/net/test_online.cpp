@@ -273,6 +273,7 @@ TEST_F(OnlineTest, TheKeyIsNeverLoggedAndOnlyThePrivateSaveFileHoldsIt) {
     online_fetch(0);
     ASSERT_TRUE(pump_until([] { return online_reqs.empty(); }));
     ASSERT_TRUE(save_store());
+    ASSERT_TRUE(save_flush());
     const std::string text = log();
     EXPECT_NE(text.find("online_fetch: Anfrage"), std::string::npos);
     EXPECT_EQ(text.find(key), std::string::npos);

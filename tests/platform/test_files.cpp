@@ -261,6 +261,39 @@ TEST_F(FilesTest, AtomicWriteReplacesAndAppendAdds) {
     EXPECT_FALSE(file_read_all(dir, bytes));
 }
 
+// Writes handed to the background writer: each path ends with the last text given, in
+// order; an INI reopened before the disk caught up reads the newest text; a failure is
+// reported, not lost; after the wait nothing is on its way.
+TEST_F(FilesTest, BackgroundWritesEndWithTheLastTextAndReportEachOutcome) {
+    const std::string a = dir + "a.ini", b = dir + "b.ini", bad = dir + "gone/c.ini";
+    for (int i = 0; i < 50; ++i) {
+        file_write_later(a, "[s]\nk=" + std::to_string(i) + "\n", 0600);
+        file_write_later(b, "[s]\nk=" + std::to_string(100 + i) + "\n", 0600);
+        ASSERT_TRUE(ini_open(a));
+        EXPECT_EQ(ini_read_real("s", "k", -1), i) << "write " << i << " read back before the disk has it";
+        ini_close();
+    }
+    file_write_later(bad, "x", 0600);
+    file_writes_wait();
+    std::string pending;
+    EXPECT_FALSE(file_write_pending(a, pending));
+    std::ifstream fa(a), fb(b);
+    std::stringstream sa, sb;
+    sa << fa.rdbuf();
+    sb << fb.rdbuf();
+    EXPECT_EQ(sa.str(), "[s]\nk=49\n");
+    EXPECT_EQ(sb.str(), "[s]\nk=149\n");
+    int ok_a = 0, failed = 0;
+    for (const FileWriteResult& r : file_writes_collect()) {
+        if (r.path == a) ok_a += r.ok;
+        if (r.path == bad) failed += !r.ok;
+    }
+    EXPECT_GE(ok_a, 1);
+    EXPECT_LE(ok_a, 50) << "waiting texts for one path are merged, never multiplied";
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(file_writes_collect().empty()) << "each outcome is handed out once";
+}
+
 TEST_F(FilesTest, ListMatchesWildcardsIgnoringCase) {
     for (const char* n : {"b.ogg", "A.OGG", "c.Ogg", "d.ogg.txt", "e.mp3", "track1.wav", "track22.wav",
                           "Größe.ogg", "noext", ".ogg"})

@@ -21,10 +21,14 @@ protected:
     void TearDown() override { game.stop(); }
     // Writes the save file's bytes and reads it in as start-up does.
     void load_text(const std::string& bytes) {
+        save_flush();  // no write still on its way may land over these bytes
         put_file(save_path(), bytes);
         save_load();
     }
-    std::string file() const { return slurp(save_path()); }
+    std::string file() const {
+        save_flush();
+        return slurp(save_path());
+    }
     bool has_line(const std::string& line) const { return ("\n" + file()).find("\n" + line + "\n") != std::string::npos; }
 
     FreshGame game;

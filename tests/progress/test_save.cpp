@@ -81,6 +81,7 @@ TEST_F(SaveTest, EveryKeyReadsBackAsWritten) {
     cheat_found[1] = true, cheat_on_flags[1] = true, cheat_found[3] = true;
     bind_key[act_gas] = 65, bind_pad[act_horn] = 32772;
     ASSERT_TRUE(save_store());
+    ASSERT_TRUE(save_flush());
 
     struct stat st{};
     ASSERT_EQ(stat(save_path().c_str(), &st), 0);
@@ -244,6 +245,7 @@ TEST_F(SaveTest, ScoreRankAndInsertFollowTheList) {
         for (int r = 0; r < 3; ++r) EXPECT_EQ(score_list(1)[size_t(r)].score, k.after[r]) << "rank " << r;
         EXPECT_EQ(&score_list(), &scores[1]) << "the current cup's live list";
         EXPECT_EQ(score_list(0)[0].score, 0) << "other cups untouched";
+        save_flush();
         EXPECT_EQ(file_exists(save_path()), k.rank >= 0) << "an entry is written at once, a miss writes nothing";
         if (k.rank < 0) continue;
         const ScoreEntry& e = score_list()[size_t(k.rank)];
@@ -322,12 +324,14 @@ TEST_F(SaveTest, UnwritableFolderKeepsTheGameRunningAndShowsTheNoticeOnce) {
     };
     EXPECT_EQ(lit_pixels(), 0) << "nothing to say before a failure";
     dev_mode = true;
-    EXPECT_FALSE(save_store());
+    save_store();
+    EXPECT_FALSE(save_flush());
     EXPECT_FALSE(save_ok());
     EXPECT_GT(lit_pixels(), 200) << "the notice shows";
     sys_clock_advance(5000);
     EXPECT_EQ(lit_pixels(), 0) << "for a few seconds";
-    EXPECT_FALSE(save_store());
+    save_store();
+    EXPECT_FALSE(save_flush());
     EXPECT_EQ(lit_pixels(), 0) << "and once in the program run";
     ASSERT_NE(dev_file, "");
     const std::string log = slurp(dev_file);
@@ -337,6 +341,7 @@ TEST_F(SaveTest, UnwritableFolderKeepsTheGameRunningAndShowsTheNoticeOnce) {
 
     save_dir_override(good);
     EXPECT_TRUE(save_store());
+    EXPECT_TRUE(save_flush());
     EXPECT_TRUE(save_ok());
     EXPECT_TRUE(file_exists(save_path()));
 }

@@ -447,9 +447,10 @@ TEST_F(PauseGame, BackRowOfTheCheatsPageAndTheMouse) {
 
 // Loudness of what the headless device rendered over the next n frames.
 double rms_over(int n) {
-    audio_dev_capture().clear();
+    audio_dev_capture_limit(std::size_t(n) * (audio_rate / 60) * 2);
     frames(n);
-    const std::vector<int16_t>& cap = audio_dev_capture();
+    const std::vector<int16_t> cap = audio_dev_capture();
+    audio_dev_capture_limit(0);
     double sum = 0;
     for (int16_t v : cap) sum += double(v) * v;
     return cap.empty() ? 0 : std::sqrt(sum / double(cap.size()));

@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
+#include "platform/headless.h"
 #include "platform/window.h"
 #include "present/devlog.h"
 #include "present/lang.h"
@@ -86,6 +87,27 @@ TEST_F(ScreensTest, OptionsLanguageChangesInPlaceAndDeveloperModeSwitches) {
     EXPECT_EQ(dev_mode, !was);
     EXPECT_EQ(stored("options", "devmode") != 0, !was);
     dev_toggle();
+}
+
+// On a desktop with room for 1920x1040 (a 1080-line screen less its panel) the largest
+// window is 4x: a stored 5 is brought down, right stops at 4 and the hint says why.
+TEST_F(ScreensTest, VideoScreenOffersOnlyWindowsThatFitTheDesktop) {
+    headless_usable_size(1920, 1040);
+    win_scale = 5;
+    fullscreen = false;
+    video_apply();
+    EXPECT_EQ(win_scale, 4);
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    EXPECT_EQ(h, 896);
+    open(video_screen_create());
+    play("0 tap RIGHT\n", 2);
+    EXPECT_EQ(win_scale, 4);
+    EXPECT_TRUE(video_scale_at_room()) << "the hint says a larger window would not fit";
+    play("0 tap LEFT\n", 2);
+    EXPECT_EQ(win_scale, 3);
+    EXPECT_FALSE(video_scale_at_room());
+    headless_usable_size(0, 0);
 }
 
 TEST_F(ScreensTest, VideoScreenScaleFullscreenFilterAndStrength) {

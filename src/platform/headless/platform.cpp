@@ -1,5 +1,6 @@
 // The headless backend: scripted input, a simulated clock advanced one step per frame.
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -22,6 +23,9 @@ bool platform_init() {
 void platform_shutdown() {}
 
 bool platform_pump() {
+    // The simulated clock does not move while the disk works: a save's outcome arrives at
+    // the same frame in every run.
+    file_writes_wait();
     input_raw_begin_frame();
     return headless_pump() && !sys_quit_requested();
 }

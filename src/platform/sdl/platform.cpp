@@ -232,7 +232,9 @@ bool sdl_pump() {
 }
 
 using clock_type = std::chrono::steady_clock;
-clock_type::time_point next_step;
+clock_type::time_point pacing_start;  // when step 0 was due
+long steps_taken = 0;                  // steps handed out since pacing_start
+constexpr auto spin_margin = std::chrono::microseconds(200);
 bool pacing_started = false;
 }  // namespace
 
@@ -284,27 +286,34 @@ bool platform_pump() {
 }
 
 int platform_steps_due() {
-    const auto step = std::chrono::nanoseconds(16666667);
+    // Step n is due at start + n / 60 s exactly, so the game keeps real time over any run.
+    const auto due_at = [](long n) { return pacing_start + std::chrono::nanoseconds(n * 1'000'000'000LL / 60); };
     auto now = clock_type::now();
     if (!pacing_started) {
         pacing_started = true;
-        next_step = now;
+        pacing_start = now;
+        steps_taken = 0;
     }
-    if (now < next_step) {
-        // Sleep most of the wait, then spin the last fraction of a millisecond for a
-        // steady 60 Hz whatever the monitor's refresh rate.
-        auto wait = next_step - now;
-        if (wait > std::chrono::microseconds(1500)) std::this_thread::sleep_for(wait - std::chrono::microseconds(1000));
-        while (clock_type::now() < next_step) std::this_thread::yield();
+    const auto next = due_at(steps_taken);
+    if (now < next) {
+        // Sleep to an absolute deadline just short of the step (the timer may wake late by
+        // tens of microseconds), then spin only that last stretch: a steady 60 Hz whatever
+        // the monitor's refresh rate, without burning a core on waiting.
+        if (next - now > spin_margin) std::this_thread::sleep_until(next - spin_margin);
+        while (clock_type::now() < next) std::this_thread::yield();
         now = clock_type::now();
     }
     int due = 0;
-    while (next_step <= now && due < 15) {
-        next_step += step;
+    while (due_at(steps_taken) <= now && due < 15) {
+        ++steps_taken;
         ++due;
     }
-    // After a stall longer than a quarter second the missed steps are dropped.
-    if (next_step <= now) next_step = now + step;
+    // After a stall longer than a quarter second the missed steps are dropped: the clock
+    // starts again from now.
+    if (due_at(steps_taken) <= now) {
+        pacing_start = now;
+        steps_taken = 1;
+    }
     return due;
 }
 
