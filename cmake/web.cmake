@@ -6,7 +6,7 @@
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
-add_compile_options(-Wall -Wextra -Wshadow)
+add_compile_options(-Wall -Wextra -Wshadow -Wmissing-declarations)
 option(DV_WERROR "Treat compiler warnings as errors" OFF)
 if(DV_WERROR)
   add_compile_options(-Werror)
@@ -40,11 +40,12 @@ add_custom_command(
 add_custom_target(dv_embed DEPENDS ${DV_EMBED_STAMP})
 
 # The shared platform code without the parts the browser does instead: the decoders of
-# the player's music, libcurl's client, libcrypto's digest and the worker threads.
+# the player's music, libcurl's client, libcrypto's digest and the worker threads (the
+# start-up jobs and the background file writer).
 file(GLOB DV_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/*.cpp)
 list(REMOVE_ITEM DV_PLATFORM_SRC ${CMAKE_SOURCE_DIR}/src/platform/decode.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/http.cpp ${CMAKE_SOURCE_DIR}/src/platform/digest.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/tasks.cpp)
+     ${CMAKE_SOURCE_DIR}/src/platform/tasks.cpp ${CMAKE_SOURCE_DIR}/src/platform/file_writer.cpp)
 file(GLOB DV_PLATFORM_WEB_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 set(DV_GAME_SRC)
 foreach(d core art present theme road track input audio progress driving traffic net race screens game)

@@ -239,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE const char* probe_bench_race(int c, int n) {
 EMSCRIPTEN_KEEPALIVE int probe_filter() { return filter; }
 // The video filter chosen as the options screen chooses it, and the save written.
 EMSCRIPTEN_KEEPALIVE int probe_set_filter(int f) {
-    filter = f;
+    filter = VideoFilter(f);
     video_apply();
     return save_store() ? 1 : 0;
 }

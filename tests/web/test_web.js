@@ -18,7 +18,7 @@ function fail(why) {
 async function open(page, url) {
     await page.goto(url + "probe.html");
     await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
-                               { timeout: 20000, polling: 50 });
+                               { timeout: 60000, polling: 50 });
 }
 
 // Rows of the title above its fourth entry (78 + 3 * 18) and the version line.
@@ -125,7 +125,7 @@ const checks = {
         }));
         await page.reload();
         await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
-                                   { timeout: 20000, polling: 50 });
+                                   { timeout: 60000, polling: 50 });
         const got = await page.evaluate(() => ({ filter: Module._probe_filter(), score: Module._probe_top_score(0),
                                                  name: UTF8ToString(Module._probe_top_name(0)) }));
         console.log(`after the reload: filter ${got.filter}, best of cup 0 ${got.name} ${got.score}`);

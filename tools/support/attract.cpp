@@ -6,7 +6,6 @@
 
 #include "core/game.h"
 #include "game/frame.h"
-#include "platform/audio_dev.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "support/autopilot.h"
@@ -76,9 +75,6 @@ void attract_on() {
 int attract_runs() { return g_runs; }
 
 int attract_run(long frames) {
-    // The mixer runs every step, but the headless device keeps none of its sound: a soak
-    // measures the game's memory, not a capture of hours of audio.
-    audio_dev_capture_limit(0);
     if (!game_startup()) return 1;
     attract_on();
     constexpr long settle = 10000;  // caches, pools and the first cup run are in place by then

@@ -30,6 +30,7 @@ struct Pending {
     bool down = false, active = false;
     float x = 0, y = 0;
     std::string utf8;
+    bool finger = false;
 };
 std::vector<Pending> pending;
 void (*key_watch)(int, bool) = nullptr;
@@ -105,12 +106,21 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
     return vk ? EM_TRUE : EM_FALSE;
 }
 
+// The five pointers are shared by the mouse and the fingers, as on the desktop: a finger
+// takes the lowest free pointer, 0 included while the mouse button is up, and while a
+// finger holds pointer 0 the mouse is not heard.
+long finger_ids[ptr_max] = {};
+bool finger_on[ptr_max] = {};
+bool mouse_held = false;
+
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) web_audio_gesture();
+    if (finger_on[0]) return EM_FALSE;
     const float s = web_css_to_pixels();
     bool down = (e->buttons & 1) != 0;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) down = true;
     if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) down = false;
+    mouse_held = down;
     pending.push_back({Pending::pointer, 0, down, true, float(e->targetX) * s, float(e->targetY) * s, {}});
     return EM_FALSE;
 }
@@ -120,10 +130,6 @@ EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void*) {
     return EM_TRUE;
 }
 
-// Fingers take slots 1..4 in the order they touch down.
-long finger_ids[ptr_max] = {};
-bool finger_used[ptr_max] = {};
-
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
     web_audio_gesture();
     const float s = web_css_to_pixels();
@@ -132,14 +138,14 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
         const EmscriptenTouchPoint& p = e->touches[t];
         if (!p.isChanged) continue;
         int slot = -1;
-        for (int i = 1; i < ptr_max; ++i)
-            if (finger_used[i] && finger_ids[i] == p.identifier) slot = i;
+        for (int i = 0; i < ptr_max; ++i)
+            if (finger_on[i] && finger_ids[i] == p.identifier) slot = i;
         if (slot < 0 && !ending)
-            for (int i = 1; i < ptr_max && slot < 0; ++i)
-                if (!finger_used[i]) { slot = i; finger_used[i] = true; finger_ids[i] = p.identifier; }
+            for (int i = 0; i < ptr_max && slot < 0; ++i)
+                if (!finger_on[i] && !(i == 0 && mouse_held)) { slot = i; finger_on[i] = true; finger_ids[i] = p.identifier; }
         if (slot < 0) continue;
-        pending.push_back({Pending::pointer, slot, !ending, !ending, float(p.targetX) * s, float(p.targetY) * s, {}});
-        if (ending) finger_used[slot] = false;
+        pending.push_back({Pending::pointer, slot, !ending, !ending, float(p.targetX) * s, float(p.targetY) * s, {}, true});
+        if (ending) finger_on[slot] = false;
     }
     // No mouse events are made up from the touches: the touch layer reads the fingers.
     return EM_TRUE;
@@ -263,7 +269,7 @@ bool platform_pump() {
             if (key_watch) key_watch(p.code, p.down);
             break;
         case Pending::text: input_raw_text(p.utf8); break;
-        case Pending::pointer: input_raw_pointer(p.code, p.active, p.x, p.y, p.down); break;
+        case Pending::pointer: input_raw_pointer(p.code, p.active, p.x, p.y, p.down, p.finger); break;
         case Pending::wheel: input_raw_wheel(p.code); break;
         }
     }

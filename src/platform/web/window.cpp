@@ -110,10 +110,10 @@ EM_JS(void, web_cursor_js, (int hand), { Module.canvas.style.cursor = hand ? "po
 
 void web_cursor_show(bool hand) { web_cursor_js(hand ? 1 : 0); }
 
-EM_JS(int, web_display_size, (int* w, int* h), {
-    HEAP32[w >> 2] = Math.round(screen.width * (window.devicePixelRatio || 1));
-    HEAP32[h >> 2] = Math.round(screen.height * (window.devicePixelRatio || 1));
-    return 1;
+// The screen's room less the system's bars, in device pixels.
+EM_JS(void, web_usable_size, (int* w, int* h), {
+    HEAP32[w >> 2] = Math.round((screen.availWidth || screen.width) * (window.devicePixelRatio || 1));
+    HEAP32[h >> 2] = Math.round((screen.availHeight || screen.height) * (window.devicePixelRatio || 1));
 });
 
 float web_css_to_pixels() { return float(emscripten_get_device_pixel_ratio()); }
@@ -171,7 +171,7 @@ void window_drawable_size(int& w, int& h) {
 float window_point_scale() { return web_css_to_pixels(); }
 bool window_visible() { return visible; }
 bool window_focused() { return focused; }
-void window_display_size(int& w, int& h) { web_display_size(&w, &h); }
+void window_usable_size(int& w, int& h) { web_usable_size(&w, &h); }
 void window_use_screen_layer(bool on) { layer_used = on; }
 void window_screen_layer_changed() { layer_dirty = true; }
 
@@ -198,4 +198,6 @@ void window_present() {
         layer = layer_rgba.data();
     }
     web_canvas_show(frame_rgba.data(), f.w, f.h, fit.x, fit.y, fit.w, fit.h, layer, l.w, l.h, fresh ? 1 : 0);
+    // A page's age counts from its navigation, which is what a player waits through.
+    if (report.first_picture_ms < 0) report.first_picture_ms = emscripten_get_now();
 }
