@@ -131,6 +131,10 @@ async function shots(browser, url) {
     try {
         const loads = [];
         for (let i = 0; i < 7; ++i) loads.push(await firstFrame(browser, url));
+        const { context, page } = await probePage(browser, url);
+        console.log("start-up phases in the page (ms since navigation):\n  " +
+                    (await page.evaluate(() => UTF8ToString(Module._probe_phases()))).trim().split("\n").join("\n  "));
+        await context.close();
         console.log(`navigation to first drawn frame: median ${median(loads).toFixed(0)} ms of ${loads.map((v) => v.toFixed(0)).join(", ")} (goal <= 1500 ms)`);
         if (!process.env.DV_NO_FRAMES) await raceFrames(browser, url);
         if (shotsDir) await shots(browser, url);

@@ -2,7 +2,7 @@
 // finished cup runs and answers each cup's three best.
 //
 //   dashvane-board --port 8470 --db board.sqlite --key-file FILE [--host 127.0.0.1]
-//                  [--rate 30]
+//                  [--rate 30] [--cors ORIGIN ...]
 //   dashvane-board --db board.sqlite --check
 //
 // The signing key comes from FILE or from the environment variable DASHVANE_BOARD_KEY,
@@ -16,8 +16,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board.h"
+#include "cors.h"
 #include "store.h"
 
 namespace {
@@ -31,12 +33,15 @@ void on_signal(int) {
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane-board --port N --db FILE [--key-file FILE] [--host ADDR] [--rate N]\n"
+                 "                      [--cors ORIGIN ...]\n"
                  "       dashvane-board --db FILE --check\n"
                  "  --port N      port to listen on (0: any free port; the chosen one is printed)\n"
                  "  --host ADDR   address to listen on, 127.0.0.1 unless given (0.0.0.0: every interface)\n"
                  "  --db FILE     SQLite database of the runs, created when missing\n"
                  "  --key-file F  file holding the signing key (first line); else DASHVANE_BOARD_KEY\n"
                  "  --rate N      reports one client address may make per minute (default 30)\n"
+                 "  --cors ORIGIN lets pages from ORIGIN (http://host[:port], also https) read the\n"
+                 "                answers: the browser build of the game served there; repeatable\n"
                  "  --check       checks the database's integrity, prints the number of runs, exits\n");
 }
 
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db_path, key_file;
     int port = -1, rate = 30;
     bool check = false;
+    std::vector<std::string> cors_origins;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -73,6 +79,14 @@ int main(int argc, char** argv) {
         else if (a == "--key-file") key_file = next();
         else if (a == "--rate") rate = std::atoi(next().c_str());
         else if (a == "--check") check = true;
+        else if (a == "--cors") {
+            cors_origins.push_back(next());
+            if (!cors::origin_valid(cors_origins.back())) {
+                std::fprintf(stderr, "dashvane-board: --cors takes an origin such as https://example.org:8443, not %s\n",
+                             cors_origins.back().c_str());
+                return 2;
+            }
+        }
         else if (a == "--key") {
             std::fprintf(stderr, "dashvane-board: the key is never taken from the command line; "
                                  "use --key-file FILE or DASHVANE_BOARD_KEY\n");
@@ -147,6 +161,21 @@ int main(int argc, char** argv) {
             return;
         }
         send(res, board::submit(store, limit, key, req.remote_addr, req.get_header_value("Content-Type"), req.body));
+    });
+    // A page of an origin given with --cors may read every answer; the game's requests
+    // need no preflight (a GET, and a form POST), but one is answered all the same.
+    svr.set_post_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = cors::allow(cors_origins, req.get_header_value("Origin"));
+        if (origin.empty()) return;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Vary", "Origin");
+    });
+    svr.Options(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        res.status = 204;
+        if (cors::allow(cors_origins, req.get_header_value("Origin")).empty()) return;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
     });
     // A request over the size limit never reaches a handler; it still gets a JSON answer.
     svr.set_error_handler([&](const httplib::Request&, httplib::Response& res) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/phase.h"
 #include "driving/player.h"
 #include "game/frame.h"
 #include "platform/audio_dev.h"
+#include "net/online.h"
 #include "platform/headless.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/web.h"
@@ -70,9 +73,22 @@ void count_step() {
     if (autopilot_active()) autopilot_tick();
 }
 
-// Counting starts with the first step of the game.
+// When each start-up phase ended, in ms since the navigation.
+std::string phases;
+void phase_mark(const char* what) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.0f ", emscripten_get_now());
+    phases += b;
+    phases += what;
+    phases += "\n";
+}
+
+// Counting starts with the first step of the game; the start-up is timed from its start.
 struct Attach {
-    Attach() { game_input_source(count_step); }
+    Attach() {
+        game_input_source(count_step);
+        startup_phase_hook = phase_mark;
+    }
 } attach;
 }  // namespace
 
@@ -87,6 +103,7 @@ extern "C" {
 void probe_manual();
 // Steps run since the start (every step runs the input source once).
 EMSCRIPTEN_KEEPALIVE double probe_steps() { return double(steps); }
+EMSCRIPTEN_KEEPALIVE const char* probe_phases() { return phases.c_str(); }
 EMSCRIPTEN_KEEPALIVE double probe_frames() { return double(platform_frame_index()); }
 EMSCRIPTEN_KEEPALIVE double probe_speed() { return pl.speed; }
 EMSCRIPTEN_KEEPALIVE const char* probe_screen() { return screen_current_name(); }
@@ -233,6 +250,23 @@ EMSCRIPTEN_KEEPALIVE const char* probe_bench_race(int c, int n) {
     std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %s/%d/%d", sum / double(ms.size()), ms[ms.size() / 2],
                   ms[ms.size() * 95 / 100], ms.back(), cup_name(c).c_str(), stage, most);
     text = buf;
+    return text.c_str();
+}
+
+// The leaderboard as the save file's [online] section names it; a report of a finished
+// run and the list of a cup, through the game's own client.
+EMSCRIPTEN_KEEPALIVE void probe_online(const char* url, const char* key) {
+    online_url = url;
+    online_key = key;
+}
+EMSCRIPTEN_KEEPALIVE void probe_submit(int cup, const char* name, double score) { online_submit(cup, name, score, 0, 0); }
+EMSCRIPTEN_KEEPALIVE void probe_fetch(int cup) { online_fetch(cup); }
+// "STATE OPEN NAME SCORE" of the cup's loaded list (name "-" when it is empty).
+EMSCRIPTEN_KEEPALIVE const char* probe_online_top(int cup) {
+    const auto& top = online_top[size_t(cup)];
+    const bool any = !top.empty() && !top[0].name.empty();
+    text = std::to_string(online_state[size_t(cup)]) + " " + std::to_string(http_open_count()) + " " +
+           (any ? top[0].name + " " + std::to_string(long(top[0].score)) : std::string("- 0"));
     return text.c_str();
 }
 

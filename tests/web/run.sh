@@ -1,5 +1,6 @@
 #!/bin/sh
-# One browser check of the web build: run.sh SOURCE_DIR WEB_DIR CHECK [SIM]. Exits 77
+# One browser check of the web build: run.sh SOURCE_DIR WEB_DIR CHECK [PROGRAM] (the
+# simulator for the title, dashvane-board for the board). Exits 77
 # (CTest's skip) with the reason when Emscripten, Chromium or the npm packages are
 # missing; scripts/setup.sh installs them all.
 set -eu
@@ -24,6 +25,9 @@ title)
     trap 'rm -rf "$tmp"' EXIT
     LANG=en_US.UTF-8 LC_ALL= "$sim" --frames 121 --every 0 --at 120 --out "$tmp/sim" --save-dir "$tmp/save" >/dev/null
     node "$src/tests/web/test_web.js" "$web" title "$tmp/sim/frame_000120.png" 120
+    ;;
+board)
+    node "$src/tests/web/test_web.js" "$web" board "$sim"
     ;;
 *)
     node "$src/tests/web/test_web.js" "$web" "$check"

@@ -17,8 +17,21 @@ function fail(why) {
 // Loads the page and waits until the game has stepped at least once.
 async function open(page, url) {
     await page.goto(url + "probe.html");
-    await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
-                               { timeout: 60000, polling: 50 });
+    await started(page);
+}
+
+// The game has stepped; on a timeout, how far the page's start came.
+async function started(page) {
+    try {
+        await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
+                                   { timeout: 60000, polling: 50 });
+    } catch (e) {
+        const where = await page.evaluate(() => JSON.stringify({
+            module: typeof Module !== "undefined", runtime: typeof Module !== "undefined" && !!Module.calledRun,
+            storage: typeof Module !== "undefined" && Module.webStorage ? { ok: Module.webStorage.ok, seen: Module.webStorage.seen } : null,
+            hidden: document.hidden })).catch(() => "unknown");
+        throw new Error(`the game did not start: ${where}`);
+    }
 }
 
 // Rows of the title above its fourth entry (78 + 3 * 18) and the version line.
@@ -49,7 +62,8 @@ const checks = {
     // the page's audio context, as a browser keeps it before the first gesture.
     async sound(page, url) {
         await open(page, url);
-        await page.evaluate(() => Module.webAudio.ctx.suspend());
+        // Not waited for: the promise of a context still starting may never settle.
+        await page.evaluate(() => { Module.webAudio.ctx.suspend(); });
         await page.waitForFunction(() => Module._probe_sound_waiting() === 1, { timeout: 5000, polling: 50 });
         // The note blinks: 0.9 s of every 1.2 s it is there, so one of two looks 0.6 s
         // apart sees it. It sits in the rows 203..210, where the title has road only.
@@ -124,8 +138,7 @@ const checks = {
             _free(name);
         }));
         await page.reload();
-        await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
-                                   { timeout: 60000, polling: 50 });
+        await started(page);
         const got = await page.evaluate(() => ({ filter: Module._probe_filter(), score: Module._probe_top_score(0),
                                                  name: UTF8ToString(Module._probe_top_name(0)) }));
         console.log(`after the reload: filter ${got.filter}, best of cup 0 ${got.name} ${got.score}`);
@@ -178,6 +191,49 @@ const checks = {
         await context.close();
         if (errors.length) fail(`the replaying page logged errors:\n  ${errors.join("\n  ")}`);
         if (verdict.text) fail("the replay drifted from the recording");
+    },
+
+    // A finished run reported to the reference board through the page's fetch, and the
+    // cup's list read back, both across origins: the board is told the page's origin.
+    async board(page, url) {
+        const bin = rest[0];
+        const tmp = fs.mkdtempSync(path.join(require("os").tmpdir(), "dv-board-"));
+        fs.writeFileSync(path.join(tmp, "key"), "web-test-key\n", { mode: 0o600 });
+        const origin = url.replace(/\/$/, "");
+        const board = require("child_process").spawn(bin, ["--port", "0", "--db", path.join(tmp, "b.sqlite"),
+                                                            "--key-file", path.join(tmp, "key"), "--cors", origin]);
+        try {
+            const port = await new Promise((resolve, reject) => {
+                let out = "";
+                board.stdout.on("data", (d) => { out += d; const m = out.match(/listening on [0-9.]+:([0-9]+)/); if (m) resolve(m[1]); });
+                board.on("exit", (c) => reject(new Error(`dashvane-board ended (${c})`)));
+            });
+            const boardUrl = `http://127.0.0.1:${port}/board`;
+            await open(page, url);
+            await page.evaluate((u) => {
+                const a = webNewString(u), k = webNewString("web-test-key"), n = webNewString("WEBRUN");
+                Module._probe_online(a, k);
+                Module._probe_submit(0, n, 54321);
+                _free(a); _free(k); _free(n);
+            }, boardUrl);
+            await page.waitForFunction(() => UTF8ToString(Module._probe_online_top(0)).split(" ")[1] === "0", { timeout: 15000, polling: 100 });
+            const listed = await new Promise((resolve, reject) => {
+                require("http").get(`${boardUrl}?action=top&cup=0&version=0.2.0`, (res) => {
+                    let body = "";
+                    res.on("data", (d) => { body += d; });
+                    res.on("end", () => resolve(body));
+                }).on("error", reject);
+            });
+            await page.evaluate(() => Module._probe_fetch(0));
+            await page.waitForFunction(() => UTF8ToString(Module._probe_online_top(0)).split(" ")[0] !== "1", { timeout: 15000, polling: 100 });
+            const top = await page.evaluate(() => UTF8ToString(Module._probe_online_top(0)));
+            console.log(`the board lists ${listed}; the page's list of cup 0: state, open, best = ${top}`);
+            if (!listed.includes("WEBRUN")) fail("the report did not reach the board");
+            if (!top.startsWith("2 0 WEBRUN 54321")) fail("the page could not read the board's list");
+        } finally {
+            board.kill();
+            fs.rmSync(tmp, { recursive: true, force: true });
+        }
     },
 };
 
