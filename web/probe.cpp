@@ -183,6 +183,12 @@ EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) { return probe_race_at(c, s, 1
 // A key change for the next step (virtual-key code as the save file stores it).
 EMSCRIPTEN_KEEPALIVE void probe_key(int vk, int down) { queued.push_back({vk, down != 0}); }
 EMSCRIPTEN_KEEPALIVE void probe_lockstep() { web_lockstep(true); }
+EMSCRIPTEN_KEEPALIVE int probe_paused() { return run.paused ? 1 : 0; }
+// Holds the animation frames (a hidden tab gets none) or lets them run again.
+EMSCRIPTEN_KEEPALIVE void probe_hold(int on) {
+    if (on) emscripten_pause_main_loop();
+    else emscripten_resume_main_loop();
+}
 EMSCRIPTEN_KEEPALIVE int probe_sound_waiting() { return audio_dev_waiting() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void probe_autopilot(int on) {

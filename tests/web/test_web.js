@@ -92,6 +92,38 @@ const checks = {
         if (after.waiting !== 0 || later > 0) fail("a key did not start the sound");
     },
 
+    // A race pauses itself when the tab was hidden, even though a hidden tab gets no
+    // frames and the page is back before the next step; and F12 offers a screenshot.
+    async away(page, url) {
+        await open(page, url);
+        await page.evaluate(() => { Module._probe_race(0, 0); Module._probe_autopilot(1); });
+        await sleep(4000);
+        const before = await page.evaluate(() => Module._probe_paused());
+        await page.evaluate(() => {
+            Module._probe_hold(1);
+            Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+            Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+            document.dispatchEvent(new Event("visibilitychange"));
+        });
+        await sleep(300);
+        await page.evaluate(() => {
+            Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
+            Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "visible" });
+            document.dispatchEvent(new Event("visibilitychange"));
+            Module._probe_hold(0);
+        });
+        await sleep(500);
+        const after = await page.evaluate(() => Module._probe_paused());
+        await page.evaluate(() => { Module._probe_autopilot(0); Module.shots = []; Module.onScreenshot = (n, size) => Module.shots.push([n, size]); });
+        await page.focus("#canvas");
+        await page.keyboard.press("F12");
+        await page.waitForFunction(() => Module.shots.length > 0, { timeout: 5000, polling: 50 }).catch(() => {});
+        const shots = await page.evaluate(() => Module.shots);
+        console.log(`paused ${before} before the tab was hidden, ${after} after it came back; screenshots offered: ${JSON.stringify(shots)}`);
+        if (before !== 0 || after !== 1) fail("the race did not pause itself for a hidden tab");
+        if (shots.length !== 1 || !/^dashvane_.*\.png$/.test(shots[0][0]) || !(shots[0][1] > 1000)) fail("F12 offered no screenshot");
+    },
+
     // Gas held on the key at Z's position drives the car of a race.
     async keys(page, url) {
         await open(page, url);

@@ -12,6 +12,8 @@ int web_vk_from_code(std::string_view code);
 // window.cpp: canvas pixels per CSS pixel; the focus, visibility and fullscreen events.
 float web_css_to_pixels();
 void web_window_handlers_install();
+// Once per step, in the pump: a spell away since the last one is reported to this step.
+void web_window_pump();
 void web_cursor_show(bool hand);
 
 // sys.cpp: one step began (the step clock of web_lockstep moves on); whether it is on.

@@ -261,6 +261,7 @@ void platform_shutdown() { audio_dev_close_web(); }
 
 bool platform_pump() {
     web_clock_step();
+    web_window_pump();
     input_raw_begin_frame();
     for (const Pending& p : pending) {
         switch (p.kind) {

@@ -16,6 +16,11 @@ bool opened = false;
 bool fullscreen = false;
 bool visible = true;
 bool focused = true;
+// A hidden tab gets no animation frames, so no step would see it away: a spell away is
+// kept until the next step's pump and reported to that step (away_shown), which lets a
+// race pause itself even when the page is back before any step ran.
+bool away_unseen = false;
+bool away_shown = false;
 bool layer_used = false;
 bool layer_dirty = true;
 int canvas_w = 0, canvas_h = 0;
@@ -39,11 +44,13 @@ void to_rgba(const Image& img, std::vector<uint8_t>& out, bool opaque) {
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     visible = !e->hidden;
+    if (!visible) away_unseen = true;
     return EM_FALSE;
 }
 
 EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void*) {
     focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    if (!focused) away_unseen = true;
     return EM_FALSE;
 }
 
@@ -169,8 +176,13 @@ void window_drawable_size(int& w, int& h) {
 }
 
 float window_point_scale() { return web_css_to_pixels(); }
-bool window_visible() { return visible; }
-bool window_focused() { return focused; }
+bool window_visible() { return visible && !away_shown; }
+bool window_focused() { return focused && !away_shown; }
+
+void web_window_pump() {
+    away_shown = away_unseen;
+    away_unseen = false;
+}
 void window_usable_size(int& w, int& h) { web_usable_size(&w, &h); }
 void window_use_screen_layer(bool on) { layer_used = on; }
 void window_screen_layer_changed() { layer_dirty = true; }
