@@ -9,7 +9,7 @@ libvorbis-dev libmpg123-dev libstb-dev libsamplerate0-dev libebur128-dev
 libcpp-httplib-dev libsqlite3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame sox
-desktop-file-utils appstream clang libclang-rt-14-dev xvfb python3
+desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3
 emscripten node-acorn chromium"
 # npm for web/'s packages: Debian's, unless a Node.js with its own npm is installed.
 command -v npm >/dev/null 2>&1 || PKGS="$PKGS npm"

@@ -279,7 +279,17 @@ int main(int argc, char** argv) {
         }
     }
     if (startup_report) return startup_report_run(frames);
-    if (attract > 0) return attract_run(attract);
+    if (attract > 0) {
+        if (frame_times_path.empty()) return attract_run(attract);
+        FrameTimes times;
+        const int rc = attract_run(attract, &times);
+        std::printf("frame work: %s\n", frame_time_line(times.summary()).c_str());
+        if (!times.write(frame_times_path)) {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", frame_times_path.c_str());
+            return 1;
+        }
+        return rc;
+    }
     if (!game_startup()) return 1;
     if (show_progress) print_progress();
     if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
