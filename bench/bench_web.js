@@ -102,6 +102,11 @@ async function shots(browser, url) {
         await page.evaluate((n) => Module._probe_run(n), at + 1 - step);
         const clip = await page.evaluate(() => { const c = Module.canvas.getBoundingClientRect(); return { x: c.x, y: c.y, width: c.width, height: c.height }; });
         await page.screenshot({ path: path.join(shotsDir, `browser_${name}.png`), clip });
+        if (!nativeArgs) {
+            console.log(`${name} at step ${at}: the page's own (no native counterpart)`);
+            await context.close();
+            return;
+        }
         const png = native(nativeArgs, at);
         fs.writeFileSync(path.join(shotsDir, `native_${name}.png`), png);
         const cmp = await page.evaluate(compareWithFrame, png.toString("base64"), bands);
@@ -119,6 +124,8 @@ async function shots(browser, url) {
     fs.writeFileSync(script, "600 TAP ESC\n");
     await browserShot("pause", race, 640, [[600, 27, 1], [601, 27, 0]], [...raceArgs, "--script", script]);
     fs.rmSync(script);
+    // What a page says of the player's own music.
+    await browserShot("audio_own_music", () => { Module._probe_audio_own_music(); }, 30, [], null);
     // The autopilot's run of that race ends at step 2965 natively: the result screen.
     await browserShot("result", race, 3100, [], raceArgs);
     console.log(`screenshots in ${shotsDir}`);

@@ -13,15 +13,19 @@
 #include "driving/player.h"
 #include "game/frame.h"
 #include "platform/audio_dev.h"
+#include "audio/audio.h"
+#include "input/touch.h"
 #include "net/online.h"
 #include "platform/headless.h"
 #include "platform/http.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 #include "platform/web.h"
 #include "present/video.h"
 #include "progress/save.h"
 #include "race/race.h"
+#include "screens/screens.h"
 #include "support/autopilot.h"
 #include "support/digest.h"
 #include "track/catalogue.h"
@@ -183,6 +187,14 @@ EMSCRIPTEN_KEEPALIVE int probe_race(int c, int s) { return probe_race_at(c, s, 1
 // A key change for the next step (virtual-key code as the save file stores it).
 EMSCRIPTEN_KEEPALIVE void probe_key(int vk, int down) { queued.push_back({vk, down != 0}); }
 EMSCRIPTEN_KEEPALIVE void probe_lockstep() { web_lockstep(true); }
+// The audio screen with the player's own music chosen, for looking at what a page says.
+EMSCRIPTEN_KEEPALIVE void probe_audio_own_music() {
+    music_choice = music_choice_custom;
+    screen_open(audio_screen_create());
+    screen_apply_pending();
+}
+EMSCRIPTEN_KEEPALIVE int probe_touch_active() { return touch_active() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int probe_fullscreen() { return window_fullscreen() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int probe_paused() { return run.paused ? 1 : 0; }
 // Holds the animation frames (a hidden tab gets none) or lets them run again.
 EMSCRIPTEN_KEEPALIVE void probe_hold(int on) {

@@ -124,6 +124,37 @@ const checks = {
         if (shots.length !== 1 || !/^dashvane_.*\.png$/.test(shots[0][0]) || !(shots[0][1] > 1000)) fail("F12 offered no screenshot");
     },
 
+    // The mouse picks a title entry, F4 asks for fullscreen (granted on the key's
+    // release, when the browser allows it), and a finger brings up the touch controls.
+    async pointer(page, url) {
+        await open(page, url);
+        const at = await page.evaluate(() => {
+            const c = Module.canvas.getBoundingClientRect();
+            const s = Math.floor(Math.min(c.width / 320, c.height / 224));
+            const ox = c.x + (c.width - 320 * s) / 2, oy = c.y + (c.height - 224 * s) / 2;
+            // OPTIONS is the fifth entry in a page (no LAN race): rows from 78, 18 apart.
+            return { x: ox + 160 * s, y: oy + (78 + 18 * 4 + 6) * s };
+        });
+        await page.mouse.move(at.x, at.y);
+        await sleep(200);
+        await page.mouse.click(at.x, at.y);
+        await page.waitForFunction(() => UTF8ToString(Module._probe_screen()) === "options", { timeout: 3000, polling: 50 }).catch(() => {});
+        const picked = await screen(page);
+        await page.focus("#canvas");
+        await page.keyboard.press("F4");
+        await page.waitForFunction(() => Module._probe_fullscreen() === 1, { timeout: 3000, polling: 50 }).catch(() => {});
+        const full = await page.evaluate(() => ({ game: Module._probe_fullscreen(), page: !!document.fullscreenElement }));
+        await page.evaluate(() => { if (document.fullscreenElement) document.exitFullscreen(); Module._probe_race(0, 0); });
+        await page.touchscreen.tap(at.x, at.y);
+        await page.waitForFunction(() => Module._probe_touch_active() === 1, { timeout: 3000, polling: 50 }).catch(() => {});
+        const touch = await page.evaluate(() => Module._probe_touch_active());
+        console.log(`click on OPTIONS opened ${picked}; F4: game fullscreen ${full.game}, page fullscreen ${full.page}; touch controls ${touch}`);
+        if (rest[0]) await page.screenshot({ path: rest[0] });
+        if (picked !== "options") fail("the mouse did not pick the title entry");
+        if (full.game !== 1 || !full.page) fail("F4 did not take the page fullscreen");
+        if (touch !== 1) fail("a finger did not bring up the touch controls");
+    },
+
     // Gas held on the key at Z's position drives the car of a race.
     async keys(page, url) {
         await open(page, url);
