@@ -56,7 +56,7 @@ async function probePage(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.goto(url + "probe.html");
-    await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun && Module._probe_steps() > 0,
                                { timeout: 20000, polling: 50 });
     return { context, page };
 }

@@ -47,11 +47,19 @@ async function close(browser) {
     fs.rmSync(browser.profileDir, { recursive: true, force: true });
 }
 
-// The page's console errors and uncaught exceptions, collected for the check at the end.
+// The page's console errors and uncaught exceptions, collected for the check at the end;
+// errors.log keeps every console line, to show when a check fails.
 function watch(page) {
     const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(String(e)));
+    errors.log = [];
+    page.on("console", (m) => {
+        errors.log.push(`${m.type()}: ${m.text()}`);
+        if (m.type() === "error") errors.push(m.text());
+    });
+    page.on("pageerror", (e) => {
+        errors.log.push(`exception: ${e && e.stack ? e.stack : e}`);
+        errors.push(String(e));
+    });
     return errors;
 }
 

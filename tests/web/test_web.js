@@ -8,9 +8,11 @@ const { serve, launch, close, watch, compareWithFrame } = require("./browser.js"
 
 const [webDir, check, ...rest] = process.argv.slice(2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let consoleLog = [];
 
 function fail(why) {
     console.error(`FAIL ${check}: ${why}`);
+    if (consoleLog.length) console.error("the page's console:\n  " + consoleLog.slice(-30).join("\n  "));
     process.exit(1);
 }
 
@@ -20,10 +22,11 @@ async function open(page, url) {
     await started(page);
 }
 
-// The game has stepped; on a timeout, how far the page's start came.
+// The game has stepped (asked only once the runtime is up: the exports are not callable
+// before); on a timeout, how far the page's start came.
 async function started(page) {
     try {
-        await page.waitForFunction(() => typeof Module !== "undefined" && Module._probe_steps && Module._probe_steps() > 0,
+        await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun && Module._probe_steps() > 0,
                                    { timeout: 60000, polling: 50 });
     } catch (e) {
         const where = await page.evaluate(() => JSON.stringify({
@@ -171,6 +174,27 @@ const checks = {
         if (!(held > before + 50)) fail("the speed did not rise with gas held");
     },
 
+    // On a 144 Hz display the page gets 144 animation frames a second and the game still
+    // takes 60 steps a second: the display is played by animation frames that come every
+    // 1/144 s.
+    async refresh(page, url) {
+        await page.evaluateOnNewDocument(() => {
+            window.animationFrames = 0;
+            window.requestAnimationFrame = (cb) => setTimeout(() => { ++window.animationFrames; cb(performance.now()); }, 1000 / 144);
+        });
+        await open(page, url);
+        await page.evaluate(() => { Module._probe_race(0, 0); Module._probe_autopilot(1); });
+        const now = () => page.evaluate(() => ({ t: performance.now(), steps: Module._probe_steps(), frames: window.animationFrames }));
+        const t0 = await now();
+        await sleep(6000);
+        const t1 = await now();
+        const s = (t1.t - t0.t) / 1000;
+        const steps = (t1.steps - t0.steps) / s, frames = (t1.frames - t0.frames) / s;
+        console.log(`${frames.toFixed(1)} animation frames and ${steps.toFixed(2)} steps a second`);
+        if (frames < 100) fail("the page got too few animation frames to stand for a fast display");
+        if (Math.abs(steps - 60) > 1.5) fail(`${steps.toFixed(2)} steps a second, not 60`);
+    },
+
     // A race driven by the autopilot for 60 s of page time takes 60 steps a second.
     async autopilot(page, url) {
         const seconds = Number(rest[0] || 60);
@@ -307,6 +331,7 @@ const checks = {
     try {
         const page = await browser.newPage();
         const errors = watch(page);
+        consoleLog = errors.log;
         await checks[check](page, url, browser);
         if (errors.length) fail(`the page logged errors:\n  ${errors.join("\n  ")}`);
         console.log(`PASS ${check}`);
