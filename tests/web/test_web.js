@@ -127,8 +127,9 @@ const checks = {
         if (shots.length !== 1 || !/^dashvane_.*\.png$/.test(shots[0][0]) || !(shots[0][1] > 1000)) fail("F12 offered no screenshot");
     },
 
-    // The mouse picks a title entry, F4 asks for fullscreen (granted on the key's
-    // release, when the browser allows it), and a finger brings up the touch controls.
+    // The mouse picks a title entry, F4 takes the page fullscreen (asked inside the key's
+    // handler: with the frames held no step runs between its press and release), and a
+    // finger brings up the touch controls.
     async pointer(page, url) {
         await open(page, url);
         const at = await page.evaluate(() => {
@@ -144,7 +145,9 @@ const checks = {
         await page.waitForFunction(() => UTF8ToString(Module._probe_screen()) === "options", { timeout: 3000, polling: 50 }).catch(() => {});
         const picked = await screen(page);
         await page.focus("#canvas");
+        await page.evaluate(() => Module._probe_hold(1));
         await page.keyboard.press("F4");
+        await page.evaluate(() => Module._probe_hold(0));
         await page.waitForFunction(() => Module._probe_fullscreen() === 1, { timeout: 3000, polling: 50 }).catch(() => {});
         const full = await page.evaluate(() => ({ game: Module._probe_fullscreen(), page: !!document.fullscreenElement }));
         await page.evaluate(() => { if (document.fullscreenElement) document.exitFullscreen(); Module._probe_race(0, 0); });

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/web.h"
+#include "platform/window.h"
 #include "platform/web/parts.h"
 
 namespace {
@@ -83,6 +84,13 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
     const int vk = web_vk_from_code(e->code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     web_audio_gesture();
+    // A page may go fullscreen only inside the handler of a key or click: F4 is answered
+    // here, while its event is handled, and not handed to the game, whose own F4 would
+    // ask a step later, outside it.
+    if (vk == vk::f(4)) {
+        if (down && !e->repeat) window_set_fullscreen(!window_fullscreen());
+        return EM_TRUE;
+    }
     if (vk) {
         // A layout the keyboard map could not tell learns its labels from the keys typed.
         if (down && layout_key(vk) && !e->ctrlKey && !e->altKey && !e->metaKey && kb_key_label(vk).empty()) {

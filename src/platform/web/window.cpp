@@ -154,7 +154,8 @@ void window_set_size(int, int) {}
 void window_center() {}
 
 // Browsers let a page go fullscreen only while it handles a key or a click: asked for
-// from a game step, the request waits for the next one (the release of F4 itself).
+// from a game step (the video menu), the request waits for the next one (the release of
+// the key that chose it). F4 asks from its own key handler.
 void window_set_fullscreen(bool on) {
     if (on == fullscreen) return;
     if (on) {
