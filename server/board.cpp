@@ -249,22 +249,43 @@ Reply Service::submit(const std::string& addr, std::string_view content_type, st
 
 Reply ListCache::top(Store& store, int cup) {
     // The version is read before the list: a run stored in between makes the next
-    // request build the list again, never the reverse.
-    const std::uint64_t v = store.version();
-    {
-        std::lock_guard lock(mu_);
-        const Entry& e = cups_[cup];
-        if (e.valid && e.version == v) return {200, e.body};
+    // request build the list again, never the reverse. Versions only grow; one with
+    // the top bit set is unknown and matches nothing.
+    const std::uint64_t v = store.version(cup);
+    const bool known = (v >> 63) == 0;
+    std::unique_lock lock(mu_);
+    Entry& e = cups_[cup];
+    if (known) {
+        // Under a stream of reports many requests want the same new list at once: one
+        // reads it, the others wait for its answer when it is new enough for them.
+        for (;;) {
+            if (e.valid && e.version >= v) return {200, e.body};
+            if (!e.building || e.building_version < v) break;
+            built_.wait(lock);
+        }
+        e.building = true;
+        e.building_version = v;
     }
+    lock.unlock();
     std::vector<Run> runs;
-    if (!store.best(cup, 3, runs)) return error(500, "could not read the list");
-    json liste = json::array();
-    for (const Run& run : runs)
-        liste.push_back({{"name", run.name}, {"score", run.score}, {"datum", run.datum}, {"goal", run.goal},
-                         {"veh", run.veh}});
-    Reply reply = ok_reply(json{{"liste", liste}});
-    std::lock_guard lock(mu_);
-    cups_[cup] = {true, v, reply.body};
+    const bool read = store.best(cup, 3, runs);
+    Reply reply = error(500, "could not read the list");
+    if (read) {
+        json liste = json::array();
+        for (const Run& run : runs)
+            liste.push_back({{"name", run.name}, {"score", run.score}, {"datum", run.datum}, {"goal", run.goal},
+                             {"veh", run.veh}});
+        reply = ok_reply(json{{"liste", liste}});
+    }
+    if (!known) return reply;
+    lock.lock();
+    if (read && (!e.valid || e.version < v)) {
+        e.valid = true;
+        e.version = v;
+        e.body = reply.body;
+    }
+    if (e.building_version == v) e.building = false;
+    built_.notify_all();
     return reply;
 }
 

@@ -1,6 +1,7 @@
 // dashvane-board: checking reports, the per-address rate limit and the answers.
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,11 +50,12 @@ public:
 
 private:
     struct Entry {
-        bool valid = false;
-        std::uint64_t version = 0;
+        bool valid = false, building = false;
+        std::uint64_t version = 0, building_version = 0;
         std::string body;
     };
     std::mutex mu_;
+    std::condition_variable built_;
     Entry cups_[cups];
 };
 

@@ -10,6 +10,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <csignal>
@@ -72,6 +73,9 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{ioc};
     net::steady_timer accept_pause{ioc};
     net::signal_set signals{ioc, SIGINT, SIGTERM};
+    // Reports wait for the database's sync; they wait here, off the threads that read
+    // and answer every connection.
+    std::unique_ptr<net::thread_pool> blocking;
     std::mutex mu;
     std::unordered_map<std::string, int> per_addr;
     int open = 0;
@@ -169,7 +173,12 @@ private:
         r.client = client_address(peer_, srv_.trust, xff);
         r.body = std::move(req.body());
         const bool keep = req.keep_alive() && ++served_ < srv_.limits.requests_per_connection;
-        answer(srv_.handler(r), keep);
+        if (!r.post) return answer(srv_.handler(r), keep);
+        net::post(*srv_.blocking, [self = shared_from_this(), r = std::move(r), keep] {
+            Reply reply = self->srv_.handler(r);
+            net::post(self->stream_.get_executor(),
+                      [self, reply = std::move(reply), keep] { self->answer(reply, keep); });
+        });
     }
 
     // A request that broke a limit is answered once and its connection closed; one that
@@ -256,13 +265,16 @@ int HttpServer::bind(const std::string& host, int port, std::string& err) {
     return a.local_endpoint().port();
 }
 
-void HttpServer::run(int threads) {
+void HttpServer::run(int io_threads, int blocking_threads) {
+    impl_->blocking = std::make_unique<net::thread_pool>(size_t(blocking_threads));
     impl_->signals.async_wait([this](beast::error_code, int) { stop(); });
     impl_->accept();
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->ioc.run(); });
+    for (int i = 1; i < io_threads; ++i) pool.emplace_back([this] { impl_->ioc.run(); });
     impl_->ioc.run();
     for (auto& t : pool) t.join();
+    impl_->blocking->stop();
+    impl_->blocking->join();
 }
 
 void HttpServer::stop() {

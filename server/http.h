@@ -20,7 +20,7 @@ struct HttpLimits {
     std::chrono::milliseconds deadline{10000};
     int per_addr = 32;               // open connections of one client address
     int connections_max = 16000;     // open connections in all (below the open-file limit)
-    int requests_per_connection = 100;
+    int requests_per_connection = 1000;
 };
 
 // A request as a handler sees it: checked against the limits, body complete.
@@ -43,8 +43,9 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
     // Binds host:port (0: any free port); the port taken, or -1 and why in err.
     int bind(const std::string& host, int port, std::string& err);
-    // Serves on threads threads until stop(); returns when they are done.
-    void run(int threads);
+    // Serves until stop() or SIGINT/SIGTERM: io_threads read and answer connections
+    // (and lists, which come from memory), blocking_threads run the reports.
+    void run(int io_threads, int blocking_threads);
     // Safe from any thread and from a signal handler's thread of choice.
     void stop();
 

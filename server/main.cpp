@@ -37,7 +37,9 @@ void usage() {
                  "  --fail-rate N     refused requests one client address may make per minute (default 600)\n"
                  "  --trust-proxy A   the proxy at address A names the client in X-Forwarded-For\n"
                  "  --per-addr N      open connections of one client address (default 32)\n"
-                 "  --threads N       worker threads (default 8)\n"
+                 "  --threads N       threads that read and answer connections (default 4)\n"
+                 "  --writers N       threads that store reports, each with its database connection\n"
+                 "                    (default 16)\n"
                  "  --request-ms N    milliseconds a request may take from its first byte to its last\n"
                  "                    (default 10000)\n"
                  "  --log FILE        one line per request (time, client, request, answer), created 0600\n"
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     // Whatever this process creates (database, journals, log) is its owner's alone.
     umask(077);
     std::string host = "127.0.0.1", db, key_file, trust_proxy, log_path;
-    int port = -1, rate = 30, fail_rate = 600, threads = 8;
+    int port = -1, rate = 30, fail_rate = 600, threads = 4, writers = 16;
     board::HttpLimits limits;
     bool check = false;
     for (int i = 1; i < argc; ++i) {
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
         else if (a == "--trust-proxy") trust_proxy = next();
         else if (a == "--per-addr") limits.per_addr = std::atoi(next().c_str());
         else if (a == "--threads") threads = std::atoi(next().c_str());
+        else if (a == "--writers") writers = std::atoi(next().c_str());
         else if (a == "--request-ms") limits.deadline = std::chrono::milliseconds(std::atol(next().c_str()));
         else if (a == "--log") log_path = next();
         else if (a == "--check") check = true;
@@ -140,14 +143,14 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (!check && (port < 0 || port > 65535 || rate < 1 || fail_rate < 1 || limits.per_addr < 1 || threads < 1 || limits.deadline.count() < 1 ||
-                   threads > 256)) {
+    if (!check && (port < 0 || port > 65535 || rate < 1 || fail_rate < 1 || limits.per_addr < 1 ||
+                   limits.deadline.count() < 1 || threads < 1 || threads > 256 || writers < 1 || writers > 256)) {
         usage();
         return 2;
     }
     std::string err;
-    // A connection to the database per worker, and one for the check.
-    const std::unique_ptr<board::Store> store = board::store_open(db, check ? 1 : threads, err);
+    // A connection to the database per thread that may use it, one for the check.
+    const std::unique_ptr<board::Store> store = board::store_open(db, check ? 1 : threads + writers, err);
     if (!store) {
         // A URI may carry a password: only the kind of database is named.
         std::fprintf(stderr, "dashvane-board: cannot open the database: %s\n", err.c_str());
@@ -192,6 +195,6 @@ int main(int argc, char** argv) {
     }
     std::printf("dashvane-board: listening on %s:%d\n", host.c_str(), bound);
     std::fflush(stdout);
-    server.run(threads);
+    server.run(threads, writers);
     return 0;
 }

@@ -32,9 +32,10 @@ public:
     virtual Added add(const NewRun& run, int per_minute) = 0;
     // The best runs of a cup, best first (equal scores: the earlier run first).
     virtual bool best(int cup, int n, std::vector<Run>& out) = 0;
-    // A number that changes whenever a run was stored, by this instance or another
-    // one on the same database; a list read after asking it is at least that new.
-    virtual std::uint64_t version() = 0;
+    // A number that changes whenever a run of cup was stored, by this instance or
+    // another one on the same database; a list read after asking it is at least that
+    // new. Cheap: it never waits for a write.
+    virtual std::uint64_t version(int cup) = 0;
     // The store's own consistency check and the number of runs; false when it fails.
     virtual bool check(std::string& result, long long& runs) = 0;
 };

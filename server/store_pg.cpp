@@ -41,7 +41,6 @@ constexpr const char* schema =
     "   VALUES (p_cup, p_name, p_score, p_goal, p_veh, p_version, p_build, p_sig, p_datum, now_s, p_addr)"
     "   ON CONFLICT (sig) DO NOTHING;"
     "  IF NOT FOUND THEN RETURN 1; END IF;"
-    "  PERFORM pg_notify('dashvane_board_runs', p_cup::TEXT);"
     "  RETURN 0;"
     " END $$;";
 
@@ -78,6 +77,11 @@ PGconn* connect(const std::string& uri, std::string& err) {
         return ok(r.r, PGRES_COMMAND_OK);
     };
     if (!prep("add", "SELECT board_add($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)", 11) ||
+        // Commits that notify are serialized by PostgreSQL, up to their sync: the notice
+        // goes in a transaction of its own that does not wait for the disk, after the
+        // report's commit, so reports still share their syncs.
+        !prep("notify", "SELECT set_config('synchronous_commit', 'off', true), pg_notify('dashvane_board_runs', $1)",
+              1) ||
         !prep("best", "SELECT name, score, datum, goal, veh FROM runs WHERE cup = $1 ORDER BY score DESC, id ASC"
                       " LIMIT $2", 2)) {
         PQfinish(c);
@@ -133,7 +137,12 @@ public:
             return Added::failed;
         }
         switch (std::atoi(PQgetvalue(res.r, 0, 0))) {
-        case 0: ++own_writes_; return Added::ok;
+        case 0: {
+            ++own_writes_[r.cup];
+            const char* n[] = {cup.c_str()};
+            Result told(PQexecPrepared(l.c, "notify", 1, n, nullptr, nullptr, 0));
+            return Added::ok;
+        }
         case 1: return Added::duplicate;
         case 2: return Added::limited;
         default: return Added::failed;
@@ -163,11 +172,12 @@ public:
         return true;
     }
 
-    // Notices from the other instances move notified_; while the listening connection
-    // is down every call gives a new number, so nothing cached is trusted.
-    std::uint64_t version() override {
+    // Notices from every instance (this one's own among them) move the cup's count;
+    // while the listening connection is down every call gives a new number, so
+    // nothing cached is trusted.
+    std::uint64_t version(int cup) override {
         if (!listening_) return (std::uint64_t(1) << 63) | ++unknown_;
-        return (notified_.load() << 24) + own_writes_.load();
+        return (epoch_.load() << 40) + (changes_[cup].load() << 20) + own_writes_[cup].load();
     }
 
     bool check(std::string& result, long long& runs) override {
@@ -221,13 +231,15 @@ private:
             if (c && PQstatus(c) == CONNECTION_OK && run(c, "LISTEN dashvane_board_runs", err)) {
                 listening_ = true;
                 // Whatever was stored while no one listened counts as a change.
-                ++notified_;
+                ++epoch_;
                 while (!stop_) {
                     pollfd p{PQsocket(c), POLLIN, 0};
                     if (poll(&p, 1, 200) < 0) break;
                     if (PQconsumeInput(c) == 0) break;
                     while (PGnotify* n = PQnotifies(c)) {
-                        ++notified_;
+                        const int cup = n->extra ? std::atoi(n->extra) : -1;
+                        if (cup >= 0 && cup < cups_max) ++changes_[cup];
+                        else ++epoch_;
                         PQfreemem(n);
                     }
                 }
@@ -244,7 +256,9 @@ private:
     std::vector<PGconn*> idle_;
     std::thread listener_;
     std::atomic<bool> stop_{false}, listening_{false};
-    std::atomic<std::uint64_t> notified_{0}, own_writes_{0}, unknown_{0};
+    static constexpr int cups_max = 4;
+    std::atomic<std::uint64_t> epoch_{0}, unknown_{0};
+    std::atomic<std::uint64_t> changes_[cups_max] = {}, own_writes_[cups_max] = {};
 };
 
 }  // namespace

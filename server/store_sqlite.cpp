@@ -38,6 +38,7 @@ public:
         for (sqlite3_stmt* st : {begin_, commit_, rollback_, recent_, insert_, best_, data_version_})
             sqlite3_finalize(st);
         if (db_) sqlite3_close(db_);
+        if (reader_) sqlite3_close(reader_);
     }
 
     bool open(const std::string& path, std::string& err) {
@@ -59,9 +60,19 @@ public:
         // commit, so a power cut loses none either.
         if (!exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", err)) return false;
         if (!exec(db_, schema, err)) return false;
-        const auto prep = [&](const char* sql, sqlite3_stmt** st) {
-            return sqlite3_prepare_v2(db_, sql, -1, st, nullptr) == SQLITE_OK;
+        // Lists are read on a connection of their own: in WAL mode a read never waits
+        // for a commit's sync.
+        if (sqlite3_open_v2(path.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            err = reader_ ? sqlite3_errmsg(reader_) : "out of memory";
+            return false;
+        }
+        sqlite3_busy_timeout(reader_, 5000);
+        const auto prep_on = [&](sqlite3* db, const char* sql, sqlite3_stmt** st) {
+            if (sqlite3_prepare_v2(db, sql, -1, st, nullptr) == SQLITE_OK) return true;
+            err = sqlite3_errmsg(db);
+            return false;
         };
+        const auto prep = [&](const char* sql, sqlite3_stmt** st) { return prep_on(db_, sql, st); };
         // BEGIN IMMEDIATE takes the write lock at once, so the count and the insert see
         // the same runs even with another process on the file.
         if (!prep("BEGIN IMMEDIATE", &begin_) || !prep("COMMIT", &commit_) || !prep("ROLLBACK", &rollback_) ||
@@ -70,12 +81,11 @@ public:
             !prep("INSERT INTO runs (cup, name, score, goal, veh, version, build, sig, datum, created, addr)"
                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, CAST(strftime('%s','now') AS INTEGER), ?)",
                   &insert_) ||
-            !prep("SELECT name, score, datum, goal, veh FROM runs WHERE cup = ? ORDER BY score DESC, id ASC LIMIT ?",
-                  &best_) ||
-            !prep("PRAGMA data_version", &data_version_)) {
-            err = sqlite3_errmsg(db_);
+            !prep_on(reader_,
+                     "SELECT name, score, datum, goal, veh FROM runs WHERE cup = ? ORDER BY score DESC, id ASC LIMIT ?",
+                     &best_) ||
+            !prep_on(reader_, "PRAGMA data_version", &data_version_))
             return false;
-        }
         return true;
     }
 
@@ -83,18 +93,13 @@ public:
         std::lock_guard lock(mu_);
         if (!step_once(begin_)) return Added::failed;
         const Added a = add_in_transaction(r, per_minute);
-        if (a == Added::ok) {
-            if (step_once(commit_)) {
-                ++own_writes_;
-                return a;
-            }
-        }
+        if (a == Added::ok && step_once(commit_)) return a;
         step_once(rollback_);
         return a == Added::ok ? Added::failed : a;
     }
 
     bool best(int cup, int n, std::vector<Run>& out) override {
-        std::lock_guard lock(mu_);
+        std::lock_guard lock(read_mu_);
         out.clear();
         sqlite3_reset(best_);
         sqlite3_bind_int(best_, 1, cup);
@@ -113,17 +118,17 @@ public:
         return rc == SQLITE_DONE;
     }
 
-    // data_version moves when another connection to the file commits; this
-    // connection's own commits are counted beside it.
-    std::uint64_t version() override {
-        std::lock_guard lock(mu_);
+    // data_version moves when another connection to the file commits: the writer of
+    // this instance or any other process on the file. One number for every cup.
+    std::uint64_t version(int) override {
+        std::lock_guard lock(read_mu_);
         sqlite3_reset(data_version_);
         const bool read = sqlite3_step(data_version_) == SQLITE_ROW;
         const auto v = std::uint64_t(read ? sqlite3_column_int64(data_version_, 0) : 0);
         sqlite3_reset(data_version_);
         // Unknown: a number never given before, so nothing cached is taken for new.
         if (!read) return (std::uint64_t(1) << 63) | ++unknown_;
-        return (v << 32) + own_writes_;
+        return v;
     }
 
     bool check(std::string& result, long long& runs) override {
@@ -184,11 +189,12 @@ private:
         return ext == SQLITE_CONSTRAINT_UNIQUE ? Added::duplicate : Added::failed;
     }
 
-    std::mutex mu_;
+    std::mutex mu_, read_mu_;  // the writer's and the reader's
     sqlite3* db_ = nullptr;
+    sqlite3* reader_ = nullptr;
     sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *rollback_ = nullptr, *recent_ = nullptr, *insert_ = nullptr,
                  *best_ = nullptr, *data_version_ = nullptr;
-    std::uint64_t own_writes_ = 0, unknown_ = 0;
+    std::uint64_t unknown_ = 0;
 };
 
 }  // namespace
