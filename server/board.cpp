@@ -203,22 +203,28 @@ bool signature_ok(const Report& r, const std::string& key) {
 }
 
 bool FailureLimit::note(const std::string& addr, std::chrono::steady_clock::time_point now) {
-    const auto window = std::chrono::minutes(1);
+    using namespace std::chrono;
+    const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    const long long minute = ms / 60000;
     std::lock_guard lock(mu_);
-    // Addresses quiet for a minute are forgotten, so the table stays as small as the
-    // traffic of the last minute.
-    if (now - last_sweep_ > window) {
-        for (auto it = seen_.begin(); it != seen_.end();) {
-            if (it->second.empty() || now - it->second.back() > window) it = seen_.erase(it);
-            else ++it;
-        }
-        last_sweep_ = now;
+    // Addresses quiet for two minutes are forgotten.
+    if (minute > swept_ + 1) {
+        for (auto it = seen_.begin(); it != seen_.end();)
+            it = it->second.minute + 1 < minute ? seen_.erase(it) : std::next(it);
+        swept_ = minute;
     }
-    auto& q = seen_[addr];
-    while (!q.empty() && now - q.front() >= window) q.pop_front();
-    // Past the limit the failures are no longer kept one by one: the queue stays bounded.
-    if (int(q.size()) >= per_minute_) return false;
-    q.push_back(now);
+    auto it = seen_.find(addr);
+    if (it == seen_.end()) it = seen_.try_emplace(seen_.size() < addresses_max ? addr : std::string()).first;
+    Count& c = it->second;
+    if (c.minute != minute) {
+        c.before = c.minute + 1 == minute ? c.now : 0;
+        c.now = 0;
+        c.minute = minute;
+    }
+    // The last minute's count weighs as much as it still overlaps the sliding minute.
+    const double weight = 1.0 - double(ms % 60000) / 60000.0;
+    if (double(c.now) + double(c.before) * weight >= double(per_minute_)) return false;
+    ++c.now;
     return true;
 }
 

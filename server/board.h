@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,18 +27,25 @@ struct Reply {
 
 // Failed requests per client address in a sliding minute. Only failures are counted
 // here: a correctly signed report is judged on its own, so junk sent from an address
-// never blocks the genuine reports that come from it.
+// never blocks the genuine reports that come from it. Each address costs a few bytes
+// (this minute's count and the last one's), and past addresses_max addresses the new
+// ones share one count, so a flood from many addresses cannot grow the table.
 class FailureLimit {
 public:
+    static constexpr size_t addresses_max = 65536;
     explicit FailureLimit(int per_minute) : per_minute_(per_minute) {}
     // Counts one failure of addr now; false when addr is past its limit.
     bool note(const std::string& addr, std::chrono::steady_clock::time_point now);
 
 private:
+    struct Count {
+        long long minute = 0;  // the minute (since the clock's epoch) that now counts
+        int now = 0, before = 0;
+    };
     int per_minute_;
     std::mutex mu_;
-    std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> seen_;
-    std::chrono::steady_clock::time_point last_sweep_{};
+    std::map<std::string, Count> seen_;
+    long long swept_ = 0;
 };
 
 // Each cup's answer to a list request as last built, rebuilt when the store's version

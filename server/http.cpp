@@ -65,10 +65,15 @@ std::string client_address(const std::string& peer, const std::string& trust_pro
     return is_ip(last) ? last : peer;
 }
 
+// Sessions still queued when the server goes are freed with the queues and release
+// their count then: the counts are declared first, so they are destroyed last.
 struct HttpServer::Impl {
     HttpLimits limits;
     std::string trust;
     HttpHandler handler;
+    std::mutex mu;
+    std::unordered_map<std::string, int> per_addr;
+    int open = 0;
     net::io_context ioc;
     tcp::acceptor acceptor{ioc};
     net::steady_timer accept_pause{ioc};
@@ -76,9 +81,6 @@ struct HttpServer::Impl {
     // Reports wait for the database's sync; they wait here, off the threads that read
     // and answer every connection.
     std::unique_ptr<net::thread_pool> blocking;
-    std::mutex mu;
-    std::unordered_map<std::string, int> per_addr;
-    int open = 0;
 
     void accept();
     // Counts a new connection of peer; false when it is one too many.
