@@ -265,7 +265,7 @@ bool run(const Setup& s, const std::string& db, const std::string& dir, const Op
         const long long runs = at == std::string::npos ? -1 : std::atoll(stored_count.c_str() + at + 6);
         lost = runs >= (long long)tally.acknowledged.size() ? 0 : tally.acknowledged.size() - size_t(std::max(0LL, runs));
     }
-    std::printf("| %-16s | %9.0f | %9.0f | %6.2f | %6.2f | %6.2f | %6.2f | %8zu | %4ld | %4zu |\n", s.name,
+    std::printf("| %-16s | %9.0f | %9.0f | %6.2f | %6.2f | %6.2f | %7.2f | %12zu | %4ld | %4zu |\n", s.name,
                 double(tally.acknowledged.size()) / secs, double(tally.list_ms.size()) / secs,
                 percentile(tally.report_ms, 0.5), percentile(tally.report_ms, 0.99), percentile(tally.list_ms, 0.5),
                 percentile(tally.list_ms, 0.99), tally.acknowledged.size(), tally.failed + tally.lists_bad, lost);
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
                 opt.reporters, opt.listers, opt.seconds);
     std::printf("| set-up           | reports/s |   lists/s | rep p50| rep p99| lst p50| lst p99 | acknowledged | "
                 "fail | lost |\n");
-    std::printf("|------------------|-----------|-----------|--------|--------|--------|--------|----------|------|-"
+    std::printf("|------------------|-----------|-----------|--------|--------|--------|---------|--------------|------|-"
                 "-----|\n");
     bool ok = true;
     int n = 0;
