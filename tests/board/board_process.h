@@ -32,6 +32,8 @@ struct BoardProcess {
         if (pipe(fds) != 0) return false;
         pid = fork();
         if (pid == 0) {
+            // The loosest umask: every file the service makes shows the mode it gives it.
+            umask(0);
             dup2(fds[1], 1);
             close(fds[0]);
             close(fds[1]);

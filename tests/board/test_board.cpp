@@ -660,6 +660,31 @@ TEST_P(BoardEdgeTest, ConnectionsPerAddressAreCapped) {
     EXPECT_EQ(code, 200);
 }
 
+class BoardLogTest : public BoardTest {
+protected:
+    std::vector<std::string> extra_args() const override { return {"--log", dir + "requests.log"}; }
+};
+
+TEST_P(BoardLogTest, DatabaseAndLogAreTheOwnersAloneAndTheLogHoldsNoBody) {
+    online_submit(1, "ANN", 4321, 2, 3);
+    ASSERT_TRUE(pump_until([] { return online_reqs.empty(); }));
+    Raw r(board.port);
+    r.send(request("GET", "/board?action=top&cup=1&x=%0A2027-01-01T00:00:00Z%20forged", ""));
+    EXPECT_EQ(status_of(r.receive()), 200);
+    // The service runs under umask 0 here (see BoardProcess).
+    for (const char* f : {"board.sqlite", "board.sqlite-wal", "board.sqlite-shm", "requests.log"}) {
+        struct stat st{};
+        ASSERT_EQ(stat((dir + f).c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+    }
+    const std::string text = slurp(dir + "requests.log");
+    EXPECT_EQ(count(text, "\n"), 2u) << text;
+    EXPECT_NE(text.find(" 127.0.0.1 POST /board?action=submit 200\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sig="), std::string::npos) << text;
+    EXPECT_EQ(text.find("ANN"), std::string::npos) << text;
+    EXPECT_EQ(text.find(board_key), std::string::npos) << text;
+}
+
 DV_BOTH_STORES(BoardTest);
 DV_BOTH_STORES(BoardUnlimitedTest);
 DV_BOTH_STORES(BoardFailLimitTest);
@@ -668,3 +693,4 @@ DV_BOTH_STORES(BoardUntrustedProxyTest);
 DV_BOTH_STORES(BoardPairTest);
 INSTANTIATE_TEST_SUITE_P(Store, BoardClientTest, ::testing::Values(Db::sqlite), db_name);
 INSTANTIATE_TEST_SUITE_P(Store, BoardEdgeTest, ::testing::Values(Db::sqlite), db_name);
+INSTANTIATE_TEST_SUITE_P(Store, BoardLogTest, ::testing::Values(Db::sqlite), db_name);
