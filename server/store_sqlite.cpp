@@ -89,13 +89,25 @@ public:
         return true;
     }
 
+    // Reports that arrive while others are being written wait, and whoever writes next
+    // takes all of them into one transaction: one sync for the lot, each still answered
+    // only once its transaction is committed.
     Added add(const NewRun& r, int per_minute) override {
+        Pending me{&r, per_minute};
+        {
+            std::lock_guard queue(queue_mu_);
+            queue_.push_back(&me);
+        }
         std::lock_guard lock(mu_);
-        if (!step_once(begin_)) return Added::failed;
-        const Added a = add_in_transaction(r, per_minute);
-        if (a == Added::ok && step_once(commit_)) return a;
-        step_once(rollback_);
-        return a == Added::ok ? Added::failed : a;
+        // Written (and its result set) by the thread that held the writer before.
+        if (me.done) return me.result;
+        std::vector<Pending*> batch;
+        {
+            std::lock_guard queue(queue_mu_);
+            batch.swap(queue_);
+        }
+        write(batch);
+        return me.result;
     }
 
     bool best(int cup, int n, std::vector<Run>& out) override {
@@ -162,6 +174,26 @@ private:
         sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
     }
 
+    struct Pending {
+        const NewRun* run;
+        int per_minute;
+        Added result = Added::failed;
+        bool done = false;
+    };
+
+    // Under mu_. The count of an address's recent runs sees the runs stored before it
+    // in the same transaction, so the limit holds within a batch as well.
+    void write(const std::vector<Pending*>& batch) {
+        const bool begun = step_once(begin_);
+        for (Pending* p : batch) p->result = begun ? add_in_transaction(*p->run, p->per_minute) : Added::failed;
+        if (begun && !step_once(commit_)) {
+            step_once(rollback_);
+            for (Pending* p : batch)
+                if (p->result == Added::ok) p->result = Added::failed;
+        }
+        for (Pending* p : batch) p->done = true;
+    }
+
     Added add_in_transaction(const NewRun& r, int per_minute) {
         sqlite3_reset(recent_);
         bind(recent_, 1, r.addr);
@@ -189,7 +221,8 @@ private:
         return ext == SQLITE_CONSTRAINT_UNIQUE ? Added::duplicate : Added::failed;
     }
 
-    std::mutex mu_, read_mu_;  // the writer's and the reader's
+    std::mutex mu_, read_mu_, queue_mu_;  // the writer's, the reader's, the queue's
+    std::vector<Pending*> queue_;         // reports waiting for the writer
     sqlite3* db_ = nullptr;
     sqlite3* reader_ = nullptr;
     sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *rollback_ = nullptr, *recent_ = nullptr, *insert_ = nullptr,
