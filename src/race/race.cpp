@@ -374,8 +374,8 @@ void race_draw() {
     hud_lan();
     if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
     if (race.stopped) hud_goal_panel();
-    if (pl.turbo > 9.65) {
-        gfx_set_alpha(float(std::min(1.0, (pl.turbo - 9.65) * 1.1)));
+    if (const double flash = player_turbo_flash(); flash > 0) {
+        gfx_set_alpha(float(flash));
         gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0xFFFFFF);
         gfx_set_alpha(1);
     }
