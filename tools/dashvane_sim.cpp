@@ -33,6 +33,7 @@
 #include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
+#include "support/gallery.h"
 #include "support/replay.h"
 #include "support/startup_report.h"
 
@@ -128,7 +129,10 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window]\n"
+                 "                    [--settings] [--window] [--gallery DIR]\n"
+                 "  --gallery writes every screen and the race moments worth seeing as PNGs into DIR, in\n"
+                 "    each language, with a contact sheet per language; fails on text off the frame, text\n"
+                 "    over text, or a HUD string under 3:1 contrast over snow, kerbs and signs\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
@@ -165,7 +169,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file;
+    std::string record_path, replay_path, open_screen, online_file, gallery_dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -189,6 +193,7 @@ int main(int argc, char** argv) {
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
         else if (a == "--online") online_file = next();
         else if (a == "--realtime") realtime = true;
+        else if (a == "--gallery") gallery_dir = next();
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -265,6 +270,11 @@ int main(int argc, char** argv) {
     if (startup_report) return startup_report_run(frames);
     if (attract > 0) return attract_run(attract);
     if (!game_startup()) return 1;
+    if (!gallery_dir.empty()) {
+        const int rc = gallery_run(gallery_dir);
+        game_shutdown();
+        return rc;
+    }
     if (show_progress) print_progress();
     if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
         std::fprintf(stderr, "dashvane_sim: %s needs the leaderboard address and key on two lines\n",

@@ -23,6 +23,10 @@ void hud_goal_panel();
 void starter_draw(double count);
 void hud_chase();
 void hud_fork_signs();
+// The clock drawn right-aligned at right_x (the pause shows it there, clear of its title).
+void hud_clock_right(float right_x, float y);
+// Row of the ram message: 96, or below or above the helicopter where it hangs there.
+float hud_hit_y(std::string_view text);
 
 // The rules the drawing follows, for the HUD and its tests. ms is the millisecond clock.
 // First member of a pair that alternates every period_ms.

@@ -369,11 +369,14 @@ void race_draw() {
     rival_scale = rv.scale;
     player_draw();
     if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw(rv.sx, rv.sy, rv.scale);
-    hud_popups_draw();
-    hud_draw();
-    hud_lan();
-    if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
-    if (race.stopped) hud_goal_panel();
+    // Under the pause only the frozen road shows: its own clock replaces the HUD.
+    if (!run.paused) {
+        hud_popups_draw();
+        hud_draw();
+        hud_lan();
+        if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
+        if (race.stopped) hud_goal_panel();
+    }
     if (const double flash = player_turbo_flash(); flash > 0) {
         gfx_set_alpha(float(flash));
         gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0xFFFFFF);
