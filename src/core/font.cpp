@@ -2,6 +2,7 @@
 #include "core/font.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/sprites.h"
 
@@ -9,20 +10,28 @@ void font_init() { gfx_font_set(sprite_get("spr_font"), font_map, font_advance);
 
 namespace {
 
-std::vector<TextBox>* recorder = nullptr;
+// The list keeps its records from frame to frame and refills them, so a frame allocates
+// nothing once the busiest one has been drawn.
+std::vector<TextBox> frame_boxes;
+size_t frame_used = 0;
 bool record_scene = false;
 
 // The text itself; only this part of a call is recorded.
 void draw_line(float x, float y, std::string_view text, float scale, Rgb colour, TextAlign halign,
                float alpha) {
     gfx_text(x, y, text, scale, scale, colour, alpha, halign);
-    if (!recorder || text.empty() || gfx_target() != GfxTarget::frame) return;
-    TextBox b = px_box(x, y, text, scale, halign);
-    b.text = std::string(text);
+    const float shown = alpha * gfx_alpha();
+    if (text.empty() || record_scene || shown <= 0 || gfx_target() != GfxTarget::frame ||
+        frame_used >= font_frame_cap)
+        return;
+    if (frame_used == frame_boxes.size()) frame_boxes.emplace_back();
+    TextBox& b = frame_boxes[frame_used++];
+    const TextBox cells = px_box(x, y, text, scale, halign);
+    b.x = cells.x, b.y = cells.y, b.w = cells.w, b.h = cells.h;
+    b.draw_x = x, b.draw_y = y, b.scale = scale, b.align = halign;
+    b.text.assign(text);
     b.colour = colour;
-    b.alpha = alpha * gfx_alpha();
-    b.scene = record_scene;
-    if (b.alpha > 0) recorder->push_back(std::move(b));
+    b.alpha = shown;
 }
 
 }  // namespace
@@ -60,7 +69,9 @@ TextBox px_box(float x, float y, std::string_view text, float scale, TextAlign h
     return b;
 }
 
-void font_record(std::vector<TextBox>* sink) { recorder = sink; }
+void font_frame_begin() { frame_used = 0; }
+
+std::span<const TextBox> font_frame_boxes() { return {frame_boxes.data(), frame_used}; }
 
 void font_record_scene(bool on) { record_scene = on; }
 
@@ -73,10 +84,12 @@ void draw_plate(float x1, float y1, float x2, float y2, float alpha, Rgb colour)
 }
 
 void font_record_cover(float x1, float y1, float x2, float y2) {
-    if (!recorder || gfx_target() != GfxTarget::frame) return;
-    std::erase_if(*recorder, [&](const TextBox& b) {
+    if (gfx_target() != GfxTarget::frame) return;
+    const auto used = frame_boxes.begin() + std::ptrdiff_t(frame_used);
+    const auto kept = std::remove_if(frame_boxes.begin(), used, [&](const TextBox& b) {
         return b.x < x2 && x1 < b.x + b.w && b.y < y2 && y1 < b.y + b.h;
     });
+    frame_used = size_t(kept - frame_boxes.begin());
 }
 
 void draw_plate_around(const TextBox& b, float margin, float alpha, Rgb colour) {

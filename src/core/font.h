@@ -1,8 +1,8 @@
 // The game's one pixel font: glyph map, and text drawing in it.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/gfx.h"
 
@@ -40,20 +40,24 @@ struct TextBox {
     Rgb colour = 0;
     TextAlign align = TextAlign::left;
     float alpha = 1;                    // the call's alpha times the global alpha
-    bool scene = false;                 // drawn by the road renderer: moves with the world
 };
 // Cells of text drawn at (x, y) with that scale and alignment.
 TextBox px_box(float x, float y, std::string_view text, float scale, TextAlign halign);
-// While sink is set, every line drawn into the frame is added to it (the layout checks of
-// the gallery); nullptr stops recording.
-void font_record(std::vector<TextBox>* sink);
-// The road renderer's labels (names over cars) are marked as part of the scene while on.
+// The lines drawn into the frame since font_frame_begin, which the frame loop calls before
+// each frame's drawing: for what is placed over a finished screen (the award toast finds a
+// free spot with it) and for the layout checks. Holds at most font_frame_cap lines; later
+// ones are drawn but not listed.
+inline constexpr size_t font_frame_cap = 1024;
+void font_frame_begin();
+std::span<const TextBox> font_frame_boxes();
+// While on, lines are drawn but not listed: the road renderer's names over cars, which
+// move with the road rather than stand in the screen's layout.
 void font_record_scene(bool on);
-// Something opaque was drawn over the rectangle: the lines it covers come off the record.
+// Something opaque was drawn over the rectangle: the lines it covers come off the list.
 void font_record_cover(float x1, float y1, float x2, float y2);
 // A dark plate behind text that must read over anything: a rectangle at alpha (times the
 // global alpha). One opaque enough to hide what lies under it (alpha 0.8 and more) takes
-// the lines it covers off the record.
+// the lines it covers off the list.
 void draw_plate(float x1, float y1, float x2, float y2, float alpha, Rgb colour = 0x0A0C1E);
 // draw_plate around a text box, margin pixels wider on every side.
 void draw_plate_around(const TextBox& b, float margin, float alpha, Rgb colour = 0x0A0C1E);

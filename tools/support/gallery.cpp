@@ -61,9 +61,9 @@ struct Walk {
         GalleryShot s;
         s.name = std::string(lang_codes[lang]) + "_" + what;
         s.measure = measure;
-        font_record(&s.texts);
         frames(1);
-        font_record(nullptr);
+        const auto boxes = font_frame_boxes();
+        s.texts.assign(boxes.begin(), boxes.end());
         s.frame = gfx_frame();
         (*take)(s);
     }
@@ -134,7 +134,7 @@ void walk_menus(Walk& w) {
 
     ScoreList& top = score_list(0);
     top[0] = {"KRELLO", 2468100, "05.01.27", 4, 2};
-    top[1] = {"AN EXTRA LONG NAME", 1357900, "15.06.26", 0, 0};
+    top[1] = {"SIXTEEN LETTERS!", 1357900, "15.06.26", 0, 0};
     top[2] = {"ZED", 98700, "01.02.26", -1, 1};
     w.open(scores_screen_create());
     w.frames(20);
@@ -280,6 +280,7 @@ void walk_race(Walk& w) {
     chase_bump = 1;
     w.shot("chase_hit");
     autopilot_off();
+    rival.active = false;
 }
 
 double luminance(uint32_t px) {
@@ -302,9 +303,9 @@ std::string box_text(const TextBox& b) {
 
 }  // namespace
 
-void gallery_walk(int lang, const std::function<void(GalleryShot&)>& take) {
+void gallery_walk(int lang_index, const std::function<void(GalleryShot&)>& take) {
     Walk w;
-    w.lang = std::clamp(lang, 0, 2);
+    w.lang = std::clamp(lang_index, 0, 2);
     w.take = &take;
     lang_apply(w.lang);
     walk_menus(w);
@@ -319,12 +320,10 @@ std::vector<std::string> gallery_layout_faults(const GalleryShot& s) {
     const auto& t = s.texts;
     for (size_t i = 0; i < t.size(); ++i) {
         const TextBox& a = t[i];
-        if (a.scene) continue;  // names over cars move with the road
         if (a.x < 0 || a.y < 0 || a.x + a.w > frame_w || a.y + a.h > frame_h)
             out.push_back(s.name + ": " + box_text(a) + " leaves the frame");
         for (size_t j = i + 1; j < t.size(); ++j) {
             const TextBox& b = t[j];
-            if (b.scene) continue;
             // The same line drawn again in place is one line (a glow, a highlight).
             if (a.text == b.text && a.x == b.x && a.y == b.y) continue;
             if (boxes_overlap(a, b)) out.push_back(s.name + ": " + box_text(a) + " overlaps " + box_text(b));

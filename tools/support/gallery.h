@@ -17,9 +17,9 @@ struct GalleryShot {
     bool measure = false;        // a race frame over snow, kerbs or signs: HUD contrast counts
 };
 
-// Runs a started game through the whole walk in language lang (0..2, switched the way the
+// Runs a started game through the whole walk in language lang_index (0..2, switched the way the
 // options screen does), handing each shot to take as it is made.
-void gallery_walk(int lang, const std::function<void(GalleryShot&)>& take);
+void gallery_walk(int lang_index, const std::function<void(GalleryShot&)>& take);
 
 // Text boxes that leave the frame or overlap another text box, one line each.
 std::vector<std::string> gallery_layout_faults(const GalleryShot& s);
