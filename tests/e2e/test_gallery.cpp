@@ -55,7 +55,7 @@ TEST_F(Gallery, EveryScreenInEveryLanguageIsLaidOutAndReadable) {
                 faults.insert(faults.end(), list.begin(), list.end());
         });
         EXPECT_GE(shots, 45);
-        EXPECT_EQ(measured, 3) << "the sign, kerb and snow frames";
+        EXPECT_EQ(measured, 4) << "the sign, kerb and snow frames and the green filter";
         for (const std::string& f : faults) ADD_FAILURE() << f;
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "present/lang.h"
+#include "present/video.h"
 #include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/names.h"
@@ -221,6 +222,11 @@ void walk_race(Walk& w) {
     w.shot("race_go");
     w.drive(40);
     w.shot("race_driving");
+    // The green four-shade filter: the HUD must not turn green on green.
+    const int keep_filter = filter;
+    filter = 5;
+    w.shot("race_filter_gb", true);
+    filter = keep_filter;
     w.drive(1);
     pl.turbo_chg = 1;
     w.play("0 press SPACE\n2 release SPACE\n", 2);
