@@ -121,7 +121,7 @@ TEST_F(Build, MarkersStandWhereAskedOnAnyStage) {
         {2590, false, "spr_checkpoint", 0, 0, 1.4},
         {3238, false, "spr_checkpoint", 0, 0, 1.4},
         {0, true, "spr_gate", 1, 0, 1.3},
-        {105, true, "spr_diner", 0, 2.35, 1},
+        {105, true, "spr_diner", -1, 2.35, 1},  // the region's frame
         {82, true, "spr_traffic_car", 1, 2.05, 1},
         {92, true, "spr_traffic_car", 4, 2.65, 1},
         {116, true, "spr_traffic_car", 3, 2.1, 1},
@@ -135,7 +135,8 @@ TEST_F(Build, MarkersStandWhereAskedOnAnyStage) {
         const int g = goal_seg;
         for (const Marker& m : markers) {
             int seg = m.from_goal ? g + m.seg : m.seg;
-            EXPECT_TRUE(has_sprite(seg, m.spr, m.frm, m.off, m.scl))
+            const int frm = m.frm < 0 ? int(roadside_region(st)) : m.frm;
+            EXPECT_TRUE(has_sprite(seg, m.spr, frm, m.off, m.scl))
                 << st.name << ": " << m.spr << " on " << seg;
         }
         for (int d = 16; d <= 224; d += 26)
@@ -153,6 +154,40 @@ StageInfo build_without_shape(int cup, int stage) {
 }
 
 // The fork, goal, run-out, checkpoints and markers follow the body wherever it ends.
+// The fork's direction boards: on a cup stage with two successors, a pair in each of three
+// places of the last stretch, the left branch's board (frame 0) on the left; none on the
+// last level or in a run that ends with its stage. They are segment sprites like any sign,
+// so the car crashes into them off the road.
+TEST_F(Build, ForkBoardsNameBothBranchesBeforeTheGoal) {
+    struct Case { RunMode mode; int stage; bool boards; };
+    const Case cases[] = {
+        {RunMode::cup, 0, true}, {RunMode::cup, 8, true}, {RunMode::cup, 12, false},
+        {RunMode::single, 0, false}, {RunMode::chase, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        run.mode = c.mode;
+        track_use_cup(cup_usa);
+        track_build(c.stage);
+        const int board = sprite_find("spr_forkboard");
+        std::vector<int> left, right;
+        for (const Segment& seg : segs)
+            for (const RoadSprite& r : seg.sprites)
+                if (r.spr == board && board >= 0) (r.off < 0 ? left : right).push_back(goal_seg - seg.index);
+        if (!c.boards) {
+            EXPECT_TRUE(left.empty() && right.empty());
+            continue;
+        }
+        EXPECT_EQ(left, (std::vector<int>{250, 170, 90}));
+        EXPECT_EQ(right, left);
+        for (const RoadSprite& r : segs[size_t(goal_seg - 170)].sprites)
+            if (r.spr == board) {
+                EXPECT_EQ(r.frm, r.off < 0 ? 0 : 1);
+            }
+        EXPECT_GT(sprite_width(board), 0) << "painted for the stage";
+    }
+}
+
 TEST_F(Build, StageWithoutShapeLaysItsTailAfterTheRandomBody) {
     StageInfo st = build_without_shape(cup_usa, 3);
     ASSERT_FALSE(st.shape.has_value());

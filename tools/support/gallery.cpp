@@ -238,8 +238,10 @@ void walk_race(Walk& w) {
     w.jump_to(cp_segs[0] - 20);
     w.drive(40);
     w.shot("race_checkpoint");
-    w.jump_to(goal_seg - 200);
-    w.drive(20, -1);
+    w.jump_to(goal_seg - 300);
+    w.drive(100, -1);
+    w.shot("race_fork_boards");
+    w.drive(40, -1);
     w.shot("race_fork");
     w.jump_to(goal_seg - 40);
     w.drive(420, -1);
