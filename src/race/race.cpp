@@ -233,6 +233,9 @@ void race_create() {
 
     if (race_hooks.traffic_init) race_hooks.traffic_init(r.st.traffic);
     if (race_hooks.award_note_stage) race_hooks.award_note_stage(r.stage);
+    // Only a chase or a duel has another driver: a chase given up from the pause leaves
+    // its patrol car behind otherwise, standing at the next race's start.
+    if (run.mode != RunMode::chase && run.mode != RunMode::lan) rival.active = false;
 
     r.time_left = run.run_time_left;
     r.run_t0 = run.run_time;
