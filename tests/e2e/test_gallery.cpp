@@ -54,7 +54,7 @@ TEST_F(Gallery, EveryScreenInEveryLanguageIsLaidOutAndReadable) {
             for (const auto& list : {gallery_layout_faults(s), gallery_contrast_faults(s)})
                 faults.insert(faults.end(), list.begin(), list.end());
         });
-        EXPECT_GE(shots, 45);
+        EXPECT_GE(shots, 50);
         EXPECT_EQ(measured, 4) << "the sign, kerb and snow frames and the green filter";
         for (const std::string& f : faults) ADD_FAILURE() << f;
     }

@@ -129,9 +129,14 @@ void walk_menus(Walk& w) {
     w.open(garage_screen_create());
     w.frames(20);
     w.shot("garage");
+    w.play("0 tap RIGHT\n2 tap RIGHT\n", 6);
+    w.shot("garage_third");
     w.open(chase_setup_screen_create());
     w.frames(20);
     w.shot("chase_setup");
+    w.play("0 tap RIGHT\n", 6);
+    w.shot("chase_setup_cop");
+    w.play("0 tap RIGHT\n", 4);
 
     ScoreList& top = score_list(0);
     top[0] = {"KRELLO", 2468100, "05.01.27", 4, 2};
