@@ -1,5 +1,6 @@
 // Runs the game headless for N frames with an input script and writes chosen frames as PNG.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +30,15 @@
 #include "progress/save.h"
 #include "race/race.h"
 #include "screens/screens.h"
+#include "track/build.h"
 #include "track/catalogue.h"
+#include "road/road.h"
 #include "support/attract.h"
 #include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/frame_times.h"
+#include "support/gallery.h"
 #include "support/replay.h"
 #include "support/startup_report.h"
 
@@ -123,6 +127,34 @@ Image window_picture() {
     return out;
 }
 
+// The roadside of every stage: the distinct props (sprite and frame, hidden extras left
+// out) per stage and per region, so the variety can be compared.
+void print_props() {
+    static constexpr const char* regions[] = {"america", "germany", "nordic", "alps", "europe"};
+    std::array<std::set<std::pair<std::string, int>>, region_count> by_region;
+    const RunMode keep = run.mode;
+    run.mode = RunMode::cup;
+    for (int c = 0; c < cup_count(); ++c) {
+        track_use_cup(c);
+        for (int st_i = 0; st_i < stage_count; ++st_i) {
+            const StageInfo st = track_build(st_i);
+            std::set<std::pair<std::string, int>> props;
+            for (const Segment& seg : segs)
+                for (const RoadSprite& r : seg.sprites)
+                    if (r.egg < 0) props.insert({sprite_name(r.spr), r.frm});
+            const int region = int(roadside_region(st));
+            by_region[size_t(region)].insert(props.begin(), props.end());
+            std::printf("props %d %d %s|%s|%zu|", c, st_i, st.name.c_str(), regions[region], props.size());
+            for (const auto& [name, frm] : props) std::printf(" %s:%d", name.c_str(), frm);
+            std::printf("\n");
+        }
+    }
+    for (int r = 0; r < region_count; ++r)
+        std::printf("region %s %zu\n", regions[r], by_region[size_t(r)].size());
+    run.mode = keep;
+    track_use_cup(0);
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
@@ -131,6 +163,12 @@ void usage() {
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
+                 "                    [--gallery DIR] [--props]\n"
+                 "  --props prints, for every stage of every cup, its region and how many distinct props\n"
+                 "    (sprite and frame) its roadside holds, and the distinct props of each region\n"
+                 "  --gallery writes every screen and the race moments worth seeing as PNGs into DIR, in\n"
+                 "    each language, with a contact sheet per language; fails on text off the frame, text\n"
+                 "    over text, or a HUD string under 3:1 contrast over snow, kerbs and signs\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
@@ -165,12 +203,12 @@ int main(int argc, char** argv) {
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
     bool lan = false, realtime = false;
     int lan_port = net_port;
-    bool show_settings = false, window_frames = false;
+    bool show_settings = false, window_frames = false, show_props = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file, frame_times_path;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -205,6 +243,8 @@ int main(int argc, char** argv) {
             }
             game_launch.lang = opt.lang;
         }
+        else if (a == "--gallery") gallery_dir = next();
+        else if (a == "--props") show_props = true;
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -291,6 +331,16 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (!game_startup()) return 1;
+    if (show_props) {
+        print_props();
+        game_shutdown();
+        return 0;
+    }
+    if (!gallery_dir.empty()) {
+        const int rc = gallery_run(gallery_dir);
+        game_shutdown();
+        return rc;
+    }
     if (show_progress) print_progress();
     if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
         std::fprintf(stderr, "dashvane_sim: %s needs the leaderboard address and key on two lines\n",

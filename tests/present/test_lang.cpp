@@ -94,6 +94,7 @@ const std::vector<std::string> all_keys = {
     // profile and statistics
     "goals_found", "stats_awards", "stats_crashes", "stats_full", "stats_hint", "stats_km",
     "stats_races", "stats_risky", "stats_title", "stats_wins", "save_fail", "shot_saved", "shot_failed",
+    "shot_where",
     // touch controls
     "t_brake", "t_drift", "t_gas", "t_horn", "t_ok", "t_reset",
     // vehicles and garage
@@ -135,7 +136,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 343u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 344u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
@@ -205,7 +206,7 @@ TEST_F(Lang, TellingEnglishRows) {
         {"msg_cp_bonus", " SECONDS"}, {"next_up", "NEXT: "}, {"rank_word", "RANK "},
         {"res_goal", "GOAL "}, {"res_score_rank", "HIGH SCORE RANK "}, {"sc_page", "PAGE "},
         {"sc_stages", "STAGES "}, {"stage_word", "STAGE "}, {"veh_count", "VEHICLES "},
-        {"help0_0", ">%L STEERS, %G GAS, %B BRAKE"},
+        {"help0_0", ">%L STEERS, %G GAS, %B BRAKE."},
         {"help0_3", ">%T IS THE TURBO. IT CHARGES WHILE"},
         {"help2_0", ">EVERY CAR DOES SOMETHING WITH %H:"},
         {"cheat_unknown", "UNKNOWN CODE"}, {"key_unknown", "UNKNOWN"},

@@ -417,8 +417,9 @@ TEST_F(ScreensTest, CreditsLayOutLinesAndOpenOnlyLinksWithAnAddress) {
     for (const CreditLine& l : laid)
         if (!l.url.empty()) link = &l;
     ASSERT_NE(link, nullptr);
-    // 0.3 pixels a frame: run until the link's top is at y 100, then click on it.
-    const long frames = std::lround((224.0 + link->top - 100) / 0.3) - 2;
+    // The first line opens at y 26 and the roll moves 0.3 pixels a frame: run until the
+    // link's top is at y 100, then click on it.
+    const long frames = std::lround((26.0 + link->top - 100) / 0.3) - 2;
     play("", frames);
     EXPECT_EQ(sys_last_url(), "");
     play(mouse_at(0, 160, 104) + mouse_at(2, 160, 104, true), 4);
