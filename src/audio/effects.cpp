@@ -520,6 +520,14 @@ double sfx_effect_lufs(const std::string& name) {
     return f ? sfx_class_lufs(f->cls) + f->trim : sfx_class_lufs(SoundClass::event);
 }
 
+SfxPlay sfx_engine_curve(double v, int gear) {
+    v = std::clamp(v, 0.0, 1.0);
+    double pitch = 0.55 + v * 1.55;
+    // The low gear revs higher for the same speed.
+    if (gear == 0) pitch += 0.35 * (1 - v);
+    return {0.28 + v * 0.32, pitch};
+}
+
 SfxPlay sfx_effect_play(const std::string& name) {
     const Fx* f = find(name);
     return f ? f->play : plain;

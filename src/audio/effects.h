@@ -17,5 +17,8 @@ bool sfx_effect_loops(const std::string& name);     // engine, skid and siren lo
 // sfx_loudness_table, the crash and a few others nudged), LUFS.
 double sfx_effect_lufs(const std::string& name);
 SfxPlay sfx_effect_play(const std::string& name);
+// The engine's gain (against the effects volume) and pitch at speed v (a share of full
+// speed, 0..1) in gear 0 (low) or 1 (high); the race sets them every step.
+SfxPlay sfx_engine_curve(double v, int gear);
 // The effect's mono samples at the mixer's rate (audio_rate); empty for an unknown name.
 std::vector<int16_t> sfx_synth(const std::string& name);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "audio/effects.h"
 #include "audio/mixer.h"
 #include "core/util.h"
 #include "driving/player.h"
@@ -291,10 +292,9 @@ void race_step() {
     run.bg_near_off += seg.curve * v * 1.15;
 
     if (run.eng >= 0 && audio_inst_playing(run.eng)) {
-        double pitch = 0.55 + v * 1.55;
-        if (pl.gear == 0) pitch += 0.35 * (1 - v);
-        audio_set_pitch(run.eng, pitch);
-        audio_set_gain(run.eng, (0.28 + v * 0.32) * sfx_gain());
+        const SfxPlay e = sfx_engine_curve(v, pl.gear);
+        audio_set_pitch(run.eng, e.pitch);
+        audio_set_gain(run.eng, e.gain * sfx_gain());
     }
 
     // Only the roll-out, the time-up phase or a LAN duel get here with the back button.
