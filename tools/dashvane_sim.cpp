@@ -15,6 +15,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "net/net.h"
+#include "platform/audio_dev.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
@@ -128,13 +129,14 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window]\n"
+                 "                    [--settings] [--window] [--wav FILE]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
+                 "  --wav writes the run's sound, as the mixer made it, to FILE (16-bit stereo WAV)\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
                  "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file;
+    std::string record_path, replay_path, open_screen, online_file, wav_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
         else if (a == "--online") online_file = next();
         else if (a == "--realtime") realtime = true;
+        else if (a == "--wav") wav_path = next();
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -377,13 +380,22 @@ int main(int argc, char** argv) {
     if (http_open_count() > 0) std::printf("online: %d requests still open at the end\n", http_open_count());
     print_online();
     int rc = 0;
+    if (!wav_path.empty()) {
+        const std::vector<uint8_t> wav = wav_encode(audio_dev_capture(), 2, audio_rate);
+        if (file_write_atomic(wav_path, std::string(wav.begin(), wav.end()))) {
+            std::printf("sound: %.1f s to %s\n", double(audio_dev_capture().size()) / 2 / audio_rate, wav_path.c_str());
+        } else {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", wav_path.c_str());
+            rc = 1;
+        }
+    }
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};
         // The arguments that shape the run, so that it can be recorded again the same way.
         std::string how = "recorded by: dashvane_sim";
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
-            if (a == "--record" || a == "--out" || a == "--every" || a == "--at") ++i;
+            if (a == "--record" || a == "--out" || a == "--every" || a == "--at" || a == "--wav") ++i;
             else how += " " + a;
         }
         if (file_write_atomic(record_path, recording_text(rec, how))) {
