@@ -175,7 +175,11 @@ void music_play(int sound, bool loop) {
 }
 
 void music_switch(int sound, bool loop) {
-    audio_stop_all();
+    // Every sound stops but an award's fanfare: an award won at the goal is heard over
+    // the result screen that opens in the same step.
+    const int award = sfx_id("snd_award");
+    for (int s = 0; s < sound_count(); ++s)
+        if (s != award) audio_stop_sound(s);
     music_inst = -1;
     music_play(sound, loop);
 }

@@ -47,6 +47,7 @@ int music_for_stage(int i);      // the track for stage i under the current choi
 int music_menu_track();          // the audio screen's preview
 std::string music_choice_name();
 void music_play(int sound, bool loop = true);
+// Stops every sound (an award's fanfare rings on), then music_play.
 void music_switch(int sound, bool loop = true);
 void music_switch_soft(int sound, bool loop = true);
 bool music_toggle();
