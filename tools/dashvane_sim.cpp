@@ -129,7 +129,7 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window] [--wav FILE]\n"
+                 "                    [--settings] [--window] [--wav FILE] [--no-sound-card]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
@@ -137,6 +137,7 @@ void usage() {
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
                  "  --wav writes the run's sound, as the mixer made it, to FILE (16-bit stereo WAV)\n"
+                 "  --no-sound-card runs as a machine without an audio device would\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
                  "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
         else if (a == "--online") online_file = next();
         else if (a == "--realtime") realtime = true;
         else if (a == "--wav") wav_path = next();
+        else if (a == "--no-sound-card") audio_dev_simulate_missing(true);
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());

@@ -7,6 +7,7 @@ namespace {
 AudioFill fill_fn = nullptr;
 void* fill_user = nullptr;
 bool open = false;
+bool missing = false;
 std::vector<int16_t> capture;
 std::vector<int16_t> scratch;  // where the sound goes once the capture is full
 std::size_t capture_cap = std::size_t(audio_rate) * 2 * 600;  // ten minutes, then it stops growing
@@ -22,12 +23,19 @@ bool audio_dev_open(AudioFill fill, void* user) {
 }
 
 void audio_dev_close() { open = false; }
-bool audio_dev_active() { return open; }
+bool audio_dev_active() { return open && !missing; }
+AudioDevTrouble audio_dev_trouble() { return missing ? AudioDevTrouble::no_device : AudioDevTrouble::none; }
+void audio_dev_simulate_missing(bool m) { missing = m; }
 void audio_dev_lock() {}
 void audio_dev_unlock() {}
 
 void audio_dev_render(int frames) {
     if (!open || !fill_fn || frames <= 0) return;
+    if (missing) {
+        scratch.resize(std::size_t(frames) * 2);
+        fill_fn(scratch.data(), frames, fill_user);
+        return;
+    }
     if (capture.size() + std::size_t(frames) * 2 > capture_cap) {
         scratch.resize(std::size_t(frames) * 2);
         fill_fn(scratch.data(), frames, fill_user);
