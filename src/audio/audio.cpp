@@ -146,6 +146,9 @@ int music_for_stage(int i) {
                 int s = music_custom_track();
                 if (s >= 0) return s;
             }
+            // An own file still being listed or prepared: nothing plays until it is ready
+            // (music_custom_tick starts it); the stage's track only when none will play.
+            if (music_custom_pending()) return -1;
             break;
         default: break;
     }
