@@ -257,6 +257,10 @@ bool read_wav(const std::string& path, std::vector<float>& lr) {
     return true;
 }
 
+bool mix_only = false;  // --mix-only
+void report_effects();
+void report_tracks(const std::vector<std::string>& only);
+
 int report_files(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::vector<float> lr;
@@ -275,17 +279,35 @@ int report_files(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    bool effects = true, tracks = true;
+    std::vector<std::string> only;  // tracks named with --track
+    std::vector<char*> files{argv[0]};
+    for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::printf("usage: sound_report [FILE.wav ...]\n"
-                        "  without files measures every effect and track as the game plays them; with files\n"
-                        "  measures each 16-bit stereo WAV given (a race captured with dashvane_sim --wav)\n"
-                        "  instead; writes nothing\n");
+            std::printf("usage: sound_report [--effects | --tracks | --mix-only] [--track NAME ...] [FILE.wav ...]\n"
+                        "  without files measures every effect and track as the game plays them (--effects or\n"
+                        "  --tracks: only those; --mix-only: the tracks without their parts; --track stage08:\n"
+                        "  only that track); with files measures each\n"
+                        "  16-bit stereo WAV given (a race captured with dashvane_sim --wav) instead; writes\n"
+                        "  nothing\n");
             return 0;
         }
+        if (!std::strcmp(argv[i], "--effects")) tracks = false;
+        else if (!std::strcmp(argv[i], "--tracks")) effects = false;
+        else if (!std::strcmp(argv[i], "--mix-only")) effects = false, mix_only = true;
+        else if (!std::strcmp(argv[i], "--track") && i + 1 < argc) only.push_back(argv[++i]), effects = false;
+        else files.push_back(argv[i]);
+    }
     audio_reset();
-    if (argc > 1) return report_files(argc, argv);
+    if (files.size() > 1) return report_files(int(files.size()), files.data());
+    if (effects) report_effects();
+    if (tracks) report_tracks(only);
+    return 0;
+}
 
+namespace {
+
+void report_effects() {
     std::printf("== effects, as played (default effects volume)\n");
     print_head("effect");
     for (const std::string& n : sfx_effect_names()) {
@@ -310,11 +332,15 @@ int main(int argc, char** argv) {
         }
     }
 
+}
+
+void report_tracks(const std::vector<std::string>& only) {
     std::printf("\n== tracks, as played (default music volume); lead, drums and loudest part against the mix\n");
-    std::printf("%-18s %7s %7s %7s %6s %7s %6s %6s %6s %6s %-14s %6s %7s\n", "track", "I", "M100", "M400", "LRA", "TP",
-                ">8k%", ">16k%", "lead", "drums", "loudest", "dr>16k", "dr>8k");
+    std::printf("%-18s %7s %7s %7s %6s %7s %6s %6s %6s %6s %-10s %6s %6s %7s\n", "track", "I", "M100", "M400", "LRA", "TP",
+                ">8k%", ">16k%", "lead", "drums", "loudest", "tonal", "dr>16k", "dr>8k");
     std::map<std::string, std::vector<double>> bands;
     for (const std::string& t : audio_track_names()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), t) == only.end()) continue;
         const std::string text(embed_get("music/" + t + ".txt"));
         std::vector<std::string> ids;
         std::string drum_id;
@@ -335,21 +361,22 @@ int main(int argc, char** argv) {
         if (full.empty()) continue;
         const Meas m = measure(full);
         bands[t] = band_levels(full);
-        double lead = -200, drums = -200, loud = -200;
+        double lead = -200, drums = -200, loud = -200, tonal = -200;
         std::string loud_id;
         Meas drum_m;
-        for (const std::string& id : ids) {
+        for (const std::string& id : mix_only ? std::vector<std::string>{} : ids) {
             synth_reset();
             std::vector<float> stem = render_score(score_with_only(text, {id}), "stem");
             const Meas sm = measure(stem);
             if (id == "lead") lead = sm.integrated;
             if (id == drum_id) drums = sm.integrated, drum_m = sm;
             if (sm.integrated > loud) loud = sm.integrated, loud_id = id;
+            if (id != drum_id) tonal = std::max(tonal, sm.integrated);
         }
-        std::printf("%-18s %7.1f %7.1f %7.1f %6.1f %7.1f %6.1f %6.2f %6.1f %6.1f %-14s %6.2f %7.1f\n", t.c_str(),
+        std::printf("%-18s %7.1f %7.1f %7.1f %6.1f %7.1f %6.1f %6.2f %6.1f %6.1f %-10s %6.1f %6.2f %7.1f\n", t.c_str(),
                     m.integrated, m.loudest100, m.loudest400, m.range, m.true_peak, m.above8 * 100, m.above16 * 100,
-                    lead - m.integrated, drums - m.integrated, loud_id.c_str(), drum_m.above16 * 100,
-                    drum_m.above8 * 100);
+                    lead - m.integrated, drums - m.integrated, loud_id.c_str(), tonal - m.integrated,
+                    drum_m.above16 * 100, drum_m.above8 * 100);
     }
     std::printf("\n== band-spectrum correlation of the pairs\n");
     for (const auto& [a, b] : {std::pair{"neon", "stage08"}, std::pair{"neon", "stage11"}, std::pair{"stage08", "stage11"},
@@ -357,6 +384,6 @@ int main(int argc, char** argv) {
         if (bands.count(a) && bands.count(b))
             std::printf("%-8s %-8s %.3f\n", a, b, correlation(bands[a], bands[b]));
     audio_reset();
-
-    return 0;
 }
+
+}  // namespace
