@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/loudness.h"
+#include "audio/mixer.h"
 
 // How the game plays an effect: its gain against the effects volume, and its pitch.
 struct SfxPlay {
@@ -20,5 +21,11 @@ SfxPlay sfx_effect_play(const std::string& name);
 // The engine's gain (against the effects volume) and pitch at speed v (a share of full
 // speed, 0..1) in gear 0 (low) or 1 (high); the race sets them every step.
 SfxPlay sfx_engine_curve(double v, int gear);
+// The engine's loops (body and rasp) with their crossfade by pitch, levelled: snd_engine
+// is made of them (sound_add_layers). sfx_synth("snd_engine") gives the body alone.
+std::vector<SoundLayer> sfx_engine_layers();
+// The pitch of the n-th bonus coin: a few steps in turn, so the sound that comes every few
+// seconds does not tire (sfx_play applies it).
+double sfx_coin_pitch(int n);
 // The effect's mono samples at the mixer's rate (audio_rate); empty for an unknown name.
 std::vector<int16_t> sfx_synth(const std::string& name);

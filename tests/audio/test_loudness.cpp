@@ -18,6 +18,7 @@ namespace {
 
 struct Level {
     double integrated = -200, loudest = -200;  // LUFS: gated integrated, loudest 400 ms
+    double loudest100 = -200;                  // the loudest 100 ms block
     double dc = 0;                             // mean of the worse channel
 };
 
@@ -27,6 +28,7 @@ Level measure(const std::vector<int16_t>& s) {
     Level lv;
     const size_t frames = s.size() / 2;
     ebur128_state* st = ebur128_init(2, audio_rate, EBUR128_MODE_I | EBUR128_MODE_M);
+    ebur128_set_max_window(st, 400);
     const size_t hop = size_t(audio_rate) / 10;
     std::vector<int16_t> padded = s;
     padded.resize(std::max(padded.size(), size_t(audio_rate) * 4 / 10 * 2), 0);
@@ -35,6 +37,7 @@ Level measure(const std::vector<int16_t>& s) {
         ebur128_add_frames_short(st, &padded[at * 2], n);
         double m = 0;
         if (ebur128_loudness_momentary(st, &m) == EBUR128_SUCCESS) lv.loudest = std::max(lv.loudest, m);
+        if (n == hop && ebur128_loudness_window(st, 100, &m) == EBUR128_SUCCESS) lv.loudest100 = std::max(lv.loudest100, m);
     }
     ebur128_loudness_global(st, &lv.integrated);
     ebur128_destroy(&st);
@@ -64,7 +67,10 @@ TEST_F(Loudness, EveryEffectSitsAtItsClassTargetAsTheGamePlaysIt) {
         std::vector<int16_t> out = fx::render(int(seconds * audio_rate));
         // The first few ms are the voice's fade-in; a loop is measured once it runs.
         Level lv = measure(loop ? std::vector<int16_t>(out.begin() + 2 * audio_rate / 10, out.end()) : out);
-        EXPECT_NEAR(loop ? lv.integrated : lv.loudest, sfx_effect_lufs(n), 1.5);
+        // A loop by its integrated loudness, a menu blip by its loudest 100 ms, any other
+        // one-shot by its loudest 400 ms.
+        const bool blip = n == "snd_move" || n == "snd_select";
+        EXPECT_NEAR(loop ? lv.integrated : blip ? lv.loudest100 : lv.loudest, sfx_effect_lufs(n), 1.5);
         std::vector<int16_t> raw = sfx_synth(n);
         double mean = 0;
         for (int16_t x : raw) mean += x / 32768.0;
