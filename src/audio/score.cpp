@@ -383,6 +383,10 @@ bool compile(ParseState& ps, std::string& err) {
     sc.info.loop_end = frame_of(step);
     {
         static const char* wave_names[] = {"pulse", "saw", "tri", "sine", "organ", "fm", "drums"};
+        for (const Channel& c : sc.chans) {
+            if (c.wave == Wave::drums) sc.info.drum_channel = int(sc.info.channels.size());
+            sc.info.channels.push_back(c.id);
+        }
         for (const Channel& c : sc.chans)
             if (c.wave != Wave::drums) sc.info.instruments.emplace_back(wave_names[int(c.wave)]);
         std::sort(sc.info.instruments.begin(), sc.info.instruments.end());

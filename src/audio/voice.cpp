@@ -111,6 +111,7 @@ struct MusicPlayer {
     std::vector<float> echo;  // interleaved stereo delay line
     size_t echo_pos = 0;
     float dc_x[2] = {0, 0}, dc_y[2] = {0, 0};  // the output's DC blocker
+    int solo = -1;            // the only channel heard, -1 all
 };
 
 // A one-pole high pass at 12 Hz on the song's output: the offset of uneven pulse waves
@@ -356,6 +357,8 @@ MusicPlayerPtr synth_player_new(int score) {
 
 uint64_t synth_position(const MusicPlayer& p) { return p.rendered; }
 
+void synth_solo(MusicPlayer& p, int ch) { p.solo = ch; }
+
 void synth_seek(MusicPlayer& p, uint32_t frame) {
     const Score& sc = *p.sc;
     p.time = std::min(frame, sc.info.loop_end);
@@ -400,7 +403,7 @@ int synth_render(MusicPlayer& p, float* lr, int frames, bool loop) {
             } else {
                 k = tone_render(note, c, mono, n);
             }
-            const float g = note.vel * c.vol, gl = g * c.gl, gr = g * c.gr;
+            const float g = p.solo >= 0 && note.ch != p.solo ? 0.0f : note.vel * c.vol, gl = g * c.gl, gr = g * c.gr;
             for (uint32_t i = 0; i < k; ++i) {
                 l[i] += mono[i] * gl;
                 r[i] += mono[i] * gr;
