@@ -34,16 +34,26 @@ const bool sine_ready = [] {
     return sine_tab[i] + (sine_tab[i + 1] - sine_tab[i]) * fr;
 }
 
-inline float poly_blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return float(t + t - t * t - 1.0);
+// The step of a saw or a pulse, band-limited: a unit jump smoothed by a cubic B-spline four
+// samples wide, so what it sends past the top of the band is some 70 dB down, where the
+// two-sample version left aliases 40 dB under the note. h_step is the spline's integral
+// before the jump (x from -2 to 0 samples); blep is the correction at phase t (0..1, the
+// jump at 0) for a phase step dt: what to add to the naive wave per unit of the jump.
+[[gnu::always_inline]] inline double h_step(double x) {
+    if (x <= -1) {
+        const double a = 2 + x;
+        return a * a * a * a / 24;
     }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return float(t * t + t + t + 1.0);
-    }
-    return 0.0f;
+    const double x2 = x * x;
+    return (4 * x - 2 * x2 * x - 0.75 * x2 * x2 + 2.75) / 6 + 1.0 / 24;
+}
+[[gnu::always_inline]] inline float blep(double t, double dt) {
+    double r = 0;
+    const double since = t / dt;          // samples since the last jump
+    if (since < 2) r -= h_step(-since);
+    const double until = (t - 1) / dt;    // samples to the next one (negative)
+    if (until > -2) r += h_step(until);
+    return float(r);
 }
 
 inline uint32_t xorshift(uint32_t& s) {
@@ -253,12 +263,12 @@ template <Wave W>
     float y = 0;
     if constexpr (W == Wave::pulse) {
         y = ph < c.duty ? 1.0f : -1.0f;
-        y += poly_blep(ph, step);
+        y += 2 * blep(ph, step);
         double t2 = ph + 1.0 - c.duty;
         if (t2 >= 1.0) t2 -= 1.0;
-        y -= poly_blep(t2, step);
+        y -= 2 * blep(t2, step);
     } else if constexpr (W == Wave::saw) {
-        y = float(2.0 * ph - 1.0) - poly_blep(ph, step);
+        y = float(2.0 * ph - 1.0) - 2 * blep(ph, step);
     } else if constexpr (W == Wave::tri) {
         y = float(4.0 * std::fabs(ph - 0.5) - 1.0);
     } else if constexpr (W == Wave::sine) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <set>
 
@@ -121,6 +122,63 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
 // and chords; a track and any that can follow it (the title then the first stage, a
 // stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
 // across the set the kits and the song forms vary.
+// The synthesiser's saw and pulse are band-limited: a high held note's spectrum holds its
+// harmonics and, between them, nothing above -55 dB of the strongest (the naive waves left
+// aliases some 30 dB down, the two-sample smoothing 41 to 46).
+TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
+    struct Case { const char* wave; const char* note; double hz; } cases[] = {
+        {"saw", "1", 1046.502}, {"saw", "5", 1567.982}, {"saw", "1'", 2093.005},
+        {"pulse", "1", 1046.502}, {"pulse", "5", 1567.982}, {"pulse", "1'", 2093.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wave) + " at " + std::to_string(int(c.hz)) + " Hz");
+        const std::string text = std::string("bpm 60\nkey C major\nloop off\nch a ") + c.wave +
+                                 " 6 vol=0.5 a=0.001 d=0.1 s=1 r=0.1\npat p : " + c.note +
+                                 " - - - - - - - - - - - - - - -\nsec A 1 a=p\nsong A\n";
+        synth_reset();
+        std::string err;
+        const int sc = synth_parse(text, "t", err);
+        ASSERT_GE(sc, 0) << err;
+        MusicPlayerPtr p = synth_player_new(sc);
+        std::vector<float> lr(size_t(audio_rate) * 2, 0.0f);
+        synth_render(*p, lr.data(), audio_rate, false);
+        const size_t n = 16384, from = size_t(audio_rate) / 4;
+        std::vector<std::complex<double>> a(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double t = 6.283185307179586 * double(i) / double(n - 1);
+            a[i] = lr[(from + i) * 2] * (0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t));
+        }
+        for (size_t i = 1, j = 0; i < n; ++i) {
+            size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> wl = std::polar(1.0, -6.283185307179586 / double(len));
+            for (size_t i = 0; i < n; i += len) {
+                std::complex<double> w = 1;
+                for (size_t k = 0; k < len / 2; ++k) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                    w *= wl;
+                }
+            }
+        }
+        const double bin = double(audio_rate) / double(n);
+        double peak = 0, worst = 0, worst_hz = 0;
+        for (size_t k = 1; k < n / 2; ++k) {
+            const double hz = double(k) * bin, m = std::abs(a[k]);
+            peak = std::max(peak, m);
+            const double h = hz / c.hz;
+            if (hz < 16000 && std::fabs(h - std::round(h)) * c.hz > 40 && m > worst) worst = m, worst_hz = hz;
+        }
+        EXPECT_LT(20 * std::log10(worst / peak), -55.0) << "worst at " << worst_hz << " Hz";
+    }
+    audio_reset();
+}
+
 TEST(Scores, EveryTrackHasItsOwnCharacter) {
     synth_reset();
     std::map<std::string, ScoreInfo> info;
