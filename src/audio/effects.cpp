@@ -73,17 +73,33 @@ double env(double t, double a, double hold, double rel) {
 // 18 kHz, the last ones tapered, so nothing lies above the band to fold back.
 constexpr double harmonic_top = 18000;
 inline double taper(double hz) { return hz < harmonic_top * 0.8 ? 1.0 : std::max(0.0, (harmonic_top - hz) / (harmonic_top * 0.2)); }
+// The k-th harmonics come from turning the first one k times (angle addition), not from
+// a sine call each: the effects are made at start-up.
 double saw(double ph, double f) {
-    double x = 0;
-    const double t = ph - std::floor(ph);
-    for (int k = 1; k * f < harmonic_top; ++k) x += std::sin(two_pi * k * t) / k * taper(k * f);
+    const double th = two_pi * (ph - std::floor(ph)), c1 = std::cos(th), s1 = std::sin(th);
+    double x = 0, s = s1, c = c1;
+    for (int k = 1; k * f < harmonic_top; ++k) {
+        x += s / k * taper(k * f);
+        const double sn = s * c1 + c * s1;
+        c = c * c1 - s * s1;
+        s = sn;
+    }
     return -2 / pi * x;
 }
 double square(double ph, double f, double duty = 0.5) {
-    double x = 2 * duty - 1;
-    const double t = ph - std::floor(ph);
-    for (int k = 1; k * f < harmonic_top; ++k)
-        x += 4 / (k * pi) * std::sin(k * pi * duty) * std::cos(two_pi * k * (t - duty / 2)) * taper(k * f);
+    // Harmonic k: 4/(k pi) sin(k pi duty) cos(k phi), phi the phase from the pulse's middle.
+    const double phi = two_pi * (ph - std::floor(ph) - duty / 2), cp = std::cos(phi), sp = std::sin(phi);
+    const double cd = std::cos(pi * duty), sd = std::sin(pi * duty);
+    double x = 2 * duty - 1, c = cp, s = sp, dc = cd, ds = sd;
+    for (int k = 1; k * f < harmonic_top; ++k) {
+        x += 4 / (k * pi) * ds * c * taper(k * f);
+        const double cn = c * cp - s * sp;
+        s = s * cp + c * sp;
+        c = cn;
+        const double dn = dc * cd - ds * sd;
+        ds = ds * cd + dc * sd;
+        dc = dn;
+    }
     return x;
 }
 
