@@ -38,7 +38,12 @@ std::vector<float> render(int score, int solo) {
             frames -= uint64_t(n);
         }
     };
-    if (info.loop) run(info.loop_end, false);  // once through, so the loop is heard as it repeats
+    if (info.loop) {
+        // A few seconds' run-in before the loop, so what rings over its start is there.
+        const uint32_t run_in = std::min<uint32_t>(info.loop_start, uint32_t(audio_rate) * 3);
+        synth_seek(*p, info.loop_start - run_in);
+        run(run_in, false);
+    }
     run(keep, true);
     for (float& x : lr) x *= float(vol_music_default);
     return lr;

@@ -126,8 +126,8 @@ TEST_F(Loudness, ABusyRaceMixBarelyTouchesTheLimiter) {
 
 class TrackLoudness : public ::testing::TestWithParam<std::string> {};
 
-// Stretches of the track's loop at the default music volume, each after a few seconds'
-// run-in (three stretches; one in the slow sanitizer build); a fanfare whole.
+// The track's whole loop at the default music volume, as it plays once it repeats (a
+// stage track's breakdown and build-up included); a fanfare whole.
 TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     std::string err;
     synth_reset();
@@ -135,11 +135,6 @@ TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     ASSERT_GE(sc, 0) << err;
     const ScoreInfo info = *synth_info(sc);
     MusicPlayerPtr p = synth_player_new(sc);
-#if defined(__SANITIZE_ADDRESS__)
-    const int stretches = 1;
-#else
-    const int stretches = 3;
-#endif
     std::vector<float> lr;
     auto run = [&](uint64_t frames, bool keep) {
         std::vector<float> tmp(4096 * 2);
@@ -155,14 +150,11 @@ TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     if (!info.loop) {
         run(uint64_t(info.loop_end) + info.tail, true);
     } else {
-        const uint32_t len = info.loop_end - info.loop_start;
-        for (int k = 0; k < stretches; ++k) {
-            uint32_t at = info.loop_start + uint32_t(uint64_t(len) * uint64_t(k * 2 + 1) / 6);
-            const uint32_t run_in = std::min<uint32_t>(at, uint32_t(audio_rate) * 3);
-            synth_seek(*p, at - run_in);
-            run(run_in, false);
-            run(uint64_t(audio_rate) * 12, true);
-        }
+        // A few seconds' run-in before the loop, so what rings over its start is there.
+        const uint32_t run_in = std::min<uint32_t>(info.loop_start, uint32_t(audio_rate) * 3);
+        synth_seek(*p, info.loop_start - run_in);
+        run(run_in, false);
+        run(info.loop_end - info.loop_start, true);
     }
     std::vector<int16_t> s(lr.size());
     for (size_t i = 0; i < lr.size(); ++i)
