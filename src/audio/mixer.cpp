@@ -362,6 +362,21 @@ int add_sound(Sound s) {
     return int(sounds.size()) - 1;
 }
 
+// A built-in sound by its name: one of the same name is replaced (its voices end), else
+// it is added.
+int add_builtin(Sound s) {
+    Lock lock;
+    int old = -1;
+    for (size_t i = 0; i < sounds.size() && old < 0; ++i)
+        if (sounds[i].kind != Kind::none && sounds[i].builtin && sounds[i].name == s.name) old = int(i);
+    if (old >= 0) {
+        kill_voices_of(old);
+        sounds[size_t(old)] = std::move(s);
+        return old;
+    }
+    return add_sound(std::move(s));
+}
+
 // Picks the voice for a new sound of priority prio, or -1 when every voice is more
 // important. Music takes one of its own voices and effects one of theirs, so an effect
 // never silences the music. The loser's sound moves to a tail to fade out.
@@ -463,14 +478,7 @@ int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     s.builtin = true;
     s.own.resize(mono.size());
     for (size_t i = 0; i < mono.size(); ++i) s.own[i] = float(mono[i]) * (1.0f / 32768.0f);
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return add_builtin(std::move(s));
 }
 
 double sound_layer_gain(const SoundLayer& l, double p) {
@@ -494,14 +502,7 @@ int sound_add_layers(const std::string& name, std::vector<SoundLayer> layers) {
         l.shape = std::move(in);
         s.layers.push_back(std::move(l));
     }
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return add_builtin(std::move(s));
 }
 
 int sound_add_music(const std::string& name, int score) {
@@ -511,14 +512,7 @@ int sound_add_music(const std::string& name, int score) {
     s.name = name;
     s.builtin = true;
     s.score = score;
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return add_builtin(std::move(s));
 }
 
 int audio_buffer_add(std::vector<uint8_t> bytes) {

@@ -351,36 +351,11 @@ TEST_F(OwnMusic, ARaceWaitsInSilenceForTheFirstOwnFile) {
 
 namespace {
 
-// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two),
-// Blackman-Harris window (side lobes under -92 dB): an iterative radix-2 FFT.
+// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two).
 std::vector<double> spectrum(const std::vector<int16_t>& s, size_t from, size_t n) {
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double t = 2 * 3.141592653589793 * double(i) / double(n - 1);
-        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-        a[i] = s[(from + i) * 2] / 32768.0 * w;
-    }
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> wl = std::polar(1.0, -2 * 3.141592653589793 / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1);
-            for (size_t k = 0; k < len / 2; ++k) {
-                std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= wl;
-            }
-        }
-    }
-    std::vector<double> mag(n / 2);
-    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
-    return mag;
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = s[(from + i) * 2] / 32768.0;
+    return fx::magnitudes(x);
 }
 
 }  // namespace

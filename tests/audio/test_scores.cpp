@@ -143,33 +143,13 @@ TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
         std::vector<float> lr(size_t(audio_rate) * 2, 0.0f);
         synth_render(*p, lr.data(), audio_rate, false);
         const size_t n = 16384, from = size_t(audio_rate) / 4;
-        std::vector<std::complex<double>> a(n);
-        for (size_t i = 0; i < n; ++i) {
-            const double t = 6.283185307179586 * double(i) / double(n - 1);
-            a[i] = lr[(from + i) * 2] * (0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t));
-        }
-        for (size_t i = 1, j = 0; i < n; ++i) {
-            size_t bit = n >> 1;
-            for (; j & bit; bit >>= 1) j ^= bit;
-            j ^= bit;
-            if (i < j) std::swap(a[i], a[j]);
-        }
-        for (size_t len = 2; len <= n; len <<= 1) {
-            const std::complex<double> wl = std::polar(1.0, -6.283185307179586 / double(len));
-            for (size_t i = 0; i < n; i += len) {
-                std::complex<double> w = 1;
-                for (size_t k = 0; k < len / 2; ++k) {
-                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                    a[i + k] = u + v;
-                    a[i + k + len / 2] = u - v;
-                    w *= wl;
-                }
-            }
-        }
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i) x[i] = lr[(from + i) * 2];
+        const std::vector<double> mag = fx::magnitudes(x);
         const double bin = double(audio_rate) / double(n);
         double peak = 0, worst = 0, worst_hz = 0;
         for (size_t k = 1; k < n / 2; ++k) {
-            const double hz = double(k) * bin, m = std::abs(a[k]);
+            const double hz = double(k) * bin, m = mag[k];
             peak = std::max(peak, m);
             const double h = hz / c.hz;
             if (hz < 16000 && std::fabs(h - std::round(h)) * c.hz > 40 && m > worst) worst = m, worst_hz = hz;
