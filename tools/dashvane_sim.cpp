@@ -17,6 +17,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "net/net.h"
+#include "platform/audio_dev.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
@@ -163,6 +164,7 @@ void usage() {
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
+                 "                    [--wav FILE] [--no-sound-card]\n"
                  "                    [--gallery DIR] [--props]\n"
                  "  --props prints, for every stage of every cup, its region and how many distinct props\n"
                  "    (sprite and frame) its roadside holds, and the distinct props of each region\n"
@@ -176,6 +178,8 @@ void usage() {
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
                  "  --lang starts in that language and keeps it in the save, as the game's option does\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
+                 "  --wav writes the run's sound, as the mixer made it, to FILE (16-bit stereo WAV)\n"
+                 "  --no-sound-card runs as a machine without an audio device would\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
                  "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir, wav_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -245,6 +249,8 @@ int main(int argc, char** argv) {
         }
         else if (a == "--gallery") gallery_dir = next();
         else if (a == "--props") show_props = true;
+        else if (a == "--wav") wav_path = next();
+        else if (a == "--no-sound-card") audio_dev_simulate_missing(true);
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -331,6 +337,8 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (!game_startup()) return 1;
+    // The headless device keeps the sound only when it is asked for: up to ten minutes.
+    if (!wav_path.empty()) audio_dev_capture_limit(std::size_t(audio_rate) * 2 * 600);
     if (show_props) {
         print_props();
         game_shutdown();
@@ -467,13 +475,23 @@ int main(int argc, char** argv) {
     if (http_open_count() > 0) std::printf("online: %d requests still open at the end\n", http_open_count());
     print_online();
     int rc = 0;
+    if (!wav_path.empty()) {
+        const std::vector<int16_t> sound = audio_dev_capture();
+        const std::vector<uint8_t> wav = wav_encode(sound, 2, audio_rate);
+        if (file_write_atomic(wav_path, std::string(wav.begin(), wav.end()))) {
+            std::printf("sound: %.1f s to %s\n", double(sound.size()) / 2 / audio_rate, wav_path.c_str());
+        } else {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", wav_path.c_str());
+            rc = 1;
+        }
+    }
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};
         // The arguments that shape the run, so that it can be recorded again the same way.
         std::string how = "recorded by: dashvane_sim";
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
-            if (a == "--record" || a == "--out" || a == "--every" || a == "--at") ++i;
+            if (a == "--record" || a == "--out" || a == "--every" || a == "--at" || a == "--wav") ++i;
             else how += " " + a;
         }
         if (file_write_atomic(record_path, recording_text(rec, how))) {

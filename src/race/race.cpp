@@ -266,6 +266,8 @@ void race_create() {
 
     run.music_snd = music_for_stage(race.stage);
     if (run.music_snd >= 0 && !audio_sound_playing(run.music_snd)) music_switch(run.music_snd);
+    // An own file not ready yet: the race starts silent and music_custom_tick starts it.
+    else if (run.music_snd < 0) music_switch(-1);
 
     // An engine still running from the previous stage simply continues.
     const int engine = sfx_id("snd_engine");
@@ -310,7 +312,7 @@ void race_step() {
     road_backdrop_scroll(seg.curve, v);
 
     if (run.eng >= 0 && audio_inst_playing(run.eng)) {
-        const SfxPlay e = sfx_engine_curve(v, pl.gear == 0);
+        const SfxPlay e = sfx_engine_curve(v, pl.gear);
         audio_set_pitch(run.eng, e.pitch);
         audio_set_gain(run.eng, e.gain * sfx_gain());
     }

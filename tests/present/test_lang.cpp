@@ -49,6 +49,7 @@ const std::vector<std::string> all_keys = {
     // hints and prompts
     "back", "click_browser", "custom_hint", "custom_empty", "custom_folder", "custom_found",
     "custom_hint_type", "custom_missing", "custom_none", "custom_reading", "custom_type", "custom_unplayable",
+    "sound_no_device", "sound_no_system",
     "enter_apply", "enter_back", "enter_name",
     "enter_next", "enter_result", "enter_store", "enter_title", "esc_nochange", "hint_audio",
     "hint_bind_col", "hint_esc_title", "hint_garage", "hint_garage_nav", "hint_lr_change", "win_too_big",
@@ -136,7 +137,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 344u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 346u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
