@@ -1,5 +1,6 @@
-// The player's music files: any bytes as a file the folder scan would open (OGG, MP3 or
-// WAV by its first bytes), decoded to its end or a bound.
+// The player's music files: any bytes as a file the folder scan would open (Ogg Vorbis or
+// Opus, FLAC, MP3 or WAV by its first bytes), decoded to its end or a bound, and measured
+// as the loader measures a file before it plays.
 #include <vector>
 
 #include "fuzz_common.h"
@@ -8,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz_scratch_file("track.bin", data, size);
+    DecodeLoudness level;
+    decode_loudness(path, 5, level);
     DecoderPtr d = decode_open(path);
     if (!d) return 0;
     std::vector<int16_t> buf(4096 * 2);

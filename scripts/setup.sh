@@ -5,10 +5,10 @@ set -eu
 
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libsimpleini-dev
-libvorbis-dev libmpg123-dev libstb-dev libsamplerate0-dev libebur128-dev
-libcpp-httplib-dev libsqlite3-dev
+libvorbis-dev libmpg123-dev libflac-dev libopusfile-dev libstb-dev libsamplerate0-dev libebur128-dev
+libboost-dev libsqlite3-dev libpq-dev postgresql
 libgtest-dev libgmock-dev libbenchmark-dev
-vorbis-tools lame sox
+vorbis-tools lame flac opus-tools sox
 desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3
 emscripten node-acorn chromium"
 # npm for web/'s packages: Debian's, unless a Node.js with its own npm is installed.

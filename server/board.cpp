@@ -22,44 +22,6 @@ int hex_digit(char c) {
     return -1;
 }
 
-// Form decoding: "+" is a blank, "%XX" a byte; a broken escape fails.
-bool form_decode(std::string_view in, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%') {
-            if (i + 2 >= in.size()) return false;
-            const int hi = hex_digit(in[i + 1]), lo = hex_digit(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += char(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return true;
-}
-
-// Characters of a driver's name: well-formed UTF-8 without control characters; -1 when
-// it is not.
-int name_chars(std::string_view s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size(); ++n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return -1;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
-        if (len == 1 && (c < 0x20 || c == 0x7F)) return -1;
-        // C1 controls (U+0080..U+009F).
-        if (len == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) return -1;
-        i += len;
-    }
-    return n;
-}
-
 std::string sha1_hex(const std::string& text) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -89,6 +51,78 @@ Reply ok_reply(json j) {
 }
 
 }  // namespace
+
+bool form_decode(std::string_view in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            const int hi = hex_digit(in[i + 1]), lo = hex_digit(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += char(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
+int name_chars(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return -1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+        const auto c1 = static_cast<unsigned char>(len > 1 ? s[i + 1] : 0);
+        if (len == 1 && (c < 0x20 || c == 0x7F)) return -1;
+        // C1 controls (U+0080..U+009F).
+        if (len == 2 && c == 0xC2 && c1 < 0xA0) return -1;
+        // The second byte's range decides the rest: E0 and F0 below it are overlong
+        // forms, ED above it a surrogate half, F4 above it past U+10FFFF.
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+            (c == 0xF4 && c1 >= 0x90))
+            return -1;
+        i += len;
+    }
+    return n;
+}
+
+bool is_form_type(std::string_view t) {
+    t = t.substr(0, t.find(';'));
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    constexpr std::string_view form_type = "application/x-www-form-urlencoded";
+    if (t.size() != form_type.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(t[i])) != form_type[i]) return false;
+    return true;
+}
+
+std::string query_value(std::string_view target, std::string_view key) {
+    const size_t q = target.find('?');
+    if (q == std::string_view::npos) return "";
+    std::string_view rest = target.substr(q + 1);
+    rest = rest.substr(0, rest.find('#'));
+    while (!rest.empty()) {
+        const size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        const size_t eq = pair.find('=');
+        std::string name, value;
+        if (form_decode(pair.substr(0, eq), name) && name == key) {
+            if (eq == std::string_view::npos || !form_decode(pair.substr(eq + 1), value)) return "";
+            return value;
+        }
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return "";
+}
 
 bool decimal_in(std::string_view t, long long lo, long long hi, long long& out) {
     size_t i = 0;
@@ -168,22 +202,29 @@ bool signature_ok(const Report& r, const std::string& key) {
     return want.size() == 40 && r.sig.size() == 40 && CRYPTO_memcmp(want.data(), r.sig.data(), 40) == 0;
 }
 
-bool RateLimit::allow(const std::string& addr, std::chrono::steady_clock::time_point now) {
-    const auto window = std::chrono::minutes(1);
+bool FailureLimit::note(const std::string& addr, std::chrono::steady_clock::time_point now) {
+    using namespace std::chrono;
+    const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    const long long minute = ms / 60000;
     std::lock_guard lock(mu_);
-    // Addresses quiet for a minute are forgotten, so the table stays as small as the
-    // traffic of the last minute.
-    if (now - last_sweep_ > window) {
-        for (auto it = seen_.begin(); it != seen_.end();) {
-            if (it->second.empty() || now - it->second.back() > window) it = seen_.erase(it);
-            else ++it;
-        }
-        last_sweep_ = now;
+    // Addresses quiet for two minutes are forgotten.
+    if (minute > swept_ + 1) {
+        for (auto it = seen_.begin(); it != seen_.end();)
+            it = it->second.minute + 1 < minute ? seen_.erase(it) : std::next(it);
+        swept_ = minute;
     }
-    auto& q = seen_[addr];
-    while (!q.empty() && now - q.front() >= window) q.pop_front();
-    if (int(q.size()) >= per_minute_) return false;
-    q.push_back(now);
+    auto it = seen_.find(addr);
+    if (it == seen_.end()) it = seen_.try_emplace(seen_.size() < addresses_max ? addr : std::string()).first;
+    Count& c = it->second;
+    if (c.minute != minute) {
+        c.before = c.minute + 1 == minute ? c.now : 0;
+        c.now = 0;
+        c.minute = minute;
+    }
+    // The last minute's count weighs as much as it still overlaps the sliding minute.
+    const double weight = 1.0 - double(ms % 60000) / 60000.0;
+    if (double(c.now) + double(c.before) * weight >= double(per_minute_)) return false;
+    ++c.now;
     return true;
 }
 
@@ -191,34 +232,85 @@ Reply error(int status, const std::string& why) {
     return {status, json{{"ok", false}, {"error", why}}.dump()};
 }
 
-Reply submit(Store& store, RateLimit& limit, const std::string& key, const std::string& addr,
-             std::string_view content_type, std::string_view body) {
-    if (!limit.allow(addr, std::chrono::steady_clock::now())) return error(429, "too many reports");
-    if (content_type.substr(0, content_type.find(';')) != "application/x-www-form-urlencoded")
-        return error(415, "form body expected");
-    if (body.size() > body_max) return error(413, "body too large");
+Reply Service::submit(const std::string& addr, std::string_view content_type, std::string_view body) {
+    const auto refuse = [&](int status, const char* why) {
+        if (!failures.note(addr, std::chrono::steady_clock::now())) return error(429, "too many refused requests");
+        return error(status, why);
+    };
+    if (!is_form_type(content_type)) return refuse(415, "form body expected");
+    if (body.size() > body_max) return refuse(413, "body too large");
     Report r;
     std::string why;
-    if (!parse_report(body, r, why)) return error(400, why);
-    if (!signature_ok(r, key)) return error(403, "bad signature");
-    switch (store.add(r.cup, r.name, r.score, r.goal, r.veh, r.version, r.build, r.sig, today(), addr)) {
+    if (!parse_report(body, r, why)) return refuse(400, why.c_str());
+    if (!signature_ok(r, key)) return refuse(403, "bad signature");
+    NewRun run{r.cup, r.goal, r.veh, r.score, r.name, r.version, r.build, r.sig, today(), addr};
+    switch (store.add(run, reports_per_minute)) {
     case Store::Added::ok: return ok_reply(json::object());
-    case Store::Added::duplicate: return error(409, "report already stored");
+    case Store::Added::duplicate: return refuse(409, "report already stored");
+    case Store::Added::limited: return error(429, "too many reports");
     case Store::Added::failed: break;
     }
     return error(500, "could not store the report");
 }
 
-Reply top(Store& store, std::string_view cup_text) {
+Reply ListCache::top(Store& store, int cup) {
+    // The version is read before the list: a run stored in between makes the next
+    // request build the list again, never the reverse. Versions only grow; one with
+    // the top bit set is unknown and matches nothing.
+    const std::uint64_t v = store.version(cup);
+    const bool known = (v >> 63) == 0;
+    std::unique_lock lock(mu_);
+    Entry& e = cups_[cup];
+    if (known) {
+        // Under a stream of reports many requests want the same new list at once: one
+        // reads it, the others wait for its answer when it is new enough for them.
+        for (;;) {
+            if (e.valid && e.version >= v) return {200, e.body};
+            if (!e.building || e.building_version < v) break;
+            built_.wait(lock);
+        }
+        e.building = true;
+        e.building_version = v;
+    }
+    lock.unlock();
+    std::vector<Run> runs;
+    const bool read = store.best(cup, 3, runs);
+    Reply reply = error(500, "could not read the list");
+    if (read) {
+        json liste = json::array();
+        for (const Run& run : runs)
+            liste.push_back({{"name", run.name}, {"score", run.score}, {"datum", run.datum}, {"goal", run.goal},
+                             {"veh", run.veh}});
+        reply = ok_reply(json{{"liste", liste}});
+    }
+    if (!known) return reply;
+    lock.lock();
+    if (read && (!e.valid || e.version < v)) {
+        e.valid = true;
+        e.version = v;
+        e.body = reply.body;
+    }
+    if (e.building_version == v) e.building = false;
+    built_.notify_all();
+    return reply;
+}
+
+Reply Service::top(std::string_view cup_text) {
     long long cup = 0;
     if (!decimal_in(cup_text, 0, cups - 1, cup)) return error(400, "cup out of range");
-    std::vector<Run> runs;
-    if (!store.best(int(cup), 3, runs)) return error(500, "could not read the list");
-    json liste = json::array();
-    for (const Run& run : runs)
-        liste.push_back({{"name", run.name}, {"score", run.score}, {"datum", run.datum}, {"goal", run.goal},
-                         {"veh", run.veh}});
-    return ok_reply(json{{"liste", liste}});
+    return lists.top(store, int(cup));
+}
+
+Reply Service::handle(bool post, std::string_view target, const std::string& addr, std::string_view content_type,
+                      std::string_view body) {
+    const std::string action = query_value(target, "action");
+    if (post) {
+        if (action == "submit") return submit(addr, content_type, body);
+        return error(400, "unknown action");
+    }
+    if (action == "top") return top(query_value(target, "cup"));
+    if (action == "submit") return error(405, "a report is a POST");
+    return error(400, "unknown action");
 }
 
 }  // namespace board

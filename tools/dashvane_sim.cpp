@@ -1,5 +1,6 @@
 // Runs the game headless for N frames with an input script and writes chosen frames as PNG.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "net/net.h"
+#include "platform/audio_dev.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
@@ -29,12 +31,15 @@
 #include "progress/save.h"
 #include "race/race.h"
 #include "screens/screens.h"
+#include "track/build.h"
 #include "track/catalogue.h"
+#include "road/road.h"
 #include "support/attract.h"
 #include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
 #include "support/frame_times.h"
+#include "support/gallery.h"
 #include "support/replay.h"
 #include "support/startup_report.h"
 
@@ -123,6 +128,34 @@ Image window_picture() {
     return out;
 }
 
+// The roadside of every stage: the distinct props (sprite and frame, hidden extras left
+// out) per stage and per region, so the variety can be compared.
+void print_props() {
+    static constexpr const char* regions[] = {"america", "germany", "nordic", "alps", "europe"};
+    std::array<std::set<std::pair<std::string, int>>, region_count> by_region;
+    const RunMode keep = run.mode;
+    run.mode = RunMode::cup;
+    for (int c = 0; c < cup_count(); ++c) {
+        track_use_cup(c);
+        for (int st_i = 0; st_i < stage_count; ++st_i) {
+            const StageInfo st = track_build(st_i);
+            std::set<std::pair<std::string, int>> props;
+            for (const Segment& seg : segs)
+                for (const RoadSprite& r : seg.sprites)
+                    if (r.egg < 0) props.insert({sprite_name(r.spr), r.frm});
+            const int region = int(roadside_region(st));
+            by_region[size_t(region)].insert(props.begin(), props.end());
+            std::printf("props %d %d %s|%s|%zu|", c, st_i, st.name.c_str(), regions[region], props.size());
+            for (const auto& [name, frm] : props) std::printf(" %s:%d", name.c_str(), frm);
+            std::printf("\n");
+        }
+    }
+    for (int r = 0; r < region_count; ++r)
+        std::printf("region %s %zu\n", regions[r], by_region[size_t(r)].size());
+    run.mode = keep;
+    track_use_cup(0);
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
@@ -131,6 +164,13 @@ void usage() {
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
+                 "                    [--wav FILE] [--no-sound-card]\n"
+                 "                    [--gallery DIR] [--props]\n"
+                 "  --props prints, for every stage of every cup, its region and how many distinct props\n"
+                 "    (sprite and frame) its roadside holds, and the distinct props of each region\n"
+                 "  --gallery writes every screen and the race moments worth seeing as PNGs into DIR, in\n"
+                 "    each language, with a contact sheet per language; fails on text off the frame, text\n"
+                 "    over text, or a HUD string under 3:1 contrast over snow, kerbs and signs\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
@@ -138,6 +178,8 @@ void usage() {
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
                  "  --lang starts in that language and keeps it in the save, as the game's option does\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
+                 "  --wav writes the run's sound, as the mixer made it, to FILE (16-bit stereo WAV)\n"
+                 "  --no-sound-card runs as a machine without an audio device would\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
                  "  --realtime paces the frames at 60 per second of wall time, as two processes racing need\n"
@@ -165,12 +207,12 @@ int main(int argc, char** argv) {
     bool fly = false, pilot = false, race_direct = false, startup_report = false, show_progress = false;
     bool lan = false, realtime = false;
     int lan_port = net_port;
-    bool show_settings = false, window_frames = false;
+    bool show_settings = false, window_frames = false, show_props = false;
     int race_cup = 0, race_stage = 0, race_diff = 1;
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file, frame_times_path;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir, wav_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -205,6 +247,10 @@ int main(int argc, char** argv) {
             }
             game_launch.lang = opt.lang;
         }
+        else if (a == "--gallery") gallery_dir = next();
+        else if (a == "--props") show_props = true;
+        else if (a == "--wav") wav_path = next();
+        else if (a == "--no-sound-card") audio_dev_simulate_missing(true);
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -291,6 +337,18 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (!game_startup()) return 1;
+    // The headless device keeps the sound only when it is asked for: up to ten minutes.
+    if (!wav_path.empty()) audio_dev_capture_limit(std::size_t(audio_rate) * 2 * 600);
+    if (show_props) {
+        print_props();
+        game_shutdown();
+        return 0;
+    }
+    if (!gallery_dir.empty()) {
+        const int rc = gallery_run(gallery_dir);
+        game_shutdown();
+        return rc;
+    }
     if (show_progress) print_progress();
     if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
         std::fprintf(stderr, "dashvane_sim: %s needs the leaderboard address and key on two lines\n",
@@ -417,13 +475,23 @@ int main(int argc, char** argv) {
     if (http_open_count() > 0) std::printf("online: %d requests still open at the end\n", http_open_count());
     print_online();
     int rc = 0;
+    if (!wav_path.empty()) {
+        const std::vector<int16_t> sound = audio_dev_capture();
+        const std::vector<uint8_t> wav = wav_encode(sound, 2, audio_rate);
+        if (file_write_atomic(wav_path, std::string(wav.begin(), wav.end()))) {
+            std::printf("sound: %.1f s to %s\n", double(sound.size()) / 2 / audio_rate, wav_path.c_str());
+        } else {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", wav_path.c_str());
+            rc = 1;
+        }
+    }
     if (!record_path.empty()) {
         Recording rec{start, headless_recorded(), trace->digests(), ran};
         // The arguments that shape the run, so that it can be recorded again the same way.
         std::string how = "recorded by: dashvane_sim";
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
-            if (a == "--record" || a == "--out" || a == "--every" || a == "--at") ++i;
+            if (a == "--record" || a == "--out" || a == "--every" || a == "--at" || a == "--wav") ++i;
             else how += " " + a;
         }
         if (file_write_atomic(record_path, recording_text(rec, how))) {

@@ -2,6 +2,7 @@
 // sprite family (every frame on a checkerboard, labelled, origin marked) plus an index,
 // and lists the frames cut off at their edge or copied from another sprite.
 // export_sheets --check: only the list; exits 1 when it is not empty.
+#include "support/usage.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,8 +106,12 @@ int report_faults(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: export_sheets <outdir> [zoom] | --check\n"
+                        "  writes a contact sheet (PNG) of every sprite into outdir, at zoom 1..8 if given;\n"
+                        "  --check lists frames cut off at an edge or copied from another sprite\n";
+    if (int rc = tool_args_check(argc, argv, usage, {"--check"}); rc >= 0) return rc;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: export_sheets <outdir> [zoom] | --check\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string dir = argv[1];

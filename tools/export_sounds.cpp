@@ -11,6 +11,7 @@
 #include "platform/audio_dev.h"
 #include "audio/synth.h"
 #include "core/embed.h"
+#include "support/usage.h"
 
 namespace {
 
@@ -54,8 +55,12 @@ std::vector<int16_t> render_track(int score) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: export_sounds <outdir>\n"
+                        "  writes every sound effect (mono) and every music track (stereo, a looping track as\n"
+                        "  its loop) as 16-bit WAV files at 48000 Hz into outdir\n";
+    if (int rc = tool_args_check(argc, argv, usage); rc >= 0) return rc;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: export_sounds <outdir>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string dir = argv[1];

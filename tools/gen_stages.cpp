@@ -7,6 +7,7 @@
 // S-bends, runs of hairpins, short city corners) and its height as pairs of smooth rise and
 // fall lobes with level road between. Each stage's road style sets the lengths and odds; the
 // result is scaled so that its sharpest bend and steepest grade hit the stage's peak values.
+#include "support/usage.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -387,9 +388,13 @@ bool cup_text(int ci, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: gen_stages [--check] <data/stages folder>\n"
+                        "  writes the four cup files into the folder; --check regenerates them in memory and\n"
+                        "  fails if a file differs\n";
+    if (int rc = tool_args_check(argc, argv, usage, {"--check"}); rc >= 0) return rc;
     bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: gen_stages [--check] <data/stages folder>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string dir = argv[argc - 1];

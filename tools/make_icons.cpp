@@ -1,6 +1,7 @@
 // make_icons <outdir>: paints the desktop icon from the game's own art and writes it at
 // the usual hicolor sizes as <outdir>/<N>x<N>/apps/com.krellogames.Dashvane.png. The build
 // runs it, so the icon always shows the car the game draws.
+#include "support/usage.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -136,8 +137,11 @@ Image at_size(const Image& src, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: make_icons <outdir>\n"
+                        "  paints the desktop icon at every hicolor size into outdir/<size>x<size>/apps\n";
+    if (int rc = tool_args_check(argc, argv, usage); rc >= 0) return rc;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons <outdir>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     art_paint_all();

@@ -1,6 +1,7 @@
 // The game's built-in art: paints every sprite into the sprite store at start-up.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sprites.h"
@@ -22,6 +23,12 @@ std::vector<ArtSprite> art_paint(int threads);
 // the first call of the process; later calls (a restart, the next test) put the same art
 // back, over any override, without painting it again.
 void art_paint_all();
+// A large direction board for the last stretch before a fork: a stage's name over a broad
+// arrow toward its branch (left or right), on posts. The track builder paints one for each
+// branch of the stage it builds; its origin is the foot of the posts.
+inline constexpr int fork_board_w = 200, fork_board_h = 150;
+Image art_fork_board(std::string_view name, bool left);
+
 // Tests of rules: with on, art_paint_all hands the work to the store instead
 // (sprite_paint_when_needed), so the art is put in only once something asks for it.
 void art_paint_on_demand(bool on);

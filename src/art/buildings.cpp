@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 #include "art/bake.h"
 #include "art/painters.h"
@@ -10,7 +11,10 @@
 
 namespace art {
 
-Image bake_standing(const Model& m, float yaw, float pitch, float scale, int* origin_x) {
+namespace {
+// bake_standing, with the box of one material found on the way (find < 0: none).
+Image bake_standing_impl(const Model& m, float yaw, float pitch, float scale, int* origin_x, int find,
+                         std::array<int, 4>* box) {
     View v;
     v.yaw = yaw; v.pitch = pitch; v.scale = scale; v.ox = 0; v.oy = 0;
     // Size the image to the model (plus the outline) with the origin on the centre column.
@@ -32,9 +36,25 @@ Image bake_standing(const Model& m, float yaw, float pitch, float scale, int* or
     // One clear pixel above and to either side: the frame holds the whole drawing, and
     // a drawing that touches its frame's edge can only mean it was cut off.
     Image out = make_image(w + 2, h + 1);
+    if (box) *box = {-1, -1, -1, -1};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.at(x + 1, y + 1) = b.img.at(cut + x, y0 + y);
+        for (int x = 0; x < w; ++x) {
+            out.at(x + 1, y + 1) = b.img.at(cut + x, y0 + y);
+            if (!box || find < 0 || b.mat[size_t(y0 + y) * size_t(v.w) + size_t(cut + x)] != find) continue;
+            std::array<int, 4>& f = *box;
+            if (f[0] < 0) f = {x + 1, y + 1, x + 1, y + 1};
+            f = {std::min(f[0], x + 1), std::min(f[1], y + 1), std::max(f[2], x + 1), std::max(f[3], y + 1)};
+        }
     return out;
+}
+}  // namespace
+
+Image bake_standing(const Model& m, float yaw, float pitch, float scale, int* origin_x) {
+    return bake_standing_impl(m, yaw, pitch, scale, origin_x, -1, nullptr);
+}
+
+Image bake_standing_find(const Model& m, float yaw, float pitch, int mat, std::array<int, 4>& box) {
+    return bake_standing_impl(m, yaw, pitch, 1, nullptr, mat, &box);
 }
 
 namespace {
@@ -112,7 +132,7 @@ Image cabin(int look) {
     return bake_standing(m, 26, 10);
 }
 
-Image diner() {
+Image diner(std::string_view word) {
     Model m;
     int wall = model_mat(m, 0xD8DCE2, 0.1f);
     int stripe = model_mat(m, 0xD83A3A);
@@ -126,17 +146,28 @@ Image diner() {
     model_box(m, {0, 112, -40}, {70, 20, 3}, sign);
     model_box(m, {0, 96, -40}, {3, 8, 3}, roof);
     Image img = bake_standing(m, 18, 10);
-    // The sign's letters.
-    int tw = text3_width("DINER", 5);
-    int x0 = img.w / 2 - tw / 2 - 8;
-    text3(img, x0, 6, "DINER", opaque(0xFFF4F8), 5);
+    // The sign's letters, as large as the sign holds.
+    int scale = 5;
+    while (scale > 2 && text3_width(word, scale) > 124) --scale;
+    const int tw = text3_width(word, scale);
+    text3(img, img.w / 2 - tw / 2 - 8, 6 + (5 - scale) * 2, word, opaque(0xFFF4F8), scale);
     return img;
 }
 
-Image gasstation(int f) {
+// A petrol station of one region: its brand's colours and the three prices its sign shows
+// (in the region's money), lit brighter on frame 1.
+struct Station {
+    Rgb band, band_lit;
+    std::array<const char*, 3> prices;
+};
+constexpr Station station_usa{0x2A6AC8, 0x3A8AE8, {"3.49", "3.69", "3.99"}};
+constexpr Station station_europe{0x1E8A4A, 0x2EB060, {"1.79", "1.85", "1.69"}};
+constexpr Station station_nordic{0xC8302A, 0xE84A3A, {"19.8", "20.4", "21.9"}};
+
+Image gasstation(int f, const Station& st) {
     Model m;
     int canopy = model_mat(m, 0xE8E8E2);
-    int band = model_mat(m, f ? Rgb(0x3A8AE8) : Rgb(0x2A6AC8), 0, f == 1);
+    int band = model_mat(m, f ? st.band_lit : st.band, 0, f == 1);
     int post = model_mat(m, 0xC8CCD4);
     int pump = model_mat(m, 0xD83A3A);
     int shop = model_mat(m, 0xC8B898);
@@ -147,19 +178,27 @@ Image gasstation(int f) {
     for (float x : {-60.0f, 0.0f, 60.0f}) model_box(m, {x, 24, 0}, {12, 24, 8}, pump);
     model_box(m, {0, 50, 140}, {140, 50, 40}, shop);
     windows(m, -120, 120, 24, 70, 100, 5, 1, glass, 36, 36);
-    // Price sign on two legs: a white panel under the brand's blue head, three rows of
-    // lit prices that alternate between the two frames.
-    int lit = model_mat(m, f ? Rgb(0xFFD84A) : Rgb(0xC8A030), 0, true);
+    // Price sign on two legs: a dark panel under the brand's head, its three prices painted
+    // on after baking, where the panel landed.
     int price_bg = model_mat(m, 0x1A1E2A);
     for (float dx : {-14.0f, 14.0f}) model_box(m, {-200 + dx, 40, -60}, {3, 40, 3}, post);
     model_box(m, {-200, 130, -60}, {24, 52, 4}, canopy);
     model_box(m, {-200, 168, -64.5f}, {20, 10, 0.6f}, band);
-    for (int r = 0; r < 3; ++r) {
-        const float y = 144 - r * 17.0f;
-        model_box(m, {-200, y, -64.5f}, {18, 6, 0.6f}, price_bg);
-        model_box(m, {-196, y, -65.3f}, {11, 3.5f, 0.5f}, lit);
+    model_box(m, {-200, 127, -64.5f}, {20, 26, 0.6f}, price_bg);
+    std::array<int, 4> panel{};
+    Image img = bake_standing_find(m, 16, 10, price_bg, panel);
+    if (panel[0] >= 0) {
+        const Rgb lit = f ? 0xFFE060 : 0xE8B838;
+        const int rows = 3, row_h = (panel[3] - panel[1] + 1) / rows;
+        const int cx = (panel[0] + panel[2] + 1) / 2;
+        for (int r = 0; r < rows; ++r) {
+            const std::string_view price = st.prices[size_t(r)];
+            const int scale = text3_width(price, 2) <= panel[2] - panel[0] - 2 && row_h >= 11 ? 2 : 1;
+            text3(img, cx - text3_width(price, scale) / 2, panel[1] + r * row_h + (row_h - 5 * scale) / 2, price,
+                  opaque(lit), scale);
+        }
     }
-    return bake_standing(m, 16, 10);
+    return img;
 }
 
 Image windturbine(int f) {
@@ -302,8 +341,13 @@ constexpr void (*paint_buildings_list[])() = {
     +[] { add_bottom("spr_house", pad_bottom({house(0), house(1), house(2)})); },
     +[] { add_bottom("spr_highrise", pad_bottom({highrise(0), highrise(1), highrise(2), highrise(3)})); },
     +[] { add_bottom("spr_cabin", pad_bottom({cabin(0), cabin(1), cabin(2)})); },
-    +[] { add_bottom("spr_diner", {diner()}); },
-    +[] { add_bottom("spr_gasstation", pad_bottom({gasstation(0), gasstation(1)})); },
+    // The rest area's house, by region: America, Germany, the Nordic countries, the Alps,
+    // the rest of Europe.
+    +[] { add_bottom("spr_diner", pad_bottom({diner("DINER"), diner("RASTHOF"), diner("KAFE"), diner("GASTHOF"),
+                                              diner("CAFE")})); },
+    +[] { add_bottom("spr_gasstation", pad_bottom({gasstation(0, station_usa), gasstation(1, station_usa)})); },
+    +[] { add_bottom("spr_tankstelle", pad_bottom({gasstation(0, station_europe), gasstation(1, station_europe)})); },
+    +[] { add_bottom("spr_bensin", pad_bottom({gasstation(0, station_nordic), gasstation(1, station_nordic)})); },
     +[] {
         std::vector<Image> wt;
         for (int f = 0; f < 4; ++f) wt.push_back(windturbine(f));

@@ -126,6 +126,21 @@ Image bush() {
     return img;
 }
 
+// The desert's shrub: dry, brown and sparse where the green bush would stand.
+Image dry_shrub() {
+    Image img = make_image(72, 44);
+    const float b[][4] = {{24, 30, 14, 10}, {48, 30, 14, 10}, {36, 25, 16, 12}};
+    for (auto& c : b) ball(img, c[0], c[1], c[2], c[3], ramp_of(0x4A3420, 0x6E5232, 0x9A7A4A, 0xC8A870));
+    Rand rnd{0x5EED1u};
+    for (int k = 0; k < 14; ++k) {
+        const float x = 14 + rnd.f() * 44, y = 16 + rnd.f() * 18;
+        line(img, x, y, x + (rnd.f() - 0.5f) * 10, y - 4 - rnd.f() * 6, 1, opaque(0x5A4028));
+    }
+    fill_rect(img, 6, 40, 66, 43, 0);
+    outline(img);
+    return img;
+}
+
 Image vineyard() {
     Image img = make_image(150, 70);
     for (int row = 0; row < 3; ++row) {
@@ -235,7 +250,7 @@ void paint_plants() {
     add_bottom("spr_tree", {broadleaf(0), broadleaf(1), broadleaf(2)});
     add_bottom("spr_pine", {conifer(120, 250, 6, false), conifer(120, 250, 6, true)});
     add_bottom("spr_spruce", {conifer(96, 280, 9, false), conifer(96, 280, 9, true)});
-    add_bottom("spr_bush", {bush()});
+    add_bottom("spr_bush", {bush(), dry_shrub()});
     add_bottom("spr_vineyard", {vineyard()});
     add_bottom("spr_rock", {rock()});
     add_bottom("spr_cliff", {cliff()});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "art/art.h"
 #include "art/painters.h"
 
 namespace art {
@@ -129,15 +130,17 @@ Image billboard(std::string_view l1, std::string_view l2, Rgb face, Rgb ink, Rgb
     posts(img, 120, 80, 170, 2);
     fill_rect(img, 2, 4, 237, 104, opaque(0x2A2E38));
     vgrad(img, 8, 10, 231, 98, mix(face, 0xFFFFFF, 0.25f), scale_rgb(face, 0.8f), 4);
-    fill_rect(img, 8, 80, 231, 98, opaque(accent));
-    text_fit(img, 120, 42, l1, ink, 210, 7);
-    text_fit(img, 120, 89, l2, 0xFFFFFF, 200, 3);
+    // The second line as large as its band allows: at a distance the board is drawn a
+    // fifth of its size, and letters three pixels thick would close up ("MCTCR OIL").
+    fill_rect(img, 8, 68, 231, 98, opaque(accent));
+    text_fit(img, 120, 38, l1, ink, 210, 6);
+    text_fit(img, 120, 83, l2, 0xFFFFFF, 216, 5);
     fill_rect(img, 2, 104, 237, 108, opaque(0x4A4E5A));
     outline(img);
     return img;
 }
 
-Image neon() {
+Image neon(std::string_view word) {
     Image img = make_image(110, 200);
     const Ramp r = ramp_of(0x4A505E);
     column(img, 51, 59, 70, 200, r);
@@ -145,7 +148,7 @@ Image neon() {
     fill_rect(img, 6, 6, 103, 7, opaque(0x3A2E58));
     // Tubes: pink word with a cyan arrow, each with a soft halo.
     Image tubes = make_image(110, 200);
-    text_fit(tubes, 55, 28, "MOTEL", 0xFF5AC8, 92, 5);
+    text_fit(tubes, 55, 28, word, 0xFF5AC8, 92, 5);
     fill_rect(tubes, 16, 50, 80, 53, opaque(0x5AF0FF));
     const P2 head[] = {{80, 44}, {94, 51.5f}, {80, 59}};
     poly(tubes, head, opaque(0x5AF0FF));
@@ -250,21 +253,82 @@ Image snow_pole() {
     return img;
 }
 
+Image fork_board(std::string_view name, bool left) {
+    Image img = make_image(fork_board_w, fork_board_h);
+    const int cx = fork_board_w / 2;
+    // Two posts for a wide board, a third under its middle so it reads as a gantry sign.
+    posts(img, cx, 70, fork_board_h, 2);
+    fill_rect(img, 2, 4, fork_board_w - 3, 88, opaque(0xF4F4EE));
+    fill_rect(img, 6, 8, fork_board_w - 7, 84, opaque(0x1E6E3C));
+    fill_rect(img, 6, 8, fork_board_w - 7, 9, opaque(0x3C8E58));
+    text_fit(img, cx, 28, name, 0xFFFFFF, fork_board_w - 24, 4);
+    // A broad arrow under the name, toward the branch.
+    const float d = left ? -1.0f : 1.0f;
+    const float tip = float(cx) + d * 58, base = float(cx) - d * 40, neck = float(cx) + d * 30;
+    fill_rect(img, int(std::min(base, neck)), 56, int(std::max(base, neck)), 66, opaque(0xFFFFFF));
+    const P2 head[] = {{neck, 46}, {tip, 61}, {neck, 76}};
+    poly(img, head, opaque(0xFFFFFF));
+    outline(img);
+    return img;
+}
+
+// A small roadside stand of the European stages: a hut under a striped awning with its
+// word on a board above.
+Image kiosk(std::string_view word, Rgb wall, Rgb awning) {
+    Image img = make_image(110, 96);
+    const Ramp w = ramp_of(wall);
+    column(img, 10, 100, 40, 95, w);
+    fill_rect(img, 22, 52, 88, 72, opaque(0x2A3A4E));   // the hatch
+    fill_rect(img, 22, 52, 88, 54, opaque(0x6A86A8));
+    fill_rect(img, 18, 72, 92, 76, opaque(scale_rgb(wall, 0.7f)));  // the counter
+    for (int k = 0; k < 6; ++k) {
+        const int x0 = 4 + k * 17;
+        const P2 stripe[] = {{float(x0), 30}, {float(x0 + 17), 30}, {float(x0 + 19), 42}, {float(x0 + 2), 42}};
+        poly(img, stripe, opaque(k % 2 ? 0xF4F0E4 : awning));
+    }
+    fill_rect(img, 14, 4, 96, 28, opaque(0x1E2230));
+    text_fit(img, 55, 16, word, 0xFFE07A, 76, 4);
+    outline(img);
+    return img;
+}
+
 }  // namespace
 
 void paint_signs() {
     std::vector<Image> rs;
     for (const SignDef& d : road_signs) rs.push_back(road_sign(d));
     add_bottom("spr_roadsign", std::move(rs));
+    // Four boards per region, in the order of roadside_region: America, Germany, the
+    // Nordic countries, the Alps, the rest of Europe.
     add_bottom("spr_billboard", {billboard("TURBO", "MOTOR OIL", 0xE8C030, 0x1A1A1E, 0xD0282A),
                                  billboard("FIZZ", "ICE COLD COLA", 0xD0282A, 0xFFF4E0, 0x1A1A1E),
                                  billboard("SURF", "BEACH SHOP", 0x3AB0E0, 0xFFFFFF, 0x1E50A8),
-                                 billboard("PIZZA", "HOT AND FAST", 0x4AA040, 0xFFF4E0, 0xD0282A)});
-    add_bottom("spr_billboard_dmc", {billboard("88 MPH", "TM-88 ZEITREISE", 0xB8C0CA, 0x1A1E2A, 0x2A3A6A)});
-    add_bottom("spr_neon", {neon()});
+                                 billboard("PIZZA", "HOT AND FAST", 0x4AA040, 0xFFF4E0, 0xD0282A),
+                                 billboard("BRATWURST", "HEISS VOM GRILL", 0xE8D8B0, 0x5A2A1A, 0xB8302A),
+                                 billboard("AUTOHAUS", "NEU UND GEBRAUCHT", 0xE8E8EC, 0x1A2A5A, 0x2A4AA0),
+                                 billboard("PILS", "FRISCH GEZAPFT", 0xF0C040, 0x3A2410, 0x2A7A3A),
+                                 billboard("KAFFEE", "UND KUCHEN", 0x7A4A2A, 0xFFF0D8, 0xC8783A),
+                                 billboard("KAFFE", "OCH BULLAR", 0x2A5AA8, 0xFFF4C0, 0xE8C030),
+                                 billboard("SAUNA", "HELA DAGEN", 0xC8A070, 0x3A2410, 0x7A4A2A),
+                                 billboard("FISK", "FERSK HVER DAG", 0xE8F0F4, 0x1A3A5A, 0xC8302A),
+                                 billboard("BASTU", "VID SJON", 0x3A7A4A, 0xFFFFFF, 0x1E4A2E),
+                                 billboard("KAESE", "VON DER ALM", 0xF4E07A, 0x3A2A10, 0x3A8A3A),
+                                 billboard("SKILIFT", "2 KM", 0x3A8AD8, 0xFFFFFF, 0xD0282A),
+                                 billboard("ALPENMILCH", "BERGFRISCH", 0xF4F4F0, 0x2A5AA0, 0x7AB84A),
+                                 billboard("HUETTE", "ZUM ADLER", 0x8A5A3A, 0xFFF0D8, 0x3A2A1A),
+                                 billboard("ESPRESSO", "BAR CENTRALE", 0x2A1A12, 0xF0D8A8, 0xC8302A),
+                                 billboard("GELATO", "ARTIGIANALE", 0xF4C8D8, 0x7A2A4A, 0x3AA8A0),
+                                 billboard("CAFE", "CROISSANTS", 0x2A3A7A, 0xFFFFFF, 0xD0282A),
+                                 billboard("TAPAS", "Y VINO", 0xE8A030, 0x5A1A12, 0x8A2A2A)});
+    add_bottom("spr_billboard_dmc", {billboard("88 MPH", "TIME TRAVEL", 0xB8C0CA, 0x1A1E2A, 0x2A3A6A)});
+    add_bottom("spr_neon", {neon("MOTEL"), neon("KINO"), neon("HOTELL"), neon("HOTEL"), neon("BAR")});
+    add_bottom("spr_kiosk", pad_bottom({kiosk("IMBISS", 0xC8B898, 0xC8302A), kiosk("GRILL", 0xA8483A, 0x2A5AA8),
+                                        kiosk("KIOSK", 0x8A5A3A, 0x3A8A3A), kiosk("TABAC", 0xD8C8A8, 0x2A4AA0)}));
     add_bottom("spr_moose", pad_bottom({moose(0), moose(1)}));
     add_bottom("spr_moosesign", {moose_sign()});
     add_bottom("spr_snowpole", {snow_pole()});
 }
 
 }  // namespace art
+
+Image art_fork_board(std::string_view name, bool left) { return art::fork_board(name, left); }

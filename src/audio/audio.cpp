@@ -22,6 +22,7 @@ int music_inst = -1;
 
 namespace {
 bool built = false;
+int coins_played = 0;  // steps the coin's pitch; the game's generator is left alone
 std::vector<std::string> errors;
 
 }  // namespace
@@ -50,10 +51,13 @@ void build_sounds() {
     std::vector<std::vector<int16_t>> pcm(fx.size());
     std::vector<int> scores(tracks.size(), -1);
     std::vector<std::string> why(tracks.size());
+    std::vector<SoundLayer> engine;
     const int parse_job = 0;
     tasks_run(int(fx.size()) + 1, [&](int job) {
         if (job != parse_job) {
-            pcm[size_t(job - 1)] = sfx_synth(fx[size_t(job - 1)]);
+            // The engine is made of layers, not of one loop.
+            if (fx[size_t(job - 1)] == "snd_engine") engine = sfx_engine_layers();
+            else pcm[size_t(job - 1)] = sfx_synth(fx[size_t(job - 1)]);
             return;
         }
         for (size_t i = 0; i < tracks.size(); ++i) {
@@ -62,7 +66,10 @@ void build_sounds() {
             else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
         }
     });
-    for (size_t i = 0; i < fx.size(); ++i) sound_add_pcm(fx[i], std::move(pcm[i]));
+    for (size_t i = 0; i < fx.size(); ++i) {
+        if (fx[i] == "snd_engine") sound_add_layers(fx[i], std::move(engine));
+        else sound_add_pcm(fx[i], std::move(pcm[i]));
+    }
     for (size_t i = 0; i < tracks.size(); ++i) {
         if (scores[i] < 0) {
             errors.push_back(why[i]);
@@ -89,6 +96,7 @@ void audio_init() {
 
 void audio_reset() {
     if (!built) build_sounds();
+    coins_played = 0;
     mixer_silence();
     music_custom_free();
     audio_master_gain(1.0);
@@ -144,6 +152,9 @@ int music_for_stage(int i) {
                 int s = music_custom_track();
                 if (s >= 0) return s;
             }
+            // An own file still being listed or prepared: nothing plays until it is ready
+            // (music_custom_tick starts it); the stage's track only when none will play.
+            if (music_custom_pending()) return -1;
             break;
         default: break;
     }
@@ -173,7 +184,11 @@ void music_play(int sound, bool loop) {
 }
 
 void music_switch(int sound, bool loop) {
-    audio_stop_all();
+    // Every sound stops but an award's fanfare: an award won at the goal is heard over
+    // the result screen that opens in the same step.
+    const int award = sfx_id("snd_award");
+    for (int s = 0; s < sound_count(); ++s)
+        if (s != award) audio_stop_sound(s);
     music_inst = -1;
     music_play(sound, loop);
 }
@@ -207,6 +222,7 @@ int sfx_play(int sound, int priority, bool loop) {
     if (g == 0) return -1;
     int inst = audio_play(sound, priority, loop);
     audio_set_gain(inst, g);
+    if (inst >= 0 && sound == sfx_id("snd_coin")) audio_set_pitch(inst, sfx_coin_pitch(coins_played++));
     return inst;
 }
 

@@ -43,10 +43,12 @@ std::vector<uint8_t> wav_encode(const std::vector<int16_t>& samples, int channel
 
 // Music.
 std::string stage_music(int i);  // "mus_stage00" .. "mus_stage14"
-int music_for_stage(int i);      // the track for stage i under the current choice
+// The track for stage i under the current choice; -1 while the own music is not ready yet.
+int music_for_stage(int i);
 int music_menu_track();          // the audio screen's preview
 std::string music_choice_name();
 void music_play(int sound, bool loop = true);
+// Stops every sound (an award's fanfare rings on), then music_play.
 void music_switch(int sound, bool loop = true);
 void music_switch_soft(int sound, bool loop = true);
 bool music_toggle();
@@ -82,6 +84,9 @@ int music_wav_load(const std::string& path);
 // logged once and passed over until the next scan.
 int music_custom_advance();
 int music_custom_track();
+// Whether an own file may still come: the folder is being listed, or a file is being
+// prepared, and not every file of it has failed.
+bool music_custom_pending();
 // Per race step. After a round in which no file of the folder played it waits for the
 // next scan (or music_custom_rearm) instead of trying them all again every frame.
 void music_custom_tick();

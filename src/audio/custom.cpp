@@ -11,6 +11,7 @@
 
 #include "audio/audio.h"
 #include "audio/loader.h"
+#include "core/game.h"
 #include "platform/files.h"
 #include "platform/sys.h"
 #include "present/devlog.h"
@@ -152,7 +153,7 @@ void music_custom_scan() {
         Listing l;
         l.gen = gen;
         const std::string sep = dir.back() == '/' ? "" : "/";
-        for (const char* pat : {"*.ogg", "*.wav", "*.mp3"})
+        for (const char* pat : {"*.ogg", "*.wav", "*.mp3", "*.flac", "*.opus"})
             for (const std::string& f : file_list(dir, pat)) l.files.push_back(dir + sep + f);
         // Fisher-Yates from the last element down, each partner drawn from 0..i.
         uint32_t s = seed;
@@ -273,6 +274,12 @@ int music_custom_advance() {
 
 void music_custom_rearm() { custom_exhausted = false; }
 
+bool music_custom_pending() {
+    if (music_choice != 4 || custom_dir.empty() || custom_exhausted) return false;
+    if (!music_custom_listed()) return true;
+    return !custom_files.empty() && custom_snd < 0;
+}
+
 int music_custom_track() { return custom_snd >= 0 ? custom_snd : music_custom_advance(); }
 
 void music_custom_tick() {
@@ -280,8 +287,12 @@ void music_custom_tick() {
     if (!music_custom_active() || !music_on || custom_exhausted) return;
     if (custom_snd >= 0 && audio_sound_playing(custom_snd)) return;
     int snd = music_custom_advance();
-    if (snd < 0) return;
-    // Whatever played while the file was looked for (the stage's track) gives way.
+    if (snd < 0) {
+        // Not one file of the folder plays: a race that waited in silence gets its track.
+        if (custom_exhausted && !audio_inst_playing(music_inst)) music_play(sfx_id(stage_music(run.cur_stage)));
+        return;
+    }
+    // Whatever played while the file was looked for gives way.
     audio_stop(music_inst);
     int inst = audio_play(snd, 1, false);
     audio_set_gain(inst, vol_music);

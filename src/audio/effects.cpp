@@ -5,13 +5,19 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "audio/audio.h"
+#include "audio/mixer.h"
 #include "platform/audio_dev.h"
 
 namespace {
 
-constexpr double sr = audio_rate;
+// The rate the effect being made is rendered at: the one-shots at twice the mixer's, then
+// filtered and halved (decimate), so what a sweep, a clip or a modulation sends past the
+// top of the band leaves instead of folding back into it. Each thread makes its own.
+thread_local double sr = audio_rate;
+constexpr int oversample = 2;
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 2 * pi;
 
@@ -63,8 +69,39 @@ double env(double t, double a, double hold, double rel) {
     return x >= 1 ? 0 : (1 - x) * (1 - x);
 }
 
-double square(double ph, double duty = 0.5) { return ph - std::floor(ph) < duty ? 1.0 : -1.0; }
-double saw(double ph) { return 2 * (ph - std::floor(ph)) - 1; }
+// Band-limited waves at phase ph (cycles) of a tone at f Hz: sums of their harmonics up to
+// 18 kHz, the last ones tapered, so nothing lies above the band to fold back.
+constexpr double harmonic_top = 18000;
+inline double taper(double hz) { return hz < harmonic_top * 0.8 ? 1.0 : std::max(0.0, (harmonic_top - hz) / (harmonic_top * 0.2)); }
+// The k-th harmonics come from turning the first one k times (angle addition), not from
+// a sine call each: the effects are made at start-up.
+double saw(double ph, double f) {
+    const double th = two_pi * (ph - std::floor(ph)), c1 = std::cos(th), s1 = std::sin(th);
+    double x = 0, s = s1, c = c1;
+    for (int k = 1; k * f < harmonic_top; ++k) {
+        x += s / k * taper(k * f);
+        const double sn = s * c1 + c * s1;
+        c = c * c1 - s * s1;
+        s = sn;
+    }
+    return -2 / pi * x;
+}
+double square(double ph, double f, double duty = 0.5) {
+    // Harmonic k: 4/(k pi) sin(k pi duty) cos(k phi), phi the phase from the pulse's middle.
+    const double phi = two_pi * (ph - std::floor(ph) - duty / 2), cp = std::cos(phi), sp = std::sin(phi);
+    const double cd = std::cos(pi * duty), sd = std::sin(pi * duty);
+    double x = 2 * duty - 1, c = cp, s = sp, dc = cd, ds = sd;
+    for (int k = 1; k * f < harmonic_top; ++k) {
+        x += 4 / (k * pi) * ds * c * taper(k * f);
+        const double cn = c * cp - s * sp;
+        s = s * cp + c * sp;
+        c = cn;
+        const double dn = dc * cd - ds * sd;
+        ds = ds * cd + dc * sd;
+        dc = dn;
+    }
+    return x;
+}
 
 // A note of a bright synth tone, added into b from t0 for len seconds.
 void add_tone(Buf& b, double t0, double len, double f, double amp, double duty = 0.25, double rel = 0.08) {
@@ -75,18 +112,20 @@ void add_tone(Buf& b, double t0, double len, double f, double amp, double duty =
     for (size_t i = 0; i < n && i0 + i < b.size(); ++i) {
         double t = double(i) / sr;
         ph += f / sr;
-        b[i0 + i] += lp.run(square(ph, duty)) * amp * env(t, 0.004, len - 0.004, rel);
+        b[i0 + i] += lp.run(square(ph, f, duty)) * amp * env(t, 0.004, len - 0.004, rel);
     }
 }
 
-// FM bell: bright, inharmonic, long decay.
+// FM bell: bright, inharmonic, long decay. The modulator's index is held so that the
+// sidebands that matter end under 16 kHz, however high the bell.
 void add_bell(Buf& b, double t0, double f, double amp, double decay) {
     size_t i0 = size_t(t0 * sr);
+    const double ratio = 1.41, room = std::clamp((16000.0 - f) / (f * ratio * 4), 0.3, 1.0);
     for (size_t i = 0; i0 + i < b.size(); ++i) {
         double t = double(i) / sr;
         double e = std::exp(-t / decay) * std::min(1.0, t / 0.002);
-        double idx = 2.2 * std::exp(-t / (decay * 0.4));
-        b[i0 + i] += amp * e * std::sin(two_pi * f * t + idx * std::sin(two_pi * f * 3.5 * t));
+        double idx = 2.2 * room * std::exp(-t / (decay * 0.4));
+        b[i0 + i] += amp * e * std::sin(two_pi * f * t + idx * std::sin(two_pi * f * ratio * t));
     }
 }
 
@@ -99,8 +138,13 @@ void render_loop(Buf& b, const std::function<double(size_t)>& f) {
 
 // ---- the effects ----
 
-// Engine at pitch 1: 120 Hz firing (period 400 frames), four cylinders of slightly
-// different strength, a loop of 14 cycles of the four. Pitch 0.55 idles, 2.45 screams.
+// The engine is two loops of the same firing, played together at the engine's pitch and
+// crossfaded by it (audio/mixer.h, SoundLayer): a low body, and a rasp in the 1 to 3 kHz
+// band that a small speaker still plays, so the engine is heard at idle on a laptop and
+// keeps one character as it climbs.
+//
+// Body at pitch 1: 120 Hz firing (period 400 frames), four cylinders of slightly
+// different strength, a loop of 14 cycles of the four. Pitch 0.9 idles, 2.1 flat out.
 Buf fx_engine() {
     Buf b(400 * 4 * 14, 0.0);
     const double strength[4] = {1.0, 0.82, 0.93, 0.76};
@@ -128,22 +172,51 @@ Buf fx_engine() {
     return b;
 }
 
+// The rasp: each firing a short burst of combustion noise and a pressure pulse, rung
+// through two bands at 1.5 and 2.4 kHz and driven into a soft clip, which adds the buzz
+// of the exhaust; the same length and firing as the body, so the two stay locked.
+Buf fx_engine_rasp() {
+    Buf b(400 * 4 * 14, 0.0);
+    const double strength[4] = {1.0, 0.86, 0.95, 0.8};
+    Noise nz(23);
+    std::vector<double> grit(b.size());
+    for (double& g : grit) g = nz.next();
+    Biquad low, high, top, floor;
+    low.set(1, 1500, 1.4);
+    high.set(1, 2400, 2.2);
+    floor.set(2, 600, 0.7);
+    // At full speed the loop plays 2.1 times faster: the top stays under the band's end.
+    top.set(0, 4200, 0.7);
+    render_loop(b, [&](size_t i) {
+        const size_t k = i % 400;
+        const double t = double(k) / sr, s = strength[(i / 400) % 4];
+        const double burst = grit[i] * std::exp(-t / 0.0035) * s;
+        const double pulse = s * std::exp(-t / 0.0011);
+        const double x = low.run(burst + pulse * 0.8) * 1.4 + high.run(burst * 0.7 + pulse) * 1.1;
+        return top.run(floor.run(std::tanh(x * 3.0) / 3.0));
+    });
+    return b;
+}
+
 // Tyre squeal: a wavering 900 Hz whine in hiss; every rate divides the one-second loop.
 Buf fx_skid() {
     Buf b = make(1.0);
     Noise nz(11);
     std::vector<double> raw(b.size());
     for (double& r : raw) r = nz.next();
-    Biquad bp1, bp2;
+    Biquad bp1, bp2, top1, top2;
     bp1.set(1, 1600, 1.2);
     bp2.set(1, 2900, 3.0);
+    // The hiss stops well under the top of the band.
+    top1.set(0, 9000, 0.7);
+    top2.set(0, 9000, 0.7);
     render_loop(b, [&](size_t i) {
         double t = double(i) / sr;
         double ph = 900 * t + (60.0 / (two_pi * 6)) * std::sin(two_pi * 6 * t) +
                     (25.0 / (two_pi * 13)) * std::sin(two_pi * 13 * t);
         double whine = std::sin(two_pi * ph) * 0.45 + std::sin(two_pi * 2 * ph) * 0.12;
         double flutter = 0.75 + 0.25 * std::sin(two_pi * 9 * t);
-        return (whine + bp1.run(raw[i]) * 0.9 + bp2.run(raw[i]) * 0.5) * flutter;
+        return top2.run(top1.run((whine + bp1.run(raw[i]) * 0.9 + bp2.run(raw[i]) * 0.5) * flutter));
     });
     return b;
 }
@@ -163,7 +236,7 @@ Buf fx_go() {
 }
 
 Buf fx_checkpoint() {
-    Buf b = make(1.2);
+    Buf b = make(2.0);  // long enough for the last bell to ring out
     add_bell(b, 0.0, 1318.5, 0.5, 0.35);   // E6
     add_bell(b, 0.09, 1975.5, 0.45, 0.45); // B6
     add_bell(b, 0.18, 2637.0, 0.3, 0.5);   // E7
@@ -184,7 +257,7 @@ Buf fx_timeup() {
             ph += f / sr;
             ph2 += f * 1.007 / sr;
             size_t j = size_t(t0 * sr) + i;
-            if (j < b.size()) b[j] += lp.run(saw(ph) + saw(ph2)) * 0.35 * env(t, 0.01, len, 0.2);
+            if (j < b.size()) b[j] += lp.run(saw(ph, f) + saw(ph2, f)) * 0.35 * env(t, 0.01, len, 0.2);
         }
     }
     return b;
@@ -200,7 +273,7 @@ Buf fx_reset() {
         double f = 1400 * std::exp(-t * 4.0) + 120;
         ph += f / sr;
         bp.set(1, f * 1.5, 2.0);
-        b[i] = (square(ph, 0.3) * 0.35 + bp.run(nz.next()) * 0.8) * env(t, 0.005, 0.35, 0.3);
+        b[i] = (square(ph, f, 0.3) * 0.35 + bp.run(nz.next()) * 0.8) * env(t, 0.005, 0.35, 0.3);
     }
     return b;
 }
@@ -228,7 +301,7 @@ Buf fx_crash() {
 }
 
 Buf fx_gear() {
-    Buf b = make(0.22);
+    Buf b = make(0.4);  // the clunk rings out before the end
     Noise nz(9);
     Biquad bp, hp;
     bp.set(1, 2200, 3);
@@ -257,7 +330,7 @@ Buf fx_horn() {
         double t = double(i) / sr;
         p1 += 415 / sr;
         p2 += 523 / sr;
-        double x = square(p1, 0.4) + square(p2, 0.4);
+        double x = square(p1, 415, 0.4) + square(p2, 523, 0.4);
         double y = lp.run(x) * 0.6 + body.run(x) * 0.8;
         b[i] = y * env(t, 0.01, 0.42, 0.12);
     }
@@ -297,10 +370,13 @@ Buf fx_plasma() {
     double ph = 0, mph = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / sr;
-        double f = 200 * std::pow(2.0, t * 5.5);
+        // The charge rises to 5 kHz; its modulation thins as it climbs, so the sidebands
+        // stay in the band.
+        double f = std::min(5000.0, 200 * std::pow(2.0, t * 5.5));
         ph += f / sr;
         mph += f * 1.41 / sr;
-        double zap = std::sin(two_pi * ph + 3.0 * std::sin(two_pi * mph)) * env(t, 0.02, 0.45, 0.35);
+        const double index = 3.0 * std::min(1.0, 1200.0 / f);
+        double zap = std::sin(two_pi * ph + index * std::sin(two_pi * mph)) * env(t, 0.02, 0.45, 0.35);
         bp.set(1, 3000 + 2000 * std::sin(two_pi * 7 * t), 4);
         double crackle = bp.run(nz.next() * (nz.next() > 0.7 ? 4.0 : 0.2)) * env(t, 0.35, 0.2, 0.4);
         b[i] = zap * 0.6 + crackle * 0.9;
@@ -321,7 +397,7 @@ Buf fx_siren() {
         ph += f / sr;
         double fr = ph - std::floor(ph);
         double x = (fr < 0.5 ? 4 * fr - 1 : 3 - 4 * fr) * 0.6 + std::sin(two_pi * ph) * 0.4 +
-                   0.2 * square(ph, 0.5);
+                   0.2 * square(ph, f, 0.5);
         return lp.run(x);
     });
     return b;
@@ -337,7 +413,7 @@ Buf fx_boost() {
         bp.set(1, 400 + 3600 * std::min(1.0, t / 0.5), 1.5);
         double f = 110 + 300 * std::min(1.0, t / 0.4);
         ph += f / sr;
-        double roar = saw(ph) * 0.3 * env(t, 0.03, 0.5, 0.5);
+        double roar = saw(ph, f) * 0.3 * env(t, 0.03, 0.5, 0.5);
         double whoosh = bp.run(nz.next()) * 1.4 * env(t, 0.08, 0.4, 0.55);
         b[i] = roar + whoosh;
     }
@@ -366,7 +442,7 @@ Buf fx_award() {
             ph += n.f * vib / sr;
             ph2 += n.f * 1.005 * vib / sr;
             size_t j = size_t(n.t * sr) + i;
-            if (j < b.size()) b[j] += lp.run(saw(ph) + saw(ph2)) * 0.25 * env(t, 0.015, n.len, 0.35);
+            if (j < b.size()) b[j] += lp.run(saw(ph, n.f * vib) + saw(ph2, n.f * vib)) * 0.25 * env(t, 0.015, n.len, 0.35);
         }
     }
     // The held chord under the last note.
@@ -387,6 +463,46 @@ Buf fx_select() {
     add_tone(b, 0, 0.05, 987.8, 0.45, 0.25, 0.02);
     add_tone(b, 0.055, 0.07, 1480, 0.45, 0.25, 0.05);
     return b;
+}
+
+// The top of a one-shot: a fourth-order low pass at 13 kHz, at the rate it was made at. No
+// effect needs more, and noise above it is only hiss.
+void top_cut(Buf& b) {
+    Biquad a, c;
+    a.set(0, 13000, 0.5412);
+    c.set(0, 13000, 1.3066);
+    for (double& x : b) x = c.run(a.run(x));
+}
+
+// From the oversampled rate to the mixer's: a windowed-sinc low pass (Blackman, stop band
+// under -74 dB from 24 kHz), then every second sample.
+Buf decimate(const Buf& in) {
+    constexpr int taps = 161, half = taps / 2;
+    static const std::vector<double> h = [] {
+        std::vector<double> k(taps);
+        const double fc = 20500.0 / (audio_rate * oversample);  // cycles per input sample
+        double sum = 0;
+        for (int i = 0; i < taps; ++i) {
+            const double m = i - half;
+            const double sinc = m == 0 ? 2 * fc : std::sin(two_pi * fc * m) / (pi * m);
+            const double w = 0.42 - 0.5 * std::cos(two_pi * i / (taps - 1)) + 0.08 * std::cos(2 * two_pi * i / (taps - 1));
+            k[size_t(i)] = sinc * w;
+            sum += k[size_t(i)];
+        }
+        for (double& x : k) x /= sum;
+        return k;
+    }();
+    Buf out(in.size() / oversample, 0.0);
+    for (size_t o = 0; o < out.size(); ++o) {
+        const long c = long(o) * oversample;
+        double acc = 0;
+        for (int i = 0; i < taps; ++i) {
+            const long j = c + i - half;
+            if (j >= 0 && j < long(in.size())) acc += in[size_t(j)] * h[size_t(i)];
+        }
+        out[o] = acc;
+    }
+    return out;
 }
 
 // A one-pole high pass at 20 Hz: takes out the offset that uneven pulse waves and
@@ -444,9 +560,14 @@ struct Fx {
     SfxPlay play;  // as the game plays it
 };
 
-// The engine as heard at full speed, on the race's curve.
-constexpr SfxPlay engine_full = sfx_engine_curve(1, false);
+// The engine's pitch at idle in the low gear and flat out in the high one, and the gains
+// the race plays it at there (against the effects volume).
+constexpr double engine_pitch_idle = 0.9, engine_pitch_full = 2.1;
+constexpr double engine_gain_idle = 0.5, engine_gain_full = 0.6;
+constexpr SfxPlay engine_full{engine_gain_full, engine_pitch_full};
 constexpr SfxPlay plain{1.0, 1.0};
+// The rasp against the body, each alone at pitch 1 (LU under), and its share at idle.
+constexpr double engine_rasp_under = 2.0, engine_rasp_idle = 0.8;
 // How far a one-shot's peaks may rise over its loudness, dB.
 constexpr double sfx_peak_over_loudness = 8.0;
 
@@ -465,7 +586,7 @@ const Fx effects[] = {
     {"snd_plasma", fx_plasma, SoundClass::event, 0, false, plain},
     {"snd_siren", fx_siren, SoundClass::warning, 0, true, plain},
     {"snd_boost", fx_boost, SoundClass::event, 0, false, plain},
-    {"snd_coin", fx_coin, SoundClass::event, 0, false, plain},
+    {"snd_coin", fx_coin, SoundClass::event, -3.0, false, plain},  // it comes every few seconds
     {"snd_award", fx_award, SoundClass::event, 0.5, false, plain},
     {"snd_move", fx_move, SoundClass::ui, 0, false, plain},
     {"snd_select", fx_select, SoundClass::ui, 0, false, plain},
@@ -498,7 +619,32 @@ double played_lufs(const Buf& b, const Fx& f) {
     }
     lr.resize(b.size() * 2);
     for (size_t i = 0; i < b.size(); ++i) lr[i * 2] = lr[i * 2 + 1] = float(b[i] * g);
+    // A menu blip is over in a tenth of a second: judged by that, not by 400 ms.
+    if (f.cls == SoundClass::ui) return mix_loudness_loudest_100ms(lr.data(), b.size());
     return mix_loudness_loudest(lr.data(), b.size());
+}
+
+// How loud the layers sound together at a play's gain and pitch, as the mixer plays them.
+double layers_lufs(std::initializer_list<const Buf*> bufs, const std::vector<SoundLayer>& shapes, SfxPlay play) {
+    const size_t n = size_t(3 * sr);
+    std::vector<float> lr(n * 2, 0.0f);
+    size_t l = 0;
+    for (const Buf* b : bufs) {
+        const double g = play.gain * vol_sfx_default * sound_layer_gain(shapes[l], play.pitch);
+        const double step = shapes[l].rate * play.pitch;
+        double pos = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t i0 = size_t(pos) % b->size(), i1 = (i0 + 1) % b->size();
+            const double fr = pos - std::floor(pos);
+            const float x = float(((*b)[i0] + ((*b)[i1] - (*b)[i0]) * fr) * g);
+            lr[i * 2] += x;
+            lr[i * 2 + 1] += x;
+            pos += step;
+            if (pos >= double(b->size())) pos -= double(b->size());
+        }
+        ++l;
+    }
+    return mix_loudness_integrated(lr.data(), n);
 }
 
 }  // namespace
@@ -519,6 +665,47 @@ double sfx_effect_lufs(const std::string& name) {
     return f ? sfx_class_lufs(f->cls) + f->trim : sfx_class_lufs(SoundClass::event);
 }
 
+SfxPlay sfx_engine_curve(double v, int gear) {
+    v = std::clamp(v, 0.0, 1.0);
+    double pitch = 0.55 + v * (engine_pitch_full - 0.55);
+    // The low gear revs higher for the same speed.
+    if (gear == 0) pitch += (engine_pitch_idle - 0.55) * (1 - v);
+    return {engine_gain_idle + v * (engine_gain_full - engine_gain_idle), pitch};
+}
+
+std::vector<SoundLayer> sfx_engine_layers() {
+    Buf body = fx_engine(), rasp = fx_engine_rasp();
+    dc_block(body, true);
+    dc_block(rasp, true);
+    // The body fades a little as the revs climb and the rasp comes up, so the engine gains
+    // bite at speed; at idle the rasp still carries it on a small speaker.
+    std::vector<SoundLayer> out(2);
+    out[0].pitch_lo = out[1].pitch_lo = engine_pitch_idle;
+    out[0].pitch_hi = out[1].pitch_hi = engine_pitch_full;
+    out[0].gain_lo = 1.0, out[0].gain_hi = 0.75;
+    out[1].gain_lo = engine_rasp_idle, out[1].gain_hi = 1.0;
+    // Each loop levelled alone at pitch 1, the rasp a little under the body; then both
+    // together so the engine flat out sits at its class's loudness.
+    Fx alone{"", nullptr, SoundClass::engine, 0, true, plain};
+    auto scale = [](Buf& b, double db) { for (double& x : b) x *= std::pow(10.0, db / 20); };
+    scale(body, -20 - played_lufs(body, alone));
+    scale(rasp, -20 - engine_rasp_under - played_lufs(rasp, alone));
+    const double k = std::pow(10.0, (sfx_class_lufs(SoundClass::engine) - layers_lufs({&body, &rasp}, out, engine_full)) / 20);
+    const Buf* bufs[2] = {&body, &rasp};
+    for (size_t l = 0; l < 2; ++l) {
+        out[l].mono.resize(bufs[l]->size());
+        for (size_t i = 0; i < bufs[l]->size(); ++i)
+            out[l].mono[i] = int16_t(std::lround(std::clamp((*bufs[l])[i] * k, -1.0, 1.0) * 32767));
+    }
+    return out;
+}
+
+double sfx_coin_pitch(int n) {
+    // The root, a tone up, a third up and a tone down: a small tune, not one chirp.
+    static constexpr double steps[] = {1.0, 1.122462, 1.259921, 0.890899};
+    return steps[((n % 4) + 4) % 4];
+}
+
 SfxPlay sfx_effect_play(const std::string& name) {
     const Fx* f = find(name);
     return f ? f->play : plain;
@@ -527,7 +714,17 @@ SfxPlay sfx_effect_play(const std::string& name) {
 std::vector<int16_t> sfx_synth(const std::string& name) {
     const Fx* f = find(name);
     if (!f) return {};
-    Buf b = f->make();
+    Buf b;
+    if (f->loop) {
+        // A loop is made at the mixer's rate, so its length and cycles stay exact.
+        b = f->make();
+    } else {
+        sr = double(audio_rate) * oversample;
+        b = f->make();
+        top_cut(b);
+        sr = audio_rate;
+        b = decimate(b);
+    }
     dc_block(b, f->loop);
     // Levelled to its loudness, not its peak. A one-shot's peaks are then held to a few dB
     // over its loudness, so that it stands out in the mix by loudness without its
@@ -544,12 +741,13 @@ std::vector<int16_t> sfx_synth(const std::string& name) {
     }
     std::vector<int16_t> out(b.size());
     for (size_t i = 0; i < b.size(); ++i) out[i] = int16_t(std::lround(std::clamp(b[i] * k, -1.0, 1.0) * 32767));
-    // One-shots end in silence; a short fade keeps the last sample from stepping.
+    // One-shots end in silence: whatever still rings is faded out over the last 30 ms.
     if (!f->loop) {
-        size_t fade = std::min<size_t>(out.size(), 64);
+        const size_t fade = std::min<size_t>(out.size(), size_t(0.03 * audio_rate));
         for (size_t i = 0; i < fade; ++i) {
-            size_t j = out.size() - 1 - i;
-            out[j] = int16_t(std::lround(out[j] * double(i) / double(fade)));
+            const size_t j = out.size() - 1 - i;
+            const double g = 0.5 - 0.5 * std::cos(pi * double(i) / double(fade));
+            out[j] = int16_t(std::lround(out[j] * g));
         }
     }
     return out;

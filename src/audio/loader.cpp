@@ -2,11 +2,14 @@
 #include "audio/loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "audio/audio.h"
+#include "audio/loudness.h"
 #include "platform/audio_dev.h"
 
 namespace {
@@ -35,8 +38,8 @@ int fill(StreamFeed& f, int frames) {
     }
     for (int i = 0; i < got; ++i) {
         const size_t at = size_t((w + uint64_t(i)) % f.cap) * 2;
-        f.ring[at] = tmp[size_t(i) * 2];
-        f.ring[at + 1] = tmp[size_t(i) * 2 + 1];
+        f.ring[at] = tmp[size_t(i) * 2] * f.gain;
+        f.ring[at + 1] = tmp[size_t(i) * 2 + 1] * f.gain;
     }
     f.wpos.store(w + uint64_t(got), std::memory_order_release);
     return got;
@@ -150,10 +153,26 @@ Loader& loader() {
 
 }  // namespace
 
+double stream_target_lufs() {
+    // The tracks sit at the music's loudness as played at the default music volume.
+    return sfx_class_lufs(SoundClass::music) - 20 * std::log10(vol_music_default);
+}
+
+double stream_level_gain(double lufs, double peak_db) {
+    if (!(lufs > -70)) return 1;  // silence, or next to it: nothing to measure by
+    double db = std::min(stream_target_lufs() - lufs, stream_max_boost_db);
+    if (peak_db > -200) db = std::min(db, stream_peak_ceiling_db - peak_db);
+    return std::pow(10.0, db / 20);
+}
+
 std::shared_ptr<StreamFeed> stream_feed_open(const std::string& path) {
+    DecodeLoudness level;
+    if (!decode_loudness(path, stream_measure_seconds, level)) return nullptr;
     DecoderPtr dec = decode_open(path);
     if (!dec) return nullptr;
     auto f = std::make_shared<StreamFeed>();
+    f->lufs = level.lufs;
+    f->gain = float(stream_level_gain(level.lufs, level.true_peak_db));
     f->cap = size_t(audio_rate) * stream_ahead_seconds;
     f->ring.assign(f->cap * 2, 0.0f);
     f->dec = std::move(dec);

@@ -14,6 +14,15 @@
 
 constexpr int stream_ahead_seconds = 4;    // decoded ahead of the mixer, at most
 constexpr int stream_prefill_frames = 48000; // decoded before a stream is handed out
+// The player's files are levelled to the built-in tracks: measured whole when they are
+// opened, then played at the gain that brings them to this loudness (LUFS, before the
+// music volume), unless their true peak would then pass the ceiling.
+double stream_target_lufs();
+constexpr double stream_peak_ceiling_db = -1.0;   // dBTP after the gain
+constexpr double stream_max_boost_db = 24.0;      // a near-silent file is not raised further
+constexpr double stream_measure_seconds = 1200;   // longer files are judged by their first 20 min
+// The gain (a factor) for a file of loudness lufs and true peak peak_db (dBTP).
+double stream_level_gain(double lufs, double peak_db);
 
 // One streaming track: the loader writes, the mixer reads. Single producer, single
 // consumer; positions only grow (frames since the stream's last restart).
@@ -28,12 +37,15 @@ struct StreamFeed {
     // answers with have. While they differ the mixer plays silence.
     std::atomic<uint32_t> want{0}, have{0};
     std::atomic<uint64_t> underruns{0}; // frames the mixer found missing (should stay 0)
+    float gain = 1;                     // the levelling gain, fixed before the feed is shared
+    double lufs = -200;                 // the file's own loudness as measured
     DecoderPtr dec;                     // loader thread only, once handed over
     bool restarted_once = false;        // mixer side: has been played before
 };
 
-// Opens path and decodes its first second into a new feed, on the calling thread. Null
-// when the file is not playable.
+// Opens path, measures its loudness (reading the whole file) and decodes its first second,
+// levelled, into a new feed, on the calling thread: the loader's. Null when the file is
+// not playable.
 std::shared_ptr<StreamFeed> stream_feed_open(const std::string& path);
 // Hands a feed to the loader, which keeps it topped up until nobody else holds it.
 void loader_feed(std::shared_ptr<StreamFeed> feed);

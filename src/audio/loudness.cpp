@@ -92,6 +92,12 @@ double mix_loudness_loudest(const float* lr, size_t n) {
     return lufs(best);
 }
 
+double mix_loudness_loudest_100ms(const float* lr, size_t n) {
+    double best = 0;
+    for (double e : block_energies(lr, n)) best = std::max(best, e);
+    return lufs(best);
+}
+
 double mix_loudness_integrated(const float* lr, size_t n) {
     std::vector<double> e = block_energies(lr, n);
     // Gating windows lie wholly inside the sound.

@@ -31,3 +31,6 @@ double sfx_class_lufs(SoundClass c);
 // with silence). -200 for silence.
 double mix_loudness_integrated(const float* lr, size_t n);
 double mix_loudness_loudest(const float* lr, size_t n);
+// The loudest 100 ms block (blocks every 100 ms from the start): what a short blip sounds
+// like, which a 400 ms window spreads thin.
+double mix_loudness_loudest_100ms(const float* lr, size_t n);

@@ -12,7 +12,13 @@
 
 namespace {
 
-enum class Kind { none, pcm, buffer, stream, music };
+enum class Kind { none, pcm, buffer, stream, music, layers };
+
+struct Layer {
+    std::vector<float> mono;
+    SoundLayer shape;  // rate and crossfade (its own samples left empty)
+};
+constexpr int max_layers = 4;
 
 struct Sound {
     Kind kind = Kind::none;
@@ -24,6 +30,7 @@ struct Sound {
     int channels = 1, rate = audio_rate;
     std::shared_ptr<StreamFeed> feed;  // stream: decoded ahead by the loader
     int score = -1;            // music
+    std::vector<Layer> layers; // layers: looped together
 };
 
 struct Voice {
@@ -35,6 +42,7 @@ struct Voice {
     float gain = 1, cur = 0;   // target and current (ramped) gain
     float pitch = 1;
     double pos = 0;            // pcm/buffer: position in source frames
+    std::array<double, max_layers> lpos{};  // layers: each one's position
     uint64_t started = 0;
     MusicPlayerPtr music;
 };
@@ -184,6 +192,29 @@ void render_voice(Voice& v, float* acc, int n) {
         std::fill(src, src + n * 2, 0.0f);
         int got = v.music ? synth_render(*v.music, src, n, v.loop) : 0;
         if (add_gained(v, src, acc, got) && got < n) v.active = false;
+        return;
+    }
+    if (s.kind == Kind::layers) {
+        std::fill(src, src + n * 2, 0.0f);
+        for (size_t k = 0; k < s.layers.size(); ++k) {
+            const Layer& l = s.layers[k];
+            const size_t frames = l.mono.size();
+            if (frames == 0) continue;
+            const float g = float(sound_layer_gain(l.shape, v.pitch));
+            const double step = l.shape.rate * v.pitch, end = double(frames);
+            double pos = v.lpos[k];
+            for (int i = 0; i < n; ++i) {
+                const size_t i0 = size_t(pos), i1 = i0 + 1 < frames ? i0 + 1 : 0;
+                const float f = float(pos - double(i0));
+                const float x = l.mono[i0] + (l.mono[i1] - l.mono[i0]) * f;
+                src[i * 2] += x * g;
+                pos += step;
+                if (pos >= end) pos -= end;
+            }
+            v.lpos[k] = pos;
+        }
+        for (int i = 0; i < n; ++i) src[i * 2 + 1] = src[i * 2];
+        add_gained(v, src, acc, n);
         return;
     }
     if (s.kind == Kind::stream) {
@@ -342,6 +373,21 @@ int add_sound(Sound s) {
     return int(sounds.size()) - 1;
 }
 
+// A built-in sound by its name: one of the same name is replaced (its voices end), else
+// it is added.
+int add_builtin(Sound s) {
+    Lock lock;
+    int old = -1;
+    for (size_t i = 0; i < sounds.size() && old < 0; ++i)
+        if (sounds[i].kind != Kind::none && sounds[i].builtin && sounds[i].name == s.name) old = int(i);
+    if (old >= 0) {
+        kill_voices_of(old);
+        sounds[size_t(old)] = std::move(s);
+        return old;
+    }
+    return add_sound(std::move(s));
+}
+
 // Picks the voice for a new sound of priority prio, or -1 when every voice is more
 // important. Music takes one of its own voices and effects one of theirs, so an effect
 // never silences the music. The loser's sound moves to a tail to fade out.
@@ -435,20 +481,7 @@ int sfx_id(std::string_view name) {
 
 std::string sfx_name(int sound) { return sound_ok(sound) ? sounds[size_t(sound)].name : std::string(); }
 
-namespace {
-// A sound under a name already known replaces that one (its voices cut off, its id kept);
-// any other is added. Its id.
-int put_sound(Sound s) {
-    Lock lock;
-    const int old = sfx_id(s.name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
-}
-}  // namespace
+int sound_count() { return int(sounds.size()); }
 
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     Sound s;
@@ -457,7 +490,31 @@ int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     s.builtin = true;
     s.own.resize(mono.size());
     for (size_t i = 0; i < mono.size(); ++i) s.own[i] = float(mono[i]) * (1.0f / 32768.0f);
-    return put_sound(std::move(s));
+    return add_builtin(std::move(s));
+}
+
+double sound_layer_gain(const SoundLayer& l, double p) {
+    const double span = l.pitch_hi - l.pitch_lo;
+    double x = span > 0 ? std::clamp((p - l.pitch_lo) / span, 0.0, 1.0) : (p >= l.pitch_hi ? 1.0 : 0.0);
+    x = x * x * (3 - 2 * x);
+    return l.gain_lo + (l.gain_hi - l.gain_lo) * x;
+}
+
+int sound_add_layers(const std::string& name, std::vector<SoundLayer> layers) {
+    Sound s;
+    s.kind = Kind::layers;
+    s.name = name;
+    s.builtin = true;
+    for (SoundLayer& in : layers) {
+        if (s.layers.size() >= size_t(max_layers)) break;
+        Layer l;
+        l.mono.resize(in.mono.size());
+        for (size_t i = 0; i < in.mono.size(); ++i) l.mono[i] = float(in.mono[i]) * (1.0f / 32768.0f);
+        in.mono.clear();
+        l.shape = std::move(in);
+        s.layers.push_back(std::move(l));
+    }
+    return add_builtin(std::move(s));
 }
 
 int sound_add_music(const std::string& name, int score) {
@@ -467,7 +524,7 @@ int sound_add_music(const std::string& name, int score) {
     s.name = name;
     s.builtin = true;
     s.score = score;
-    return put_sound(std::move(s));
+    return add_builtin(std::move(s));
 }
 
 int audio_buffer_add(std::vector<uint8_t> bytes) {
@@ -543,6 +600,7 @@ double audio_sound_seconds(int sound) {
     if (!sound_ok(sound)) return 0;
     const Sound& s = sounds[size_t(sound)];
     if (s.kind == Kind::pcm) return double(s.own.size()) / s.rate;
+    if (s.kind == Kind::layers) return s.layers.empty() ? 0 : double(s.layers[0].mono.size()) / audio_rate;
     const uint8_t* d = nullptr;
     size_t frames = 0;
     if (!buffer_view(s, d, frames)) return 0;

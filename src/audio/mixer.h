@@ -28,8 +28,22 @@ void mixer_fill(int16_t* out, int frames, void* user);
 // Sound assets.
 int sfx_id(std::string_view name);     // "snd_beep", "mus_title"...; -1 when unknown
 std::string sfx_name(int sound);       // "" when unknown
+int sound_count();                     // sound ids run 0 .. sound_count() - 1
 // A built-in effect from mono samples at audio_rate; replaces one of the same name.
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono);
+// One loop of a layered sound: played at rate x the voice's pitch, at a gain that glides
+// from gain_lo at pitch_lo to gain_hi at pitch_hi (held beyond), so the layers crossfade
+// as the pitch moves. All loops of a sound have the same length.
+struct SoundLayer {
+    std::vector<int16_t> mono;
+    double rate = 1;
+    double pitch_lo = 1, pitch_hi = 2, gain_lo = 1, gain_hi = 1;
+};
+// A looped sound of layers (the engine): every voice of it plays them all together;
+// gain, pitch, stop and pause act on the whole. Replaces one of the same name.
+int sound_add_layers(const std::string& name, std::vector<SoundLayer> layers);
+// The layer gain of l at pitch p (the crossfade, a smooth step between the two ends).
+double sound_layer_gain(const SoundLayer& l, double p);
 // A music track played by the synthesiser; score indexes the parsed scores (synth.h).
 int sound_add_music(const std::string& name, int score);
 // Raw byte buffers that buffer sounds play from (the own-music WAV files).
@@ -46,7 +60,7 @@ struct StreamFeed;
 int audio_stream_from_feed(std::shared_ptr<StreamFeed> feed);
 void audio_sound_free(int sound);      // only run-time sounds; stops its voices first
 bool audio_sound_exists(int sound);
-double audio_sound_seconds(int sound); // length of a PCM sound; 0 for streams and music
+double audio_sound_seconds(int sound); // length of a PCM sound or a layered loop; 0 for streams and music
 
 // Playing. A larger priority is more important: with every voice busy a new sound takes
 // the voice of the least important (the oldest of those), or is refused (-1) if every

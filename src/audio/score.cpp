@@ -21,7 +21,9 @@
 //                                tones r t f s o (root third fifth seventh octave);
 //                                C the whole chord; drums k s h o c t m l p joined by +;
 //                                ! accent, ? soft after any note
-//   sec <id> <bars> prog=<id> [tr=<semitones>] <ch>=<pat>[,<pat>...]...
+//   sec <id> <bars> prog=<id> [tr=<semitones>] [lvl=<x>[:<y>]] <ch>=<pat>[,<pat>...]...
+//                                lvl scales the section's velocities (a breakdown), gliding
+//                                from x to y across it (a build-up)
 //   song <sec> ... | <sec> ...   the order of sections; the loop starts at '|'
 #include "audio/score.h"
 
@@ -140,6 +142,7 @@ struct Section {
     int bars = 0;
     std::string prog;
     int tr = 0;
+    float lvl_from = 1, lvl_to = 1;  // every note's velocity scaled, gliding across the section
     std::vector<std::pair<int, std::vector<std::string>>> parts;  // channel, patterns
 };
 
@@ -314,6 +317,10 @@ bool compile(ParseState& ps, std::string& err) {
             size_t k = size_t((s % 16) * long(bar.size()) / 16);
             return bar[k];
         };
+        // A breakdown plays softer, a build-up swells from lvl_from to lvl_to.
+        auto level_at = [&](long s) {
+            return sec.lvl_from + (sec.lvl_to - sec.lvl_from) * float(s) / float(std::max<long>(1, steps - 1));
+        };
         for (const auto& [chi, names] : sec.parts) {
             const Channel& c = sc.chans[size_t(chi)];
             std::vector<std::string> seq;
@@ -350,7 +357,7 @@ bool compile(ParseState& ps, std::string& err) {
                         e.len = uint32_t(sr * 0.1);
                         e.ch = uint8_t(chi);
                         e.drum = d;
-                        e.vel = vel;
+                        e.vel = vel * level_at(s);
                         e.seed = seed = seed * 1664525u + 1013904223u;
                         sc.events.push_back(e);
                     }
@@ -363,7 +370,7 @@ bool compile(ParseState& ps, std::string& err) {
                     e.start = frame_of(step + s);
                     e.ch = uint8_t(chi);
                     e.freq = f;
-                    e.vel = vel;
+                    e.vel = vel * level_at(s);
                     e.seed = seed = seed * 1664525u + 1013904223u;
                     open.push_back(sc.events.size());
                     sc.events.push_back(e);
@@ -376,6 +383,10 @@ bool compile(ParseState& ps, std::string& err) {
     sc.info.loop_end = frame_of(step);
     {
         static const char* wave_names[] = {"pulse", "saw", "tri", "sine", "organ", "fm", "drums"};
+        for (const Channel& c : sc.chans) {
+            if (c.wave == Wave::drums) sc.info.drum_channel = int(sc.info.channels.size());
+            sc.info.channels.push_back(c.id);
+        }
         for (const Channel& c : sc.chans)
             if (c.wave != Wave::drums) sc.info.instruments.emplace_back(wave_names[int(c.wave)]);
         std::sort(sc.info.instruments.begin(), sc.info.instruments.end());
@@ -417,34 +428,43 @@ const Kit* synth::kit_named(const std::string& name) {
     static const std::map<std::string, Kit> kits = [] {
         std::map<std::string, Kit> k;
         k["classic"] = Kit{};
-        Kit tr;  // a long, deep, round kick; a short ticking hat; a snappy clap
+        Kit tr;  // a long, deep, round kick; a ticking metal hat; a snappy clap
         tr.kick_hz = 42, tr.kick_sweep = 70, tr.kick_decay = 0.45f, tr.kick_drop = 0.05f, tr.kick_click = 0.05f;
         tr.snare_hz = 240, tr.snare_tone = 0.7f, tr.snare_noise = 0.3f, tr.snare_decay = 0.09f;
-        tr.hat_decay = 0.012f, tr.open_decay = 0.1f, tr.hat_bright = 0.75f, tr.hat_level = 0.2f;
+        tr.hat_decay = 0.012f, tr.open_decay = 0.1f, tr.hat_level = 0.2f, tr.hat_metal = 0.85f;
+        tr.hat_lo = 7000, tr.hat_hi = 12500, tr.metal_hz = 8100, tr.metal_ratio = 0.61f;
         tr.clap_decay = 0.16f, tr.tom_scale = 0.8f, tr.tom_decay = 0.35f;
         k["808"] = tr;
-        Kit rock;  // a punchy kick, a fat noisy snare, washy darker cymbals
+        Kit rock;  // a punchy kick, a fat noisy snare, darker washy cymbals that stop sooner
         rock.kick_hz = 58, rock.kick_sweep = 140, rock.kick_decay = 0.14f, rock.kick_drop = 0.02f, rock.kick_click = 0.4f;
-        rock.snare_hz = 175, rock.snare_tone = 0.45f, rock.snare_noise = 0.7f, rock.snare_decay = 0.22f;
-        rock.hat_decay = 0.045f, rock.open_decay = 0.3f, rock.hat_bright = 0.35f, rock.crash_decay = 1.2f;
+        rock.snare_hz = 175, rock.snare_tone = 0.45f, rock.snare_noise = 0.7f, rock.snare_decay = 0.16f;
+        rock.snare_lo = 1400, rock.snare_hi = 6500;
+        rock.hat_decay = 0.03f, rock.open_decay = 0.17f, rock.hat_metal = 0.3f, rock.hat_lo = 5500, rock.hat_hi = 10500;
+        rock.crash_decay = 0.6f, rock.crash_lo = 4200, rock.crash_hi = 9500, rock.crash_level = 0.22f;
         rock.tom_scale = 1.1f;
         k["rock"] = rock;
-        Kit brush;  // soft felt kick, swept snare, quiet ride-like hats
+        Kit brush;  // soft felt kick, a swept snare, hats that swish in: brushes, not sticks
         brush.kick_hz = 52, brush.kick_sweep = 40, brush.kick_decay = 0.12f, brush.kick_drop = 0.02f, brush.kick_click = 0.02f;
-        brush.snare_hz = 210, brush.snare_tone = 0.12f, brush.snare_noise = 0.8f, brush.snare_decay = 0.28f;
-        brush.hat_decay = 0.06f, brush.open_decay = 0.35f, brush.hat_bright = 0.2f, brush.hat_level = 0.16f;
-        brush.crash_decay = 1.4f, brush.clap_decay = 0.05f;
+        brush.snare_hz = 210, brush.snare_tone = 0.12f, brush.snare_noise = 0.8f, brush.snare_decay = 0.16f;
+        brush.snare_lo = 1200, brush.snare_hi = 5500;
+        brush.hat_decay = 0.045f, brush.open_decay = 0.16f, brush.hat_level = 0.15f, brush.hat_metal = 0.1f;
+        brush.hat_lo = 3500, brush.hat_hi = 8000, brush.hat_attack = 0.008f;
+        brush.crash_decay = 0.7f, brush.crash_lo = 3500, brush.crash_hi = 8500, brush.crash_level = 0.18f;
+        brush.clap_decay = 0.05f;
         k["brush"] = brush;
-        Kit el;  // a long falling kick, a thin bright snare, very short hats
+        Kit el;  // a long falling kick, a thin bright snare, very short ringing metal hats
         el.kick_hz = 45, el.kick_sweep = 220, el.kick_decay = 0.3f, el.kick_drop = 0.06f, el.kick_click = 0.15f;
         el.snare_hz = 320, el.snare_tone = 0.3f, el.snare_noise = 0.65f, el.snare_decay = 0.07f, el.snare_tone_decay = 0.02f;
-        el.hat_decay = 0.008f, el.open_decay = 0.06f, el.hat_bright = 0.9f, el.hat_level = 0.24f;
-        el.clap_decay = 0.12f, el.tom_scale = 1.5f, el.tom_decay = 0.12f;
+        el.snare_lo = 2500, el.snare_hi = 9500;
+        el.hat_decay = 0.008f, el.open_decay = 0.06f, el.hat_level = 0.24f, el.hat_metal = 0.7f;
+        el.hat_lo = 7500, el.hat_hi = 13000, el.metal_hz = 8600, el.metal_ratio = 0.6f;
+        el.clap_decay = 0.12f, el.clap_lo = 1200, el.clap_hi = 6500, el.tom_scale = 1.5f, el.tom_decay = 0.12f;
         k["electro"] = el;
-        Kit lat;  // a tight kick, a ringing timbale for the snare, high toms
+        Kit lat;  // a tight kick, a ringing timbale for the snare, high toms, a shaker for hats
         lat.kick_hz = 66, lat.kick_sweep = 60, lat.kick_decay = 0.1f, lat.kick_click = 0.2f;
         lat.snare_hz = 420, lat.snare_tone = 0.85f, lat.snare_noise = 0.2f, lat.snare_decay = 0.12f, lat.snare_tone_decay = 0.12f;
-        lat.hat_decay = 0.02f, lat.hat_bright = 0.5f, lat.tom_scale = 1.35f, lat.tom_decay = 0.15f;
+        lat.hat_decay = 0.03f, lat.hat_metal = 0.0f, lat.hat_lo = 4500, lat.hat_hi = 9500, lat.hat_attack = 0.006f;
+        lat.tom_scale = 1.35f, lat.tom_decay = 0.15f;
         k["latin"] = lat;
         return k;
     }();
@@ -567,6 +587,15 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
                 std::string k = w[i].substr(0, eq), val = w[i].substr(eq + 1);
                 if (k == "prog") {
                     s.prog = val;
+                } else if (k == "lvl") {
+                    const size_t colon = val.find(':');
+                    double to = 0;
+                    if (!to_num(val.substr(0, colon), v) || v <= 0 || v > 2) return fail("bad lvl");
+                    to = v;
+                    if (colon != std::string::npos && (!to_num(val.substr(colon + 1), to) || to <= 0 || to > 2))
+                        return fail("bad lvl");
+                    s.lvl_from = float(v);
+                    s.lvl_to = float(to);
                 } else if (k == "tr") {
                     if (!to_num(val, v) || std::fabs(v) > 24) return fail("bad tr");
                     s.tr = int(v);

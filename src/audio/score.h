@@ -36,14 +36,22 @@ struct Event {
     uint32_t seed = 0;
 };
 
-// The character of the drum voices: the same hits, differently built.
+// The character of the drum voices: the same hits, differently built. Every noise and
+// metal voice is band-limited (a band of its own between lo and hi Hz, nothing left near
+// the top of the band, where it would only hiss), so a kit is told apart by its band, its
+// metal against its noise, its attack and its decays, not by fizz.
 struct Kit {
     float kick_hz = 48, kick_sweep = 110, kick_decay = 0.22f, kick_drop = 0.03f, kick_click = 0.25f;
     float snare_hz = 190, snare_tone = 0.55f, snare_noise = 0.45f, snare_decay = 0.13f, snare_tone_decay = 0.05f;
-    float hat_decay = 0.025f, open_decay = 0.16f, hat_bright = 0.6f, hat_level = 0.22f;
-    float crash_decay = 0.75f;
+    float snare_lo = 1800, snare_hi = 8000;      // the snare's rattle
+    float hat_decay = 0.025f, open_decay = 0.16f, hat_level = 0.22f;
+    float hat_lo = 6500, hat_hi = 12000;         // the hats' band
+    float hat_metal = 0.5f;                      // 0 all noise (a shaker), 1 all metal (a machine hat)
+    float hat_attack = 0.0005f;                  // seconds: a brush or a shaker swishes in
+    float metal_hz = 7300, metal_ratio = 0.53f;  // the metal: an FM pair, inharmonic, under the band's top
+    float crash_decay = 0.75f, crash_lo = 5000, crash_hi = 11000, crash_level = 0.26f;
     float tom_scale = 1, tom_decay = 0.2f;
-    float clap_decay = 0.09f;
+    float clap_decay = 0.09f, clap_lo = 900, clap_hi = 5000;
 };
 
 // The kits a score can name with "kit <name>"; null for an unknown name.

@@ -27,6 +27,8 @@ struct ScoreInfo {
     std::vector<std::string> instruments;  // the tonal channels' waves, sorted ("fm", "saw"...)
     std::string progression;               // the chords of the song's sections in play order
     std::string form;                      // the song line: "intro | A B A C"
+    std::vector<std::string> channels;     // the channels' ids in score order ("lead", "drum" ...)
+    int drum_channel = -1;                 // the index of the drums among them, -1 none
 };
 
 void synth_reset();            // forgets every score
@@ -40,6 +42,10 @@ MusicPlayerPtr synth_player_new(int score);
 // jumps from loop_end back to loop_start and never ends; without, it ends after its tail.
 // Returns the frames produced (fewer than asked once the song has ended).
 int synth_render(MusicPlayer& p, float* lr, int frames, bool loop);
+// Only channel ch (an index into ScoreInfo::channels) is heard from now on, echo included;
+// -1 hears them all again. Every other note still plays silently, so the solo part is the
+// very part of the full mix (tests and tools, to measure one part against the whole).
+void synth_solo(MusicPlayer& p, int ch);
 // Jumps to frame of the song with every note silenced (notes that would still ring from
 // before are lost, so render a few seconds before listening). Tests and benchmarks.
 void synth_seek(MusicPlayer& p, uint32_t frame);

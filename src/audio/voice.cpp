@@ -34,16 +34,26 @@ const bool sine_ready = [] {
     return sine_tab[i] + (sine_tab[i + 1] - sine_tab[i]) * fr;
 }
 
-inline float poly_blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return float(t + t - t * t - 1.0);
+// The step of a saw or a pulse, band-limited: a unit jump smoothed by a cubic B-spline four
+// samples wide, so what it sends past the top of the band is some 70 dB down, where the
+// two-sample version left aliases 40 dB under the note. h_step is the spline's integral
+// before the jump (x from -2 to 0 samples); blep is the correction at phase t (0..1, the
+// jump at 0) for a phase step dt: what to add to the naive wave per unit of the jump.
+[[gnu::always_inline]] inline double h_step(double x) {
+    if (x <= -1) {
+        const double a = 2 + x;
+        return a * a * a * a / 24;
     }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return float(t * t + t + t + 1.0);
-    }
-    return 0.0f;
+    const double x2 = x * x;
+    return (4 * x - 2 * x2 * x - 0.75 * x2 * x2 + 2.75) / 6 + 1.0 / 24;
+}
+[[gnu::always_inline]] inline float blep(double t, double dt) {
+    double r = 0;
+    const double since = t / dt;          // samples since the last jump
+    if (since < 2) r -= h_step(-since);
+    const double until = (t - 1) / dt;    // samples to the next one (negative)
+    if (until > -2) r += h_step(until);
+    return float(r);
 }
 
 inline uint32_t xorshift(uint32_t& s) {
@@ -54,6 +64,33 @@ inline uint32_t xorshift(uint32_t& s) {
 }
 inline float noise(uint32_t& s) { return float(int32_t(xorshift(s))) * (1.0f / 2147483648.0f); }
 
+}  // namespace
+
+// A biquad in transposed direct form II; a note's noise runs through three of them.
+struct Bq {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    float run(float x) {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+namespace {
+// Butterworth sections (Q 0.707): kind 0 low pass, 1 high pass.
+Bq bq_make(int kind, double hz) {
+    const double w = two_pi * std::min(hz, sr * 0.45) / sr, c = std::cos(w), al = std::sin(w) / (2 * 0.7071);
+    const double a0 = 1 + al;
+    Bq q;
+    if (kind == 0) {
+        q.b0 = float((1 - c) / 2 / a0), q.b1 = float((1 - c) / a0), q.b2 = q.b0;
+    } else {
+        q.b0 = float((1 + c) / 2 / a0), q.b1 = float(-(1 + c) / a0), q.b2 = q.b0;
+    }
+    q.a1 = float(-2 * c / a0), q.a2 = float((1 - al) / a0);
+    return q;
+}
 }  // namespace
 
 struct Note {
@@ -69,6 +106,9 @@ struct Note {
     float lp1 = 0, lp2 = 0, idx = 1;
     float e1 = 1, e2 = 1, k1 = 0, k2 = 0, prev = 0;  // drum envelopes and filter memory
     uint32_t rng = 1;
+    Bq band[3];               // a drum's noise band: high pass at its low edge, two low passes at its top
+    float attack = 0;         // per sample, 0 for a hit at once
+    float mix_metal = 0;      // hats: metal against noise
 };
 
 constexpr int max_notes = 48;
@@ -83,6 +123,7 @@ struct MusicPlayer {
     std::vector<float> echo;  // interleaved stereo delay line
     size_t echo_pos = 0;
     float dc_x[2] = {0, 0}, dc_y[2] = {0, 0};  // the output's DC blocker
+    int solo = -1;            // the only channel heard, -1 all
 };
 
 // A one-pole high pass at 12 Hz on the song's output: the offset of uneven pulse waves
@@ -123,6 +164,23 @@ void trigger(MusicPlayer& p, const Event& e) {
     if (e.drum) {
         // e1: amplitude decay, e2: pitch or second-layer decay.
         auto k = [](double tau) { return float(std::exp(-1.0 / (tau * sr))); };
+        auto band = [&](double lo, double hi) {
+            n.band[0] = bq_make(1, lo);
+            n.band[1] = bq_make(0, hi);
+            n.band[2] = bq_make(0, hi * 1.15);
+        };
+        switch (e.drum) {
+            case d_kick: band(300, 4000); break;
+            case d_snare: band(kit.snare_lo, kit.snare_hi); break;
+            case d_hat: case d_open: band(kit.hat_lo, kit.hat_hi); break;
+            case d_crash: band(kit.crash_lo, kit.crash_hi); break;
+            case d_clap: band(kit.clap_lo, kit.clap_hi); break;
+            default: break;
+        }
+        if (e.drum == d_hat || e.drum == d_open) {
+            n.mix_metal = kit.hat_metal;
+            n.attack = kit.hat_attack > 0.0002f ? float(1.0 / (kit.hat_attack * sr)) : 0.0f;
+        }
         switch (e.drum) {
             case d_kick: n.k1 = k(kit.kick_decay); n.k2 = k(kit.kick_drop); break;
             case d_snare: n.k1 = k(kit.snare_decay); n.k2 = k(kit.snare_tone_decay); break;
@@ -133,45 +191,48 @@ void trigger(MusicPlayer& p, const Event& e) {
             case d_clap: n.k1 = k(kit.clap_decay); n.k2 = k(0.008); break;
             default: break;
         }
-        n.env = 1;
+        n.env = n.attack > 0 ? 0.0f : 1.0f;
     }
 }
 
-// One sample of a drum hit (mono), built the kit's way.
+// One sample of a drum hit (mono), built the kit's way. The noise of every hit runs
+// through the hit's band, so nothing hisses above it.
 inline float drum_sample(Note& n, const Kit& kit) {
     float t = float(n.age) * float(1.0 / sr);
     float x = 0;
+    auto banded = [&](float in) { return n.band[2].run(n.band[1].run(n.band[0].run(in))); };
     switch (n.drum) {
         case d_kick: {
             double f = kit.kick_hz + kit.kick_sweep * n.e2;
             n.ph += f / sr;
             x = sin1(n.ph) * n.e1 * 1.1f;
-            if (n.age < 220) x += noise(n.rng) * kit.kick_click * (1.0f - float(n.age) / 220.0f);
+            if (n.age < 480) x += banded(noise(n.rng)) * 2.0f * kit.kick_click * (1.0f - float(n.age) / 480.0f);
             break;
         }
         case d_snare: {
             n.ph += kit.snare_hz / sr;
-            float nz = noise(n.rng);
-            float hp = nz - n.prev;
-            n.prev = nz;
-            x = sin1(n.ph) * n.e2 * kit.snare_tone + hp * n.e1 * kit.snare_noise;
+            x = sin1(n.ph) * n.e2 * kit.snare_tone + banded(noise(n.rng)) * 1.6f * n.e1 * kit.snare_noise;
             break;
         }
         case d_hat:
-        case d_open: {
-            float nz = noise(n.rng);
-            float hp = nz - n.prev;
-            n.prev = nz;
-            n.lp1 = hp - n.lp1 * kit.hat_bright;  // a second difference pushes it brighter
-            x = n.lp1 * n.e1 * (n.drum == d_hat ? kit.hat_level : kit.hat_level * 0.9f);
-            break;
-        }
+        case d_open:
         case d_crash: {
-            float nz = noise(n.rng);
-            float hp = nz - n.prev;
-            n.prev = nz;
-            n.lp1 += 0.5f * (hp - n.lp1);
-            x = n.lp1 * n.e1 * 0.28f;
+            // Metal: a carrier in the band, phase-modulated below it, so its sidebands stay
+            // inside; noise for the rest.
+            n.ph += kit.metal_hz / sr;
+            n.ph2 += kit.metal_hz * kit.metal_ratio / sr;
+            if (n.ph >= 1) n.ph -= 1;
+            if (n.ph2 >= 1) n.ph2 -= 1;
+            const float metal = sin1(n.ph + 0.24 * sin1(n.ph2));
+            const float m = n.drum == d_crash ? 0.25f : n.mix_metal;
+            float y = banded(metal * m + noise(n.rng) * (1.0f - m) * 1.4f);
+            float rise = 1;
+            if (n.attack > 0) {
+                n.env = std::min(1.0f, n.env + n.attack);
+                rise = n.env;
+            }
+            const float level = n.drum == d_crash ? kit.crash_level : n.drum == d_hat ? kit.hat_level : kit.hat_level * 0.9f;
+            x = y * rise * n.e1 * level * 4.0f;
             break;
         }
         case d_tom_hi:
@@ -183,9 +244,7 @@ inline float drum_sample(Note& n, const Kit& kit) {
             break;
         }
         case d_clap: {
-            float nz = noise(n.rng);
-            n.lp1 += 0.35f * (nz - n.lp1);
-            float bp = nz - n.lp1;
+            float bp = banded(noise(n.rng)) * 1.8f;
             // Three quick claps, then the room.
             float burst = t < 0.03f ? (std::fmod(t, 0.01f) < 0.004f ? 1.0f : 0.3f) : n.e1;
             x = bp * burst * 0.5f;
@@ -206,12 +265,12 @@ template <Wave W>
     float y = 0;
     if constexpr (W == Wave::pulse) {
         y = ph < c.duty ? 1.0f : -1.0f;
-        y += poly_blep(ph, step);
+        y += 2 * blep(ph, step);
         double t2 = ph + 1.0 - c.duty;
         if (t2 >= 1.0) t2 -= 1.0;
-        y -= poly_blep(t2, step);
+        y -= 2 * blep(t2, step);
     } else if constexpr (W == Wave::saw) {
-        y = float(2.0 * ph - 1.0) - poly_blep(ph, step);
+        y = float(2.0 * ph - 1.0) - 2 * blep(ph, step);
     } else if constexpr (W == Wave::tri) {
         y = float(4.0 * std::fabs(ph - 0.5) - 1.0);
     } else if constexpr (W == Wave::sine) {
@@ -308,6 +367,8 @@ MusicPlayerPtr synth_player_new(int score) {
     return p;
 }
 
+void synth_solo(MusicPlayer& p, int ch) { p.solo = ch; }
+
 void synth_seek(MusicPlayer& p, uint32_t frame) {
     const Score& sc = *p.sc;
     p.time = std::min(frame, sc.info.loop_end);
@@ -352,7 +413,7 @@ int synth_render(MusicPlayer& p, float* lr, int frames, bool loop) {
             } else {
                 k = tone_render(note, c, mono, n);
             }
-            const float g = note.vel * c.vol, gl = g * c.gl, gr = g * c.gr;
+            const float g = p.solo >= 0 && note.ch != p.solo ? 0.0f : note.vel * c.vol, gl = g * c.gl, gr = g * c.gr;
             for (uint32_t i = 0; i < k; ++i) {
                 l[i] += mono[i] * gl;
                 r[i] += mono[i] * gr;

@@ -23,6 +23,7 @@ struct PlayerState {
     double bump = 0;       // vertical shake on screen, pixels
     bool offroad = false;  // beyond a road edge (abs(x) > 1) at the last update
     double score = 0;      // score of the run so far; the race screen sets it to run_score
+    double flash = 0;      // seconds left of the white flash that follows a firing, 0.35 at most
 };
 extern PlayerState pl;
 
@@ -44,6 +45,9 @@ extern PlayerHooks player_hooks;
 // A fresh record: at start-up, every stage start, and on the title and race setup screens.
 void player_reset();
 
+// Opacity 0..1 of the white flash over the whole screen after the turbo fires. It follows
+// the firing, not the turbo's time left, so a turbo the cheat keeps burning still fades.
+double player_turbo_flash();
 // One driving step of the race screen. With control false every input counts as released
 // (the car coasts after the clock has run out).
 void player_update(double dt, bool control);

@@ -38,6 +38,7 @@ constexpr double offroad_ceiling = full_speed / 3.4;
 constexpr double offroad_pull = full_speed / 1.9;  // per second
 constexpr double x_limit = 2.4;
 constexpr double turbo_len = 10;              // seconds
+constexpr double turbo_flash_len = 0.35;      // seconds of white after a firing
 constexpr double charge_time = 20;            // seconds at full speed from empty to full
 constexpr double spin_base = 1.9;             // seconds, x the vehicle's spin factor
 constexpr double protect_len = 1.4;           // seconds without crashes after spin or reset
@@ -163,10 +164,12 @@ void player_update(double dt, bool control) {
         if (pl.turbo > 0) pl.turbo = turbo_len;
     }
     pl.turbo = std::max(0.0, pl.turbo - dt);
+    pl.flash = std::max(0.0, pl.flash - dt);
     if (pl.turbo <= 0) pl.turbo_chg = std::min(1.0, pl.turbo_chg + dt * p / charge_time);
     if (turbo_button && pl.turbo <= 0 && pl.turbo_chg >= 1) {
         pl.turbo = turbo_len;
         pl.turbo_chg = 0;
+        pl.flash = turbo_flash_len;
         sfx_play("snd_boost", 6);
     }
 
@@ -217,6 +220,8 @@ void player_slow_to(double share) { pl.speed *= share; }
 
 void player_brake(double rate, double dt) { pl.speed = approach(pl.speed, 0, rate * dt); }
 
+double player_turbo_flash() { return std::min(1.0, pl.flash * 1.1); }
+
 void player_crash(double dir) {
     if (pl.spin > 0 || pl.safe > 0) return;
     pl.spin_len = spin_base * run.veh.spin;
@@ -224,6 +229,7 @@ void player_crash(double dir) {
     pl.spin_dir = dir >= 0 ? 1 : -1;
     pl.speed = 0;
     pl.turbo = 0;  // the charge stays
+    pl.flash = 0;
     run.crashes += 1;
     award_note_crash();
     skid_stop();
@@ -233,6 +239,7 @@ void player_crash(double dir) {
 void player_recover() {
     pl.x = 0;
     pl.turbo = 0;
+    pl.flash = 0;
     pl.spin = 0;
     pl.safe = protect_len;
     pl.steer = 0;
@@ -244,6 +251,7 @@ void player_recover() {
 
 void player_outro(double dt) {
     pl.turbo = 0;
+    pl.flash = 0;
     pl.turbo_chg = 0;
     skid_stop();
     pl.speed = approach(pl.speed, 0, outro_brake * dt);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/font.h"
 #include "core/game.h"
 #include "core/util.h"
 #include "game/shot.h"
@@ -86,6 +87,7 @@ void game_draw() {
     gfx_set_alpha(1);
     gfx_set_blend(GfxBlend::normal);
     gfx_reset_clip();
+    font_frame_begin();
     if (Screen* s = screen_current()) s->draw();
     if (!race_showing()) award_toast_draw();
     // The shot holds what the player sees of the game, not the notices drawn over it.

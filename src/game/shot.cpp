@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double note_ms = 2000;
+constexpr float note_top = 36;  // logical pixels
 bool g_requested = false;
 double g_note_from = -1;
 bool g_note_ok = false;
@@ -63,11 +64,15 @@ void shot_note_draw() {
     const double age = sys_ms() - g_note_from;
     if (age < 0 || age >= note_ms) return;
     const std::string& text = L(g_note_ok ? "shot_saved" : "shot_failed");
-    const float w = px_width(text, 1) + 12;
-    const float x = (frame_w - w) / 2, y = 4;  // where the save notice goes, which wins
-    gfx_rect(x, y, x + w, y + 14, g_note_ok ? 0x183C20 : 0x7A1010);
-    gfx_rect(x, y, x + w, y + 14, 0xFFFFFF, true);
+    const std::string& where = g_note_ok ? L("shot_where") : std::string();
+    const float w = std::max(px_width(text, 1), px_width(where, 1)) + 12;
+    const float h = where.empty() ? 14 : 24;
+    // Under the race's top row of read-outs, so the clock stays in sight.
+    const float x = (frame_w - w) / 2, y = note_top;
+    gfx_rect(x, y, x + w, y + h, g_note_ok ? 0x183C20 : 0x7A1010);
+    gfx_rect(x, y, x + w, y + h, 0xFFFFFF, true);
     draw_px(frame_w / 2.0f, y + 4, text, 1, 0xFFFFFF, TextAlign::centre);
+    if (!where.empty()) draw_px(frame_w / 2.0f, y + 14, where, 1, 0xB4E6BE, TextAlign::centre);
 }
 
 void shot_reset() {

@@ -14,6 +14,13 @@ using AudioFill = void (*)(int16_t* out, int frames, void* user);
 bool audio_dev_open(AudioFill fill, void* user);
 void audio_dev_close();
 bool audio_dev_active();
+// Why nothing can be heard while no device is open: the sound system itself did not start,
+// or it runs and has no output device (yet: one plugged in later is taken up).
+enum class AudioDevTrouble { none, no_system, no_device };
+AudioDevTrouble audio_dev_trouble();
+// Headless backend only: behaves as a machine without a sound card (tests of what the
+// game shows then); the capture stays empty meanwhile.
+void audio_dev_simulate_missing(bool missing);
 void audio_dev_lock();             // around any change of state the fill function reads
 void audio_dev_unlock();
 // One game step has passed. The headless device renders that step's sound into its

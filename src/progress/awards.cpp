@@ -156,20 +156,64 @@ void award_toast_update(double dt) {
     if (aw_toast.t > 0) aw_toast.t = std::max(0.0, aw_toast.t - dt);
 }
 
+namespace {
+
+// Where the toast may stand, best first: wide at the top right (its usual place) or left,
+// narrow in the right or left column. It takes the first that covers no text of the
+// screen under it, else the usual one.
+struct ToastSlot {
+    float x, y, w, h;
+    bool narrow;  // the trophy above three lines instead of beside them
+};
+constexpr int narrow_w = 104, narrow_h = 68, slot_gap = 6;
+constexpr ToastSlot toast_slots[] = {
+    {frame_w - slot_gap - toast_w, toast_top, toast_w, toast_h, false},
+    {slot_gap, toast_top, toast_w, toast_h, false},
+    {frame_w - slot_gap - narrow_w, 96, narrow_w, narrow_h, true},
+    {slot_gap, 96, narrow_w, narrow_h, true},
+};
+
+bool slot_free(const ToastSlot& s) {
+    for (const TextBox& b : font_frame_boxes())
+        if (b.x < s.x + s.w + 2 && s.x - 2 < b.x + b.w && b.y < s.y + s.h + 2 && s.y - 2 < b.y + b.h)
+            return false;
+    return true;
+}
+
+const ToastSlot& toast_slot_pick() {
+    for (const ToastSlot& s : toast_slots)
+        if (slot_free(s)) return s;
+    return toast_slots[0];
+}
+
+}  // namespace
+
 void award_toast_draw() {
     const double t = aw_toast.t;
     if (t <= 0) return;
+    const ToastSlot& slot = toast_slot_pick();
+    // It slides in from the nearer side edge and out again.
     const double s = std::clamp(std::min((award_toast_len - t) / slide_len, t / slide_len), 0.0, 1.0);
-    const float x = float(frame_w - toast_right_gap - toast_w + (1 - s) * 152);
-    const float y = float(toast_top);
+    const bool from_right = slot.x + slot.w / 2 > frame_w / 2.0f;
+    const float travel = float((1 - s) * (slot.w + 2 * slot_gap));
+    const float x = slot.x + (from_right ? travel : -travel);
+    const float y = slot.y;
     const float saved_alpha = gfx_alpha();
     gfx_set_alpha(0.82f * saved_alpha);
-    gfx_rect(x, y, x + toast_w, y + toast_h, 0x121422);
+    gfx_rect(x, y, x + slot.w, y + slot.h, 0x121422);
     gfx_set_alpha(saved_alpha);
-    gfx_rect(x, y, x + toast_w, y + toast_h, 0xFFD25A, true);
+    gfx_rect(x, y, x + slot.w, y + slot.h, 0xFFD25A, true);
     const int i = std::clamp(aw_toast.idx, 0, award_count - 1);
-    gfx_sprite(sprite_get("spr_trophy"), i, x + 20, y + 37);
     const std::string name = size_t(i) < aw_defs.size() ? aw_defs[size_t(i)].name : "";
+    if (slot.narrow) {
+        const float cx = x + slot.w / 2;
+        gfx_sprite(sprite_get("spr_trophy"), i, cx, y + 34);
+        draw_px(cx, y + 37, L("aw_unlocked"), 1, 0xAAB4C8, TextAlign::centre);
+        draw_px(cx, y + 47, name, 1, 0xFFE278, TextAlign::centre);
+        draw_px(cx, y + 57, award_progress(i), 1, 0x96A0B4, TextAlign::centre);
+        return;
+    }
+    gfx_sprite(sprite_get("spr_trophy"), i, x + 20, y + 37);
     draw_px(x + 36, y + 5, L("aw_unlocked"), 1, 0xAAB4C8);
     draw_px(x + 36, y + 15, name, 1, 0xFFE278);
     draw_px(x + 36, y + 27, award_progress(i), 1, 0x96A0B4);

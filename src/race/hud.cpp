@@ -36,19 +36,30 @@ Rgb mix(Rgb a, Rgb b, double k) {
     return ch(16) | ch(8) | ch(0);
 }
 
-// Text at a given opacity, restoring the global alpha afterwards.
-void text_alpha(float x, float y, std::string_view s, float scale, Rgb c, TextAlign align, float a) {
-    const float keep = gfx_alpha();
-    gfx_set_alpha(keep * a);
-    draw_px(x, y, s, scale, c, align);
-    gfx_set_alpha(keep);
+// Every HUD string stands on a 1-px dark outline, so it reads over signs, gantries, snow
+// and white kerbs alike.
+void hud_text(float x, float y, std::string_view s, float scale, Rgb c, TextAlign align = TextAlign::left,
+              float a = 1) {
+    draw_px_outline(x, y, s, scale, c, align, a);
 }
 
-void shadow_alpha(float x, float y, std::string_view s, float scale, Rgb c, TextAlign align, float a) {
-    const float keep = gfx_alpha();
-    gfx_set_alpha(keep * a);
-    draw_px_shadow(x, y, s, scale, c, align);
-    gfx_set_alpha(keep);
+constexpr float plate_alpha = 0.6f;  // the dark plate behind the large centre lines
+constexpr float plate_margin = 3;
+
+// A large centre line over its plate, both at opacity a.
+void plated_text(float x, float y, std::string_view s, float scale, Rgb c, float a) {
+    draw_plate_around(px_box(x, y, s, scale, TextAlign::centre), plate_margin, plate_alpha * a);
+    hud_text(x, y, s, scale, c, TextAlign::centre, a);
+}
+
+// A faint dark band under the top row of read-outs, fading out downwards.
+void draw_top_band() {
+    constexpr float band_h = 34, band_alpha = 0.45f;
+    const StripVertex v[4] = {{0, 0, col_black, band_alpha},
+                              {float(frame_w), 0, col_black, band_alpha},
+                              {0, band_h, col_black, 0},
+                              {float(frame_w), band_h, col_black, 0}};
+    gfx_tri_strip(v);
 }
 
 std::string mult_text(double m) {
@@ -57,14 +68,17 @@ std::string mult_text(double m) {
     return buf;
 }
 
-void draw_clock() {
+// The clock's label and value side by side from x0.
+void draw_clock_from(float x0, float y) {
     const double t = std::max(0.0, race.time_left);
     const std::string label = L("hud_time") + ": ";
-    const std::string value = num_pad(std::ceil(t), 2);
-    const float x0 = 160 - (px_width(label, 1) + px_width(value, 1)) / 2;
-    draw_px(x0, 4, label, 1, col_gold);
-    draw_px(x0 + px_width(label, 1), 4, value, 1, hud_clock_colour(t));
+    hud_text(x0, y, label, 1, col_gold);
+    hud_text(x0 + px_width(label, 1), y, num_pad(std::ceil(t), 2), 1, hud_clock_colour(t));
 }
+
+float clock_width() { return px_width(L("hud_time") + ": ", 1) + px_width("00", 1); }
+
+void draw_clock() { draw_clock_from(160 - clock_width() / 2, 4); }
 
 void draw_stage() {
     std::string label;
@@ -72,8 +86,8 @@ void draw_stage() {
         label = L("section");
     else
         label = L("hud_stage") + std::to_string(race.st.level + 1) + "/" + std::to_string(level_count);
-    draw_px(312, 6, label, 1, col_label, TextAlign::right);
-    draw_px(312, 16, race.st.name, 1, col_white, TextAlign::right);
+    hud_text(312, 6, label, 1, col_label, TextAlign::right);
+    hud_text(312, 16, race.st.name, 1, col_white, TextAlign::right);
 }
 
 void draw_progress() {
@@ -83,20 +97,22 @@ void draw_progress() {
 }
 
 void draw_turbo(double ms) {
-    draw_px(10, 192, L("hud_turbo"), 1, 0xFFBE5A);
+    hud_text(10, 192, L("hud_turbo"), 1, 0xFFBE5A);
     gfx_rect(10, 202, 92, 209, col_black, true);
     const HudTurbo g = hud_turbo_gauge(ms);
     if (g.fill > 0) gfx_rect(11, 203, float(11 + 80 * g.fill), 208, g.colour);
-    if (!g.tag.empty()) draw_px(98, 200, L(g.tag), 1, g.colour);
+    if (!g.tag.empty()) hud_text(98, 200, L(g.tag), 1, g.colour);
 }
 
 void draw_message() {
     const RaceScreen& r = race;
     if (r.msg.empty() || r.msg_t <= 0) return;
     const float a = float(std::min(1.0, r.msg_t * 2));
-    text_alpha(162, 80, r.msg, 3, col_black, TextAlign::centre, 0.6f * a);
-    text_alpha(160, 78, r.msg, 3, r.msg_col, TextAlign::centre, a);
-    if (!r.msg_sub.empty()) draw_px_shadow(160, 110, r.msg_sub, 1, col_white, TextAlign::centre);
+    plated_text(160, 78, r.msg, 3, r.msg_col, a);
+    if (!r.msg_sub.empty()) {
+        draw_plate_around(px_box(160, 110, r.msg_sub, 1, TextAlign::centre), 2, plate_alpha);
+        hud_text(160, 110, r.msg_sub, 1, col_white, TextAlign::centre);
+    }
 }
 
 // First member of a pair that alternates every period_ms; ms is the millisecond clock.
@@ -186,25 +202,25 @@ void hud_popups_draw() {
         const double k = 1 - p.t / popup_life;
         const float a = float(std::min(1.0, p.t * 4.0));
         const float y = float(p.y - 4 - 12 * k);
-        text_alpha(p.x + 1, y + 1, p.text, 1, col_black, TextAlign::centre, 0.75f * a);
-        text_alpha(p.x, y, p.text, 1, col_gold, TextAlign::centre, a);
+        hud_text(p.x, y, p.text, 1, col_gold, TextAlign::centre, a);
     }
 }
 
 void hud_draw() {
     const double ms = sys_ms();
+    draw_top_band();
     const std::string& score_label = L("hud_score");
-    draw_px(8, 6, score_label, 1, col_label);
+    hud_text(8, 6, score_label, 1, col_label);
     if (hud_multiplier_shown())
-        draw_px(8 + px_width(score_label, 1) + 4, 6, mult_text(stage_score_mult()), 1, 0xFFC85A);
-    draw_px(8, 15, num_pad(pl.score, 7), 2, col_white);
+        hud_text(8 + px_width(score_label, 1) + 4, 6, mult_text(stage_score_mult()), 1, 0xFFC85A);
+    hud_text(8, 15, num_pad(pl.score, 7), 2, col_white);
     draw_clock();
     draw_stage();
     draw_progress();
-    draw_px(312, 190, num_pad(speed_kmh(pl.speed), 3), 3, col_white, TextAlign::right);
+    hud_text(312, 190, num_pad(speed_kmh(pl.speed), 3), 3, col_white, TextAlign::right);
     draw_turbo(ms);
     if (run.veh.siren && run.siren_on)
-        draw_px(10, 180, L("msg_siren"), 1, hud_blink_first(ms, 150) ? 0x5A96FF : 0xFF5042);
+        hud_text(10, 180, L("msg_siren"), 1, hud_blink_first(ms, 150) ? 0x5A96FF : 0xFF5042);
     draw_message();
     if (race.state == RaceState::countdown) starter_draw(race.count_t);
     hud_fork_signs();
@@ -218,21 +234,42 @@ void starter_draw(double count) {
     const int spr = sprite_get("spr_starter");
     gfx_sprite(spr, starter_frame(count, sys_ms()), float(160 - 74 * an.scale), float(an.y + 2),
                float(an.scale), float(an.scale));
-    if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, TextAlign::centre);
+    if (count > -0.55 && count <= 0) plated_text(160, 96, L("msg_go"), 3, 0x78FF8C, 1);
 }
 
 // The two stage names ahead of a fork, each on its side of the road.
 void hud_fork_signs() {
     const HudForkSigns f = hud_fork_state();
     if (!f.shown) return;
-    draw_px_shadow(150, 58, "< " + stage_names[size_t(f.left)], 1, f.left_col, TextAlign::right);
-    draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, TextAlign::left);
+    const std::string left = "< " + stage_names[size_t(f.left)], right = stage_names[size_t(f.right)] + " >";
+    const TextBox lb = px_box(150, 58, left, 1, TextAlign::right), rb = px_box(170, 58, right, 1, TextAlign::left);
+    draw_plate(lb.x - 4, 54, rb.x + rb.w + 4, 69, plate_alpha);
+    hud_text(150, 58, left, 1, f.left_col, TextAlign::right);
+    hud_text(170, 58, right, 1, f.right_col, TextAlign::left);
+}
+
+}  // namespace
+
+void hud_clock_right(float right_x, float y) { draw_clock_from(right_x - clock_width(), y); }
+
+namespace {
+
+float hud_hit_y(std::string_view text) {
+    constexpr float rows[] = {96, 124, 64};  // the usual row first, then below and above the helicopter
+    const ChaseHeliBox& h = chase_heli_box;
+    if (!h.shown) return rows[0];
+    const TextBox b = px_box(160, 0, text, 3, TextAlign::centre);
+    for (const float y : rows) {
+        const bool clear = b.x + b.w < h.x1 || h.x2 < b.x || y + b.h + plate_margin < h.y1 || h.y2 < y - plate_margin;
+        if (clear) return y;
+    }
+    return rows[0];
 }
 
 // A chase's task line, the rams left, the distance to the rival and the ram message.
 void hud_chase() {
     if (run.mode != RunMode::chase) return;
-    draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
+    hud_text(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
     for (int i = 0; i < 3; ++i) {
         const float x = float(138 + i * 16);
         gfx_rect(x, 55, x + 11, 62, i < chase_rams ? 0xE6463C : 0x282E46);
@@ -242,12 +279,13 @@ void hud_chase() {
         const double d = (rival.pos - pl.pos) / road_seg_len * 2;
         const std::string txt =
             std::to_string(std::lround(std::fabs(d))) + " M " + (d >= 0 ? ">" : "<");
-        draw_px(160, 67, txt, 1, col_gold, TextAlign::centre);
+        hud_text(160, 67, txt, 1, col_gold, TextAlign::centre);
     }
     if (chase_bump > 0) {
         // The ram message counts down with the frames drawn.
         chase_bump = std::max(0.0, chase_bump - race_dt);
-        shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
+        const std::string& hit = L("chase_ram");
+        plated_text(160, hud_hit_y(hit), hit, 3, 0xFF5A50, float(std::min(1.0, chase_bump)));
     }
 }
 }  // namespace
@@ -267,12 +305,14 @@ void hud_goal_panel() {
     const RaceScreen& r = race;
     const float a = float(std::clamp((race_panel_len - r.panel_t) * 3, 0.0, 1.0));
     const float keep = gfx_alpha();
-    gfx_set_alpha(keep * 0.82f * a);
+    // Opaque, so nothing of the roadside shows between the numbers.
+    gfx_set_alpha(keep * a);
     gfx_rect(44, 40, 44 + 231, 40 + 103, 0x10142C, 0x10142C, 0x1C1230, 0x1C1230, false);
+    if (keep * a >= 0.8f) font_record_cover(44, 40, 44 + 231, 40 + 103);
     gfx_set_alpha(keep * a);
     gfx_rect(44, 40, 44 + 231, 40 + 103, col_gold, true);
 
-    draw_px(160, 48, hud_goal_title(), 2, col_gold, TextAlign::centre);
+    hud_text(160, 48, hud_goal_title(), 2, col_gold, TextAlign::centre);
 
     struct Row { const char* key; std::string value; };
     const Row rows[4] = {{"res_bonus", num_pad(r.time_bonus, 6)},
@@ -289,7 +329,10 @@ void hud_goal_panel() {
             draw_px(264, y, rows[i].value, 2, col_white, TextAlign::right);
         }
     }
-    if (hud_prompt_visible(r.panel_t))
-        draw_px(160, 152, L(race_run_ends_here() ? "enter_result" : "enter_next"), 1, col_gold, TextAlign::centre);
+    if (hud_prompt_visible(r.panel_t)) {
+        const std::string& prompt = L(race_run_ends_here() ? "enter_result" : "enter_next");
+        draw_plate_around(px_box(160, 152, prompt, 1, TextAlign::centre), plate_margin, plate_alpha);
+        hud_text(160, 152, prompt, 1, col_gold, TextAlign::centre);
+    }
     gfx_set_alpha(keep);
 }

@@ -19,6 +19,8 @@ void hud_popups_draw();
 void hud_draw();
 // The stage summary, once the car has stopped behind the goal.
 void hud_goal_panel();
+// The clock drawn right-aligned at right_x (the pause shows it there, clear of its title).
+void hud_clock_right(float right_x, float y);
 
 // The rules the drawing follows, for the HUD and its tests. ms is the millisecond clock.
 // Clock value colour: gold, or red and white alternating every 1/6 s from 5 s down.

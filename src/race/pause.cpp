@@ -20,6 +20,7 @@
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/race.h"
+#include "race/hud.h"
 #include "race/race_hooks.h"
 
 int pause_sel = 0;
@@ -31,7 +32,7 @@ PauseKit pause_kit;
 namespace {
 
 constexpr double dt = race_dt;
-constexpr float shade_alpha = 0.62f;
+constexpr float shade_alpha = 0.82f;  // dark enough that nothing of the road competes with the rows
 constexpr Rgb col_active = 0xFFC85A;     // cheat summary while a cheat is on; the cursor
 constexpr Rgb col_label_sel = 0xFFF0A0;
 constexpr Rgb col_label = 0xB4C3DC;
@@ -43,6 +44,7 @@ constexpr Rgb col_on = 0x78FF96;
 constexpr Rgb col_off = 0xFF786E;
 constexpr double cursor_period_ms = 400;
 constexpr int code_row_y = 34;
+constexpr int menu_hint_row = 202;  // the menu kit's first hint line
 constexpr int row_half_below = 12, row_half_above = 4;  // a row's bar around its text top
 constexpr double row_x0 = 8, row_x1 = 312;               // and across the screen
 
@@ -355,6 +357,7 @@ void race_pause_draw() {
     gfx_set_alpha(shade_alpha);
     gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0x000000);
     gfx_set_alpha(1);
+    hud_clock_right(312, 6);
     if (pause_cheats) {
         race_pause_cheats_draw();
         return;
@@ -403,9 +406,11 @@ void race_pause_cheats_draw() {
     }
     row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
 
-    if (cheat_msg_t > 0 && !cheat_msg.empty())
-        draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
-    if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
+    // The message takes the first hint line while it shows: with five cheats found the
+    // rows reach down to where it stood.
+    const bool message = cheat_msg_t > 0 && !cheat_msg.empty();
+    if (pause_kit.hint) pause_kit.hint(message ? std::string_view{} : std::string_view(L("cheat_hint")), L("cheat_noscore"));
+    if (message) draw_px_shadow(160, menu_hint_row, cheat_msg, 1, col_msg, TextAlign::centre);
 }
 }  // namespace
 

@@ -250,6 +250,9 @@ void race_create() {
         traffic_init(r.st.traffic);
         award_note_stage(r.stage);
     }
+    // Only a chase or a duel has another driver: a chase given up from the pause leaves
+    // its patrol car behind otherwise, standing at the next race's start.
+    if (run.mode != RunMode::chase && run.mode != RunMode::lan) rival.active = false;
 
     r.time_left = run.run_time_left;
     r.run_t0 = run.run_time;
@@ -263,6 +266,8 @@ void race_create() {
 
     run.music_snd = music_for_stage(race.stage);
     if (run.music_snd >= 0 && !audio_sound_playing(run.music_snd)) music_switch(run.music_snd);
+    // An own file not ready yet: the race starts silent and music_custom_tick starts it.
+    else if (run.music_snd < 0) music_switch(-1);
 
     // An engine still running from the previous stage simply continues.
     const int engine = sfx_id("snd_engine");
@@ -307,7 +312,7 @@ void race_step() {
     road_backdrop_scroll(seg.curve, v);
 
     if (run.eng >= 0 && audio_inst_playing(run.eng)) {
-        const SfxPlay e = sfx_engine_curve(v, pl.gear == 0);
+        const SfxPlay e = sfx_engine_curve(v, pl.gear);
         audio_set_pitch(run.eng, e.pitch);
         audio_set_gain(run.eng, e.gain * sfx_gain());
     }
@@ -385,13 +390,16 @@ void race_draw() {
     rival_scale = rv.scale;
     player_draw();
     chase_heli_draw(rv.sx, rv.sy, rv.scale);
-    hud_popups_draw();
-    hud_draw();
-    hud_lan();
-    if (!race_test_alone) award_toast_draw();
-    if (race.stopped) hud_goal_panel();
-    if (pl.turbo > 9.65) {
-        gfx_set_alpha(float(std::min(1.0, (pl.turbo - 9.65) * 1.1)));
+    // Under the pause only the frozen road shows: its own clock replaces the HUD.
+    if (!run.paused) {
+        hud_popups_draw();
+        hud_draw();
+        hud_lan();
+        if (!race_test_alone) award_toast_draw();
+        if (race.stopped) hud_goal_panel();
+    }
+    if (const double flash = player_turbo_flash(); flash > 0) {
+        gfx_set_alpha(float(flash));
         gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0xFFFFFF);
         gfx_set_alpha(1);
     }

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "present/devlog.h"
 #include "present/lang.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/names.h"
 #include "progress/save.h"
@@ -31,9 +32,18 @@ namespace {
 
 constexpr double dt = step_dt;
 constexpr int goal_stage_first = 10;  // the five goal stages are 10..14
-// A duel's rows: the route map 8 apart ends with its letters at row 146, the verdict
-// (scale 2) and its line follow, clear of the score at 174.
-constexpr int duel_map_dy = 8, duel_verdict_y = 149, duel_line_y = 165;
+// Rows of the lower half, laid out for the longest case (a goal with an unlocked vehicle, a
+// rank and its prompt; a single stage's closing note): the map's letters end at 159, the
+// unlock line, the score, the time line, the prompt and the note follow with a gap each,
+// the note ending inside the frame.
+constexpr int map_top = 100, map_dy = 11;
+constexpr int unlock_y = 162, score_y = 173, time_y = 192, prompt_y = 203, note_y = 213;
+// A duel's rows: its map 7 apart ends with its letters at 141, the verdict (scale 2) and
+// its line follow, clear of the score.
+constexpr int duel_map_dy = 7, duel_verdict_y = 144, duel_line_y = 162;
+// With an award toast over the screen the map stands further left, leaving the right
+// column to the toast.
+constexpr int map_cx = 160, map_cx_toast = 120;
 
 void band_bg(Rgb c1, Rgb c2) {
     for (int i = 0; i < 8; ++i) {
@@ -118,14 +128,16 @@ struct ResultCtl : Screen {
             draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, TextAlign::centre);
         }
 
-        draw_px_shadow(160, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, TextAlign::centre);
-        // Rows 12 apart rather than 15, so the goal letters end above the unlock line; a
+        if (aw_toast.t > 0) result.toast_room = true;
+        const float cx = float(r.toast_room ? map_cx_toast : map_cx);
+        draw_px_shadow(cx, 88, L(r.race_mode ? "your_route" : "section"), 1, 0x8CDCFF, TextAlign::centre);
+        // Rows 11 apart rather than 15, so the goal letters end above the unlock line; a
         // duel's one stage needs less, and its verdict goes under the map.
         const bool duel = run.mode == RunMode::chase || run.mode == RunMode::lan;
-        route_map_draw(160, 100, run.path, st, 36, duel ? duel_map_dy : 12);
+        route_map_draw(cx, map_top, run.path, st, 36, duel ? duel_map_dy : map_dy);
 
         if (run.new_veh >= 0)
-            draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
+            draw_px_shadow(160, unlock_y, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
         if (!head.verdict.empty()) {
             draw_px_shadow(160, duel_verdict_y, head.verdict, 2, head.won ? 0x78FF96 : 0xFF8C78,
                            TextAlign::centre);
@@ -135,17 +147,17 @@ struct ResultCtl : Screen {
                 draw_px_shadow(160, duel_line_y, L("lan_versus") + " " + net_name, 1, 0xB4C3DC, TextAlign::centre);
         }
 
-        draw_px_shadow(160, 174, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, TextAlign::centre);
+        draw_px_shadow(160, score_y, L("hud_score") + "  " + num_pad(run.run_score, 7), 2, 0xFFFFFF, TextAlign::centre);
         const int avg = speed_kmh(run.run_dist / std::max(0.1, run.run_time));
-        draw_px_shadow(160, 194,
+        draw_px_shadow(160, time_y,
                        L("hud_time") + " " + fmt_time(run.run_time) + "   " + L("hud_avg") + std::to_string(avg) +
                            "   " + L("res_crashes") + " " + std::to_string(run.crashes),
                        1, 0xC8D6F0, TextAlign::centre);
         if (r.rank >= 0 && std::fmod(r.blink * 3, 2.0) < 1.2)
-            draw_px_shadow(160, 208, L("res_score_rank") + std::to_string(r.rank + 1) + "!", 1, 0xFFE278, TextAlign::centre);
+            draw_px_shadow(160, prompt_y, L("res_score_rank") + std::to_string(r.rank + 1) + "!", 1, 0xFFE278, TextAlign::centre);
         else if (r.blink > result_input_delay && std::fmod(r.blink * 2, 2.0) < 1.2)
-            draw_px_shadow(160, 208, L(r.rank >= 0 ? "enter_name" : "enter_title"), 1, 0xB4C8E6, TextAlign::centre);
-        if (!r.race_mode) draw_px_shadow(160, 216, L("res_not_ranked"), 1, 0xBEA08C, TextAlign::centre);
+            draw_px_shadow(160, prompt_y, L(r.rank >= 0 ? "enter_name" : "enter_title"), 1, 0xB4C8E6, TextAlign::centre);
+        if (!r.race_mode) draw_px_shadow(160, note_y, L("res_not_ranked"), 1, 0xBEA08C, TextAlign::centre);
     }
 };
 

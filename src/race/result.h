@@ -14,6 +14,7 @@ struct ResultScreen {
     double blink = 0;        // seconds since the screen opened
     bool race_mode = false;  // the run was a cup race
     int rank = -1;           // 0..2 place in the current cup's table, -1 none
+    bool toast_room = false; // an award toast showed: the map keeps the right column free
 };
 extern ResultScreen result;
 

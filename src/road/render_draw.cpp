@@ -29,10 +29,12 @@ void direct_sprite(int spr, int frm, double x, double y, double scale) {
     gfx_sprite(spr, frm, float(x), float(y), float(scale), float(scale));
 }
 void direct_text(double x, double y, std::string_view s, Rgb c, bool shadow) {
+    font_record_scene(true);
     if (shadow)
         draw_px_shadow(float(x), float(y), s, 1, c, TextAlign::centre);
     else
         draw_px(float(x), float(y), s, 1, c, TextAlign::centre);
+    font_record_scene(false);
 }
 void direct_rows(int end) {
     if (end >= frame_h)

@@ -9,6 +9,7 @@
 #include "core/font.h"
 #include "core/util.h"
 #include "input/input.h"
+#include "platform/audio_dev.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/keys.h"
@@ -21,7 +22,7 @@ namespace {
 
 enum AudioRow { row_music, row_choice, row_vol_music, row_sfx, row_vol_sfx, row_back, row_count };
 constexpr int choice_custom = music_choice_custom;
-constexpr int folder_y = 146, status_y = 160, path_chars = 46;
+constexpr int folder_y = 146, status_y = 160, trouble_y = 174, path_chars = 46;
 constexpr size_t folder_max = 1024;  // bytes of a typed folder path
 constexpr Rgb col_label = 0x78DCFF, col_ok = 0x78FF96, col_bad = 0xFF786E, col_path = 0xC8D7F0;
 
@@ -32,6 +33,15 @@ enum class FolderState { unknown, none, missing, reading, empty, unplayable, ok 
 
 // The state the open audio screen shows (audio_folder_status).
 FolderState shown_state = FolderState::unknown;
+
+// The line the screen shows while nothing can be heard; empty while a device plays.
+const char* device_key() {
+    switch (audio_dev_trouble()) {
+    case AudioDevTrouble::no_system: return "sound_no_system";
+    case AudioDevTrouble::no_device: return "sound_no_device";
+    default: return "";
+    }
+}
 
 const char* state_key(FolderState f) {
     switch (f) {
@@ -261,6 +271,8 @@ struct AudioScreen : Screen {
         menu_row(row_vol_sfx, L("vol_sfx"), vol_bar(vol_sfx), sel, !sfx_on);
         menu_row(row_back, L("act_back"), "", sel);
         if (music_choice == choice_custom) draw_folder();
+        // Without a device every setting here is silent: say so, and why.
+        if (*device_key()) draw_px_shadow(160, trouble_y, L(device_key()), 1, col_bad, TextAlign::centre);
         if (typing) menu_hint(L("custom_type"));
         else menu_hint(L("hint_lr_open"), second_hint());
     }
@@ -274,3 +286,5 @@ std::unique_ptr<Screen> audio_screen_create() {
 }
 
 std::string audio_folder_status() { return state_key(shown_state); }
+
+std::string audio_device_notice() { return device_key(); }

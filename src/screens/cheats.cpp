@@ -124,9 +124,12 @@ struct CheatsScreen : Screen {
         }
         menu_row_at(row_y(back_row()), L("act_back"), "", sel == back_row());
 
-        if (cheat_msg_t > 0 && !cheat_msg.empty())
-            draw_px_shadow(160, 180, cheat_msg, 1, cheat_msg_colour(cheat_msg), TextAlign::centre);
-        menu_hint(L("cheat_hint"), L(found.empty() ? "cheat_none" : "cheat_hint2"));
+        // The message takes the first hint line while it shows: with five cheats found the
+        // rows reach down to where it stood.
+        const bool message = cheat_msg_t > 0 && !cheat_msg.empty();
+        menu_hint(message ? std::string_view{} : std::string_view(L("cheat_hint")),
+                  L(found.empty() ? "cheat_none" : "cheat_hint2"));
+        if (message) draw_px_shadow(160, menu_hint_y, cheat_msg, 1, cheat_msg_colour(cheat_msg), TextAlign::centre);
     }
 };
 

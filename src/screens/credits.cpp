@@ -18,6 +18,8 @@ constexpr double dt = 1.0 / 60;
 constexpr double scroll_speed = 18;  // pixels per second
 constexpr double scroll_press = 24;  // pixels per press of up or down
 constexpr int band_top = 14, band_bottom = 210;
+constexpr int first_row = band_top + 12;  // where the first line stands when the screen opens
+constexpr double edge_fade = 12;          // pixels over which a line fades at the band's edges
 constexpr Rgb bg_top = 0x10142E, bg_bottom = 0x341C4C;
 constexpr Rgb col_head = 0xFFE278, col_link = 0x60BAF0, col_link_on = 0x96EBFF, col_line = 0xD2DEF5;
 constexpr Rgb col_hint = 0xB4C3DC;
@@ -48,14 +50,19 @@ struct CreditsScreen : Screen {
         menu_cursor(false);
     }
 
-    double line_y(const CreditLine& l) const { return frame_h + l.top - scroll; }
+    double line_y(const CreditLine& l) const { return first_row + l.top - scroll; }
+    // Scroll at which the roll starts again from below the band after a full pass, and the
+    // least Up can bring it to.
+    static double scroll_min() { return first_row - band_bottom; }
 
     void step() override {
         scroll += scroll_speed * dt;
-        if (k_up) scroll -= scroll_press;
+        // Up goes back no further than the opening view (or where a new pass came in).
+        if (k_up) scroll = std::max(scroll - scroll_press, std::min(scroll, 0.0));
         if (k_down) scroll += scroll_press;
-        if (scroll < 0) scroll = 0;
-        if (scroll > height) scroll = 0;
+        if (scroll < scroll_min()) scroll = scroll_min();
+        // Once the last line has left the band's top the roll comes in again from below.
+        if (scroll > height - frame_h + first_row - band_top) scroll = scroll_min();
         mouse.poll();
         hover = -1;
         for (int i = 0; i < int(lines.size()) && hover < 0; ++i) {
@@ -81,7 +88,12 @@ struct CreditsScreen : Screen {
         for (int i = 0; i < int(lines.size()); ++i) {
             const CreditLine& l = lines[size_t(i)];
             const double y = line_y(l);
-            if (l.kind == CreditKind::blank || y < -44 || y > frame_h) continue;
+            if (l.kind == CreditKind::blank) continue;
+            // Lines show only inside the band, fading at its edges, never under the hint.
+            const double h = font_cell_rows * l.scale + (l.kind == CreditKind::link ? 3 : 0);
+            if (y < band_top || y + h > band_bottom) continue;
+            const double fade = std::min(y - band_top, band_bottom - (y + h)) / edge_fade;
+            gfx_set_alpha(float(std::clamp(fade, 0.0, 1.0)));
             const float fy = float(y);
             switch (l.kind) {
             case CreditKind::title:
@@ -97,6 +109,7 @@ struct CreditsScreen : Screen {
             }
             default: draw_px_shadow(160, fy, l.text, 1, col_line, TextAlign::centre); break;
             }
+            gfx_set_alpha(1);
         }
         gfx_set_alpha(0.55f);
         gfx_rect(0, 0, frame_w - 1, band_top - 1, 0x000000);

@@ -23,6 +23,7 @@ constexpr int grid_x = 8, grid_y = 22;
 constexpr int card_w = 97, card_h = 43;
 constexpr double preview_w = cell_w - 14, preview_h = cell_h - 20;  // 87 x 27 pixels
 constexpr double preview_max = 0.62;
+constexpr float name_dy = 33;  // the card's name row below its top
 constexpr int preview_frame = vehicle_frame(3, 0);  // straight on, the card view
 constexpr int info_y = grid_y + 2 * cell_h + 4;     // 120
 
@@ -107,9 +108,12 @@ struct GarageScreen : Screen {
         const int w = sprite_width(spr), h = sprite_height(spr);
         if (w > 0 && h > 0) {
             const float s = float(std::min({preview_w / w, preview_h / h, preview_max}));
-            gfx_sprite(spr, preview_frame, mx, my, s, s, 0, 0xFFFFFF, on ? 1.0f : 0.72f);
+            // Whatever the sprite's origin, the car ends above the name with a pixel to spare.
+            const float below = float(h - sprite_origin_y(spr)) * s;
+            gfx_sprite(spr, preview_frame, mx, std::min(my, cy + name_dy - 2 - below), s, s, 0, 0xFFFFFF,
+                       on ? 1.0f : 0.72f);
         }
-        draw_px_shadow(mx, cy + 32, v.name, 1, on ? 0xFFF0A0 : 0x96A2BE, TextAlign::centre);
+        draw_px_shadow(mx, cy + name_dy, v.name, 1, on ? 0xFFF0A0 : 0x96A2BE, TextAlign::centre);
     }
 };
 

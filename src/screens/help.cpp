@@ -67,10 +67,19 @@ struct HelpScreen : Screen {
     void draw() override {
         menu_bg();
         menu_title(L("opt_help"), L("help_head" + std::to_string(page)));
+        // A line starting with ">" opens a highlighted paragraph, which keeps its colour on
+        // the lines it wraps onto until a sentence ends a line; those lines stand under its
+        // text, past the marker.
+        bool em_runs = false;
         for (int i = 0; i < help_lines; ++i) {
             const std::string text = help_line(page, i);
-            const bool em = !text.empty() && text[0] == '>';
-            draw_px_shadow(line_x, float(line_y + line_step * i), text, 1, em ? col_em : col_text);
+            const bool opens = !text.empty() && text[0] == '>';
+            const bool em = opens || em_runs;
+            const std::string shown = opens ? "> " + text.substr(text.size() > 1 && text[1] == ' ' ? 2 : 1) : text;
+            const float x = float(em && !opens ? line_x + 2 * font_advance : line_x);
+            draw_px_shadow(x, float(line_y + line_step * i), shown, 1, em ? col_em : col_text);
+            const char last = text.empty() ? '.' : text.back();
+            em_runs = em && last != '.' && last != '!' && last != '?';
         }
         for (int p = 0; p < help_pages; ++p) {
             const float x = float(mark_x(p));

@@ -22,7 +22,7 @@ namespace {
 void scores_fetch_page(int page);
 
 constexpr int box_top = 28, box_step = 84, box_h = 72;
-constexpr int col_rank = 16, col_goal = 28, col_name = 56, col_veh = 162, col_score = 252, col_date = 306;
+constexpr int col_rank = 16, col_goal = 28, col_name = 56, col_veh = 162, col_score = 250, col_date = 306;
 constexpr Rgb col_head = 0x8CDCFF, col_frame = 0x5A6A96;
 
 struct ScoresScreen : Screen {
@@ -170,7 +170,10 @@ ScoreRow scores_row(const ScoreEntry* e) {
     row.name = e->name;
     row.veh = vehicle_tag(e->veh);
     row.score = num_pad(e->score, 7);
+    // Local entries keep their day and month blank-padded ("15. 6.26"), the board's come
+    // zero-padded: both are shown zero-padded, so the column reads alike.
     row.date = e->datum.empty() ? "-" : e->datum;
+    std::replace(row.date.begin(), row.date.end(), ' ', '0');
     return row;
 }
 

@@ -31,6 +31,9 @@ std::unique_ptr<Screen> audio_screen_create();
 // The text key of what the audio screen last said about the music folder ("custom_missing",
 // "custom_empty", "custom_unplayable", "custom_found", "custom_none"); "" for nothing.
 std::string audio_folder_status();
+// The text key of the line the audio screen shows while nothing can be heard
+// ("sound_no_device", "sound_no_system"); "" while a device plays.
+std::string audio_device_notice();
 std::unique_ptr<Screen> controls_screen_create();
 std::unique_ptr<Screen> profile_screen_create();
 std::unique_ptr<Screen> help_screen_create();

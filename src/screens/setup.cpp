@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr float map_x1 = 206, map_y1 = 16, map_x2 = 310, map_y2 = 90;  // the route map's backing
+
 constexpr double dt = 1.0 / 60;
 constexpr double setup_speed = 6000;   // world units per second of a backdrop built here
 constexpr size_t backdrop_min_segs = 100;
@@ -177,6 +179,9 @@ struct SetupScreen : Screen {
 
     void draw() override {
         menu_backdrop_draw(0.64f);
+        // The route pyramid on a dark backing, so the boards of the road behind never cross it.
+        draw_plate(map_x1, map_y1, map_x2, map_y2, 0.75f);
+        gfx_rect(map_x1, map_y1, map_x2, map_y2, 0x3C4664, true);
         draw_px_shadow(160, 4, L(stage_mode ? "section" : "race"), 2, menu_col_title, TextAlign::centre);
         const bool arrows_on = std::fmod(blink * 4, 2.0) < 1.2;
         for (int r = 0; r < rows; ++r) {

@@ -25,6 +25,8 @@ namespace {
 constexpr double dt = 1.0 / 60;
 constexpr double title_speed = 6240;  // world units per second of the backdrop drive
 constexpr int entry_top = 78, entry_step = 18;
+constexpr float logo_x1 = 10, logo_x2 = 309;  // the logo's backing, a little wider than the logo
+constexpr float backing_alpha = 0.66f, logo_alpha = 0.8f;
 constexpr double notice_len = 2.6;    // seconds "IN BROWSER" shows
 constexpr int like_x = 298, like_y = 184, like_size = 16;
 
@@ -144,6 +146,15 @@ struct TitleScreen : Screen {
 
     void draw() override {
         menu_backdrop_draw(0.4f);
+        // Logo and rows on dark backings, so the signs and gantries of the road behind
+        // never run through them.
+        draw_plate(logo_x1, 0, logo_x2, entry_top - 7, logo_alpha);
+        float widest = 0;
+        for (const TitleEntry& e : entries) widest = std::max(widest, px_width(e.text, 2));
+        const float half = widest / 2 + 24;
+        const float rows_bottom = float(entry_top + entry_step * (int(entries.size()) - 1) + 20);
+        draw_plate(160 - half, entry_top - 6, 160 + half, rows_bottom, backing_alpha);
+        gfx_rect(160 - half, entry_top - 6, 160 + half, rows_bottom, 0x3C4664, true);
         gfx_sprite(sprite_get("spr_logo"), 0, 160, 4, 0.66f, 0.66f);
         for (int i = 0; i < int(entries.size()); ++i) {
             const TitleEntry& e = entries[size_t(i)];

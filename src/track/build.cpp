@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <array>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "art/art.h"
 #include "core/game.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -25,6 +28,14 @@ constexpr double apron_full = 3.4;               // half-widths, the widened run
 constexpr int apron_ramp_up = 24, apron_ramp_down_at = 190, apron_ramp_down = 40;
 constexpr int apron_end = 230;                   // last segment past the goal with an apron
 constexpr int lamp_first = 16, lamp_step = 26, lamp_end = 250;
+// The direction boards of the fork: pairs this many segments before the goal, each board
+// this far out (half-widths), the left branch's on the left.
+constexpr int fork_board_at[] = {250, 170, 90};
+constexpr double fork_board_off = 1.45;
+// A board moved across the road from the water: further out, this many segments earlier;
+// with water on both sides, on the kerb.
+constexpr double fork_board_far = 2.4, fork_board_kerb = 1.0;
+constexpr int fork_board_shift = 12;
 
 // The body interpolated linearly between neighbouring samples: the first body segment
 // carries sample 0, the last one sample 143.
@@ -84,6 +95,7 @@ int checkpoint_at(int goal, int k) { return (goal * k * 2 + 6) / 12; }
 // The passes track_build runs after laying the road, below it.
 void track_place_markers(const StageInfo& st, int fork_start, int goal);
 void track_decorate(const StageInfo& st, int goal);
+void track_fork_boards(const StageInfo& st, int goal);
 
 }  // namespace
 
@@ -124,7 +136,7 @@ StageInfo track_build(int stage) {
 namespace {
 // Gates, checkpoint banners, the goal apron, the rest area and its lamps. Clears
 // build_water first so none of them is moved by the water rules. Called by track_build.
-void track_place_markers(const StageInfo&, int, int goal) {
+void track_place_markers(const StageInfo& st, int, int goal) {
     build_water = WaterSide::none;
     const int gate = sprite_get("spr_gate");
     road_add_sprite(track_start_gate, gate, 0, 0, 1.3);
@@ -152,17 +164,95 @@ void track_place_markers(const StageInfo&, int, int goal) {
         {116, 3, "spr_traffic_car", 2.1},
         {126, 0, "spr_traffic_truck", 2.85},
     };
-    for (const Parked& p : rest_area) road_add_sprite(goal + p.at, sprite_get(p.spr), p.frm, p.off);
+    // The rest area's house is the region's: a diner only in America.
+    const int house_frm = int(roadside_region(st));
+    for (const Parked& p : rest_area)
+        road_add_sprite(goal + p.at, sprite_get(p.spr), p.spr == std::string_view("spr_diner") ? house_frm : p.frm, p.off);
 
     const int lamp = sprite_get("spr_lamp");
     for (int d = lamp_first; d < lamp_end; d += lamp_step) road_add_sprite(goal + d, lamp, 0, -1.4);
+    track_fork_boards(st, goal);
 }
+
+void track_fork_boards(const StageInfo& st, int goal) {
+    if (run.mode != RunMode::cup) return;
+    const int left = stage_next(st.idx, 0), right = stage_next(st.idx, 1);
+    if (left < 0 || right < 0) return;
+    std::vector<Image> frames{art_fork_board(stage_names[size_t(left)], true),
+                              art_fork_board(stage_names[size_t(right)], false)};
+    const int board = sprite_add("spr_forkboard", std::move(frames), fork_board_w / 2, fork_board_h);
+    // A board never stands in the water: over water on its own side it moves out to the
+    // land across the road, a few segments earlier so the two do not stand together, or,
+    // with water on both sides, onto the kerb.
+    const WaterSide w = WaterSide(st.water);
+    for (const int before : fork_board_at)
+        for (const int side : {-1, 1}) {
+            const int frm = side < 0 ? 0 : 1;
+            if (!water_on(w, side)) road_add_sprite(goal - before, board, frm, side * fork_board_off);
+            else if (!water_on(w, -side)) road_add_sprite(goal - before - fork_board_shift, board, frm, -side * fork_board_far);
+            else road_add_sprite(goal - before, board, frm, side * fork_board_kerb);
+        }
+}
+
+}  // namespace
+
+Region roadside_region(const StageInfo& st) {
+    switch (run.cup) {
+    case 0: return Region::america;
+    case 1: return Region::germany;
+    case 2: return Region::nordic;
+    default: break;
+    }
+    const std::string& f = st.feature;
+    return f == "glockner" || f == "salzburg" || f == "wien" ? Region::alps : Region::europe;
+}
+
+namespace {
+
+// Landmark sprites by kind: the two television towers are one kind.
+struct LandmarkKind { const char* spr; int kind; };
+constexpr LandmarkKind landmark_kinds[] = {
+    {"spr_fernseh", 0}, {"spr_tower", 0}, {"spr_rheinturm", 1}, {"spr_elbphi", 2}, {"spr_bremen", 3},
+    {"spr_hannover", 4}, {"spr_dresden", 5}, {"spr_darmstadt", 6}, {"spr_nuernberg", 7}, {"spr_muenchen", 8},
+    {"spr_stuttgart", 9}, {"spr_church", 10}, {"spr_stavechurch", 11}, {"spr_fortress", 12},
+    {"spr_giralda", 13}, {"spr_lighthouse", 14},
+};
+constexpr int landmark_kind_count = 15;
+std::array<std::vector<int>, landmark_kind_count> landmark_at;  // segments of each kind so far
+
+int landmark_kind(int spr) {
+    const std::string& name = sprite_name(spr);
+    for (const LandmarkKind& k : landmark_kinds)
+        if (name == k.spr) return k.kind;
+    return -1;
+}
+
+}  // namespace
+
+void track_landmark_reset() {
+    for (std::vector<int>& at : landmark_at) at.clear();
+}
+
+bool track_landmark_room(int spr, int seg) {
+    const int k = landmark_kind(spr);
+    if (k < 0) return true;
+    // The passes run one after another over the whole road, so an earlier pass may have
+    // put one of the kind further on.
+    std::vector<int>& at = landmark_at[size_t(k)];
+    for (const int other : at)
+        if (std::abs(seg - other) < landmark_spacing) return false;
+    at.push_back(seg);
+    return true;
+}
+
+namespace {
 
 // Decoration passes, run by track_build after the road is laid, in this order:
 // theme scenery, landmarks (which end with the tunnel cut), props, easter eggs. Every
 // random choice draws from the generator track_build seeded, so a stage always gets the
 // same scenery.
 void track_decorate(const StageInfo& st, int goal) {
+    track_landmark_reset();
     track_theme_scenery(st, goal);
     track_landmarks(st, goal);
     track_props(st, goal);
@@ -252,10 +342,14 @@ void place_far_scenery(const ThemeSprites& sp, const StageInfo& st, int i) {
     const std::string& t = st.theme;
     if (t == "coast") {
         road_add_sprite(i, sp.sail, 0, -(4.5 + rng_real(3)));
-        if (i % 170 == 0) road_add_sprite(i, sp.lighthouse, 0, -(3.2 + rng_real(1)));
+        if (i % 170 == 0) {
+            const double off = -(3.2 + rng_real(1));
+            if (track_landmark_room(sp.lighthouse, i)) road_add_sprite(i, sp.lighthouse, 0, off);
+        }
     } else if (t == "city") {
         const double s = random_sign();
-        road_add_sprite(i, sp.tower, 0, s * (3 + rng_real(2.4)));
+        const double off = s * (3 + rng_real(2.4));
+        if (track_landmark_room(sp.tower, i)) road_add_sprite(i, sp.tower, 0, off);
     } else if (t == "desert") {
         const double s = random_sign();
         road_add_sprite(i, sp.rock, 0, s * (3.4 + rng_real(2)));
@@ -276,6 +370,7 @@ void track_theme_scenery(const StageInfo& st, int goal) {
     const WaterSide water = WaterSide(st.water);
     const bool bridge = water == WaterSide::both;
     const bool nordic = run.cup == cup_nordics;
+    const Region region = roadside_region(st);
     const int n = int(segs.size());
     for (int i = decorate_first; i < n - decorate_tail; ++i) {
         const bool runout = i > goal + 4;
@@ -290,16 +385,20 @@ void track_theme_scenery(const StageInfo& st, int goal) {
         double bush_side = water == WaterSide::left ? 1 : water == WaterSide::right ? -1 : 0;
         if (bush_side == 0) bush_side = random_sign();
         const bool open_land = !runout && !bridge;
+        // The desert has dry shrubs where other lands have green bushes.
         if (open_land && i % 4 == 2 && st.theme != "city" && st.theme != "snow")
-            road_add_sprite(i, sp.bush, 0, bush_side * (1.28 + rng_real(0.25)));
+            road_add_sprite(i, sp.bush, st.theme == "desert" ? 1 : 0, bush_side * (1.28 + rng_real(0.25)));
         if (open_land && nordic && st.theme != "city" && i % 154 == 40)
             road_add_sprite(i, sp.moosesign, 0, bush_side * 1.3);
         if (!runout && i % 34 == 0) place_far_scenery(sp, st, i);
         if (open_land && i % 110 == 40) {
-            if (run.cup == cup_germany)
+            // Four boards of the stage's region; every third board in America is the time
+            // machine's "88 MPH".
+            const int pick = rng_int(3);
+            if (region == Region::america && (i / 110) % 3 == 2)
                 road_add_sprite(i, sp.billboard_dmc, 0, bush_side * 1.9);
             else
-                road_add_sprite(i, sp.billboard, rng_int(3), bush_side * 1.9);
+                road_add_sprite(i, sp.billboard, int(region) * 4 + pick, bush_side * 1.9);
         }
     }
 }
@@ -355,7 +454,12 @@ void track_props(const StageInfo& st, int goal) {
     const bool bridge = water == WaterSide::both;
     const double land = land_side(water);
     const std::span<const int> signs = signs_for(st.feature);
-    const int station = sprite_get("spr_gasstation"), turbine = sprite_get("spr_windturbine");
+    // The petrol station of the stage's region, and in Europe a kiosk between stations.
+    const Region region = roadside_region(st);
+    static constexpr const char* stations[region_count] = {"spr_gasstation", "spr_tankstelle", "spr_bensin",
+                                                           "spr_tankstelle", "spr_tankstelle"};
+    const int station = sprite_get(stations[int(region)]), turbine = sprite_get("spr_windturbine");
+    const int kiosk = sprite_get("spr_kiosk");
     const int roadsign = sprite_get("spr_roadsign");
     constexpr int station_anim = 420, turbine_anim = 90;
     for (int i = props_first; i < goal - props_goal_gap; ++i) {
@@ -374,6 +478,8 @@ void track_props(const StageInfo& st, int goal) {
                 road_add_sprite(i + 14, turbine, frm, s * (3.5 + rng_real(1)), 1, -1, turbine_anim);
             }
         }
+        if (!bridge && region != Region::america && i % 176 == 128)
+            road_add_sprite(i, kiosk, int(region) - 1, land * (1.7 + rng_real(0.4)));
         if (!signs.empty() && i % 121 == 33)
             road_add_sprite(i, roadsign, signs[size_t((i / 121) % int(signs.size()))], land * 1.4);
     }

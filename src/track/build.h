@@ -49,6 +49,22 @@ std::span<const int> signs_for(std::string_view feature);
 // Whether the city's roadside buildings are high-rises rather than houses.
 bool city_is_big(std::string_view feature);
 
+// Where a stage lies, for the props that belong to a place: the billboards, neon signs,
+// petrol station, rest-area house and kiosks of its region. The value is also the
+// region's frame (or block of four frames) in those sprites.
+enum class Region : int { america = 0, germany = 1, nordic = 2, alps = 3, europe = 4 };
+inline constexpr int region_count = 5;
+// USA, GERMANY and NORDICS by their cup; in EUROPE the Austrian stages (glockner,
+// salzburg, wien) are the Alps and the others the rest of Europe.
+Region roadside_region(const StageInfo& st);
+// One landmark of a kind stands at most once in this many segments, so a tower never
+// shows twice in a short stretch nor twice side by side.
+inline constexpr int landmark_spacing = 600;
+// Whether sprite spr may stand on segment seg under that rule; a yes counts as placed.
+// Sprites that are no landmark always may. track_decorate starts each stage afresh.
+bool track_landmark_room(int spr, int seg);
+void track_landmark_reset();
+
 // First tunnel segment (the portal) of the `oeresund` stage for a goal segment: 2664 for
 // goal 3885. The tunnel runs to goal - 56.
 int track_tunnel_start(int goal);

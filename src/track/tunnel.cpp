@@ -205,6 +205,8 @@ void track_landmarks(const StageInfo& st, int goal) {
     const WaterSide water = WaterSide(st.water);
     const double land = water == WaterSide::right ? -1 : 1, sea = -land;
     const bool tunnel = st.feature == "oeresund";
+    const int neon = sprite_get("spr_neon");
+    const Region region = roadside_region(st);
     int end = goal - landmark_goal_gap;
     if (tunnel) end = std::min(end, track_tunnel_start(goal) - tunnel_approach);
     for (int i = landmark_first; i < end; ++i) {
@@ -229,6 +231,9 @@ void track_landmarks(const StageInfo& st, int goal) {
             case Place::pair: break;
             }
             const double scl = l.scl + (l.scl_rand > 0 ? rng_real(l.scl_rand) : 0);
+            // Neon signs speak the region's language: the motel only in America.
+            if (rules[r].spr == neon) frm = int(region);
+            if (!track_landmark_room(rules[r].spr, i)) continue;
             if (l.place == Place::pair) road_add_sprite(i, rules[r].spr, frm, -l.a, scl);
             road_add_sprite(i, rules[r].spr, frm, off, scl);
         }

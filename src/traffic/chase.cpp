@@ -121,7 +121,10 @@ void settle(int result) {
 
 }  // namespace
 
+ChaseHeliBox chase_heli_box;
+
 void chase_init() {
+    chase_heli_box = ChaseHeliBox{};
     chase_side = 0;
     chase_stage = 0;
     chase_rams = 0;
@@ -303,6 +306,7 @@ ChaseHeli chase_heli_place(double x, double y, double scale, double t) {
 }
 
 void chase_heli_draw(double rival_sx, double rival_sy, double rival_scale) {
+    chase_heli_box = ChaseHeliBox{};
     if (!chase_on()) return;
     heli_t += step_dt;
     double x = 0, y = 0, scale = 0;
@@ -329,5 +333,9 @@ void chase_heli_draw(double rival_sx, double rival_sy, double rival_scale) {
         gfx_set_blend(keep);
     }
     const int frame = int(std::fmod(std::floor(sys_ms() / 60), 8.0));
-    gfx_sprite(sprite_get("spr_heli"), frame, float(h.x), float(h.y), float(h.scale), float(h.scale));
+    const int heli = sprite_get("spr_heli");
+    gfx_sprite(heli, frame, float(h.x), float(h.y), float(h.scale), float(h.scale));
+    const float s = float(h.scale);
+    const float x1 = float(h.x) - float(sprite_origin_x(heli)) * s, y1 = float(h.y) - float(sprite_origin_y(heli)) * s;
+    chase_heli_box = {true, x1, y1, x1 + float(sprite_width(heli)) * s, y1 + float(sprite_height(heli)) * s};
 }

@@ -105,3 +105,10 @@ struct ChaseHeli {
     double x = 0, y = 0, scale = 0;
 };
 ChaseHeli chase_heli_place(double x, double y, double scale, double t);
+// Where chase_heli_draw last drew the helicopter, in screen pixels, so the HUD can keep its
+// large lines off it; shown false when it drew none this frame.
+struct ChaseHeliBox {
+    bool shown = false;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+extern ChaseHeliBox chase_heli_box;

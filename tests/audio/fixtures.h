@@ -1,6 +1,7 @@
 // Helpers shared by the audio tests: rendering the mixer, test tones, files.
 #pragma once
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,38 @@ inline std::vector<int16_t> sine(double hz, double seconds, double amp, int rate
 
 inline std::vector<int16_t> dc(double level, double seconds) {
     return std::vector<int16_t>(size_t(seconds * audio_rate), int16_t(std::lround(level * 32767)));
+}
+
+// Magnitude spectrum (n/2 bins) of n samples, n a power of two, under a Blackman-Harris
+// window (side lobes under -92 dB): an iterative radix-2 FFT.
+inline std::vector<double> magnitudes(const std::vector<double>& x) {
+    const size_t n = x.size();
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 6.283185307179586 * double(i) / double(n - 1);
+        a[i] = x[i] * (0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t));
+    }
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl = std::polar(1.0, -6.283185307179586 / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+    std::vector<double> mag(n / 2);
+    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
+    return mag;
 }
 
 inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& b) {

@@ -1,12 +1,15 @@
 // The WAV reader and the player's own music folder (scan, skip, play in turn).
 #include <gtest/gtest.h>
+#include <ebur128.h>
 
 #include <algorithm>
 #include <complex>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 
+#include "audio/loader.h"
 #include "core/game.h"
 #include "fixtures.h"
 #include "platform/files.h"
@@ -160,8 +163,7 @@ TEST_F(OwnMusic, CompressedFilesStreamAndEnd) {
         int inst = audio_play(snd, 1, false);
         std::vector<int16_t> out_pcm = fx::render(audio_rate * 3 / 4);
         std::vector<int16_t> mid(out_pcm.begin() + audio_rate / 2, out_pcm.end());  // 0.25 s to 0.75 s
-        EXPECT_NEAR(fx::cycles(mid), 220, 3);
-        EXPECT_NEAR(fx::peak(mid), 0.5, 0.05);
+        EXPECT_NEAR(fx::cycles(mid), 220, 3);  // its level is the levelling's (test_own_levels)
         music_custom_wait();  // the loader decodes the rest
         fx::render(audio_rate);
         EXPECT_FALSE(audio_inst_playing(inst)) << "a stream plays once";
@@ -236,12 +238,13 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
 }
 
 TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
-    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "notes.txt", "four.wav"})
+    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "notes.txt", "four.wav", "five.flac", "six.opus"})
         ASSERT_TRUE(fx::write_bytes(dir.file(n), {1, 2, 3}));
     std::filesystem::create_directories(dir.file("sub.ogg"));
     custom_dir = dir.bare();
     std::set<std::string> want;
-    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "four.wav"}) want.insert(custom_dir + "/" + n);
+    for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "four.wav", "five.flac", "six.opus"})
+        want.insert(custom_dir + "/" + n);
     std::set<std::vector<std::string>> orders;
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         rng_seed(seed);
@@ -253,7 +256,7 @@ TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
         orders.insert(custom_files);
     }
     EXPECT_GT(orders.size(), 4u) << "the list is shuffled";
-    EXPECT_EQ(log_count("Eigene Musik: 4 Dateien in " + custom_dir), 12);
+    EXPECT_EQ(log_count("Eigene Musik: 6 Dateien in " + custom_dir), 12);
 
     custom_dir = dir.file("nowhere");
     music_custom_scan();
@@ -300,42 +303,72 @@ TEST_F(OwnMusic, TickPlaysTheFolderThroughAndStartsAgain) {
     EXPECT_EQ(custom_idx, idx);
 }
 
+// A race with the own music starts with the first own file or in silence, never with a
+// snippet of the stage's track; only a folder of which nothing plays falls back to it.
+TEST_F(OwnMusic, ARaceWaitsInSilenceForTheFirstOwnFile) {
+    const std::string good = dir.file("good"), bad = dir.file("bad");
+    std::filesystem::create_directories(good);
+    std::filesystem::create_directories(bad);
+    ASSERT_TRUE(fx::write_bytes(good + "/a.wav", wav_encode(fx::sine(441, 0.5, 0.3, 44100, 1), 1, 44100)));
+    ASSERT_TRUE(fx::write_bytes(bad + "/a.wav", {'R', 'I', 'F', 'F'}));
+    const int stage_track = sfx_id(stage_music(3));
+    struct Case { std::string folder; bool plays_own; } cases[] = {{good, true}, {bad, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        music_custom_free();
+        mixer_silence();
+        music_choice = 4;
+        run.cur_stage = 3;
+        custom_dir = c.folder;
+        // The loader is held up: the race asks for its music before the folder is listed.
+        std::promise<void> go;
+        std::shared_future<void> gate = go.get_future().share();
+        loader_post([gate] { gate.wait(); });
+        music_custom_scan();
+        EXPECT_EQ(music_for_stage(3), -1) << "nothing, while the folder is read";
+        music_custom_tick();
+        EXPECT_FALSE(audio_sound_playing(stage_track));
+        go.set_value();
+        for (int step = 0; step < 30 && !audio_inst_playing(music_inst); ++step) {
+            music_custom_wait();
+            music_custom_tick();
+        }
+        EXPECT_TRUE(audio_inst_playing(music_inst));
+        EXPECT_EQ(audio_inst_sound(music_inst) == stage_track, !c.plays_own);
+        if (c.plays_own) {
+            EXPECT_EQ(audio_inst_sound(music_inst), custom_snd);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two),
-// Blackman-Harris window (side lobes under -92 dB): an iterative radix-2 FFT.
+// Magnitude spectrum of the left channel from frame `from`, n frames (a power of two).
 std::vector<double> spectrum(const std::vector<int16_t>& s, size_t from, size_t n) {
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double t = 2 * 3.141592653589793 * double(i) / double(n - 1);
-        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-        a[i] = s[(from + i) * 2] / 32768.0 * w;
-    }
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> wl = std::polar(1.0, -2 * 3.141592653589793 / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1);
-            for (size_t k = 0; k < len / 2; ++k) {
-                std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= wl;
-            }
-        }
-    }
-    std::vector<double> mag(n / 2);
-    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
-    return mag;
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = s[(from + i) * 2] / 32768.0;
+    return fx::magnitudes(x);
 }
 
+}  // namespace
+
+namespace {
+// The gain the loader gives a file of these interleaved stereo samples at rate.
+double file_gain(const std::vector<int16_t>& s, int rate) {
+    ebur128_state* st = ebur128_init(2, unsigned(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_add_frames_short(st, s.data(), s.size() / 2);
+    double lufs = 0, peak = 0;
+    ebur128_loudness_global(st, &lufs);
+    for (unsigned c = 0; c < 2; ++c) {
+        double p = 0;
+        ebur128_true_peak(st, c, &p);
+        peak = std::max(peak, p);
+    }
+    ebur128_destroy(&st);
+    return stream_level_gain(lufs, 20 * std::log10(peak));
+}
 }  // namespace
 
 // The player's files at another rate than the mixer's are converted without folding
@@ -364,7 +397,9 @@ TEST_F(OwnMusic, FilesAtOtherRatesComeOutCleanAtTheMixersRate) {
             if (std::fabs(hz - c.hz) < 150) tone = std::max(tone, mag[k]);
             else if (mag[k] > worst) worst = mag[k], worst_hz = hz;
         }
-        EXPECT_NEAR(20 * std::log10(tone / (0.5 * 0.35875 * double(n) / 2)), 0.0, 0.5) << "the tone keeps its level";
+        const double levelled = 0.5 * file_gain(fx::sine(c.hz, 1.5, 0.5, c.rate, 2), c.rate);
+        EXPECT_NEAR(20 * std::log10(tone / (levelled * 0.35875 * double(n) / 2)), 0.0, 0.5)
+            << "the tone keeps its (levelled) level";
         EXPECT_LT(20 * std::log10(worst / tone), -60.0) << "worst at " << worst_hz << " Hz, " << 20 * std::log10(worst / tone) << " dBc";
         audio_sound_free(snd);
     }

@@ -18,6 +18,7 @@ namespace {
 
 struct Level {
     double integrated = -200, loudest = -200;  // LUFS: gated integrated, loudest 400 ms
+    double loudest100 = -200;                  // the loudest 100 ms block
     double dc = 0;                             // mean of the worse channel
 };
 
@@ -27,6 +28,7 @@ Level measure(const std::vector<int16_t>& s) {
     Level lv;
     const size_t frames = s.size() / 2;
     ebur128_state* st = ebur128_init(2, audio_rate, EBUR128_MODE_I | EBUR128_MODE_M);
+    ebur128_set_max_window(st, 400);
     const size_t hop = size_t(audio_rate) / 10;
     std::vector<int16_t> padded = s;
     padded.resize(std::max(padded.size(), size_t(audio_rate) * 4 / 10 * 2), 0);
@@ -35,6 +37,7 @@ Level measure(const std::vector<int16_t>& s) {
         ebur128_add_frames_short(st, &padded[at * 2], n);
         double m = 0;
         if (ebur128_loudness_momentary(st, &m) == EBUR128_SUCCESS) lv.loudest = std::max(lv.loudest, m);
+        if (n == hop && ebur128_loudness_window(st, 100, &m) == EBUR128_SUCCESS) lv.loudest100 = std::max(lv.loudest100, m);
     }
     ebur128_loudness_global(st, &lv.integrated);
     ebur128_destroy(&st);
@@ -64,7 +67,10 @@ TEST_F(Loudness, EveryEffectSitsAtItsClassTargetAsTheGamePlaysIt) {
         std::vector<int16_t> out = fx::render(int(seconds * audio_rate));
         // The first few ms are the voice's fade-in; a loop is measured once it runs.
         Level lv = measure(loop ? std::vector<int16_t>(out.begin() + 2 * audio_rate / 10, out.end()) : out);
-        EXPECT_NEAR(loop ? lv.integrated : lv.loudest, sfx_effect_lufs(n), 1.5);
+        // A loop by its integrated loudness, a menu blip by its loudest 100 ms, any other
+        // one-shot by its loudest 400 ms.
+        const bool blip = n == "snd_move" || n == "snd_select";
+        EXPECT_NEAR(loop ? lv.integrated : blip ? lv.loudest100 : lv.loudest, sfx_effect_lufs(n), 1.5);
         std::vector<int16_t> raw = sfx_synth(n);
         double mean = 0;
         for (int16_t x : raw) mean += x / 32768.0;
@@ -120,8 +126,8 @@ TEST_F(Loudness, ABusyRaceMixBarelyTouchesTheLimiter) {
 
 class TrackLoudness : public ::testing::TestWithParam<std::string> {};
 
-// Stretches of the track's loop at the default music volume, each after a few seconds'
-// run-in (three stretches; one in the slow sanitizer build); a fanfare whole.
+// The track's whole loop at the default music volume, as it plays once it repeats (a
+// stage track's breakdown and build-up included); a fanfare whole.
 TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     std::string err;
     synth_reset();
@@ -129,11 +135,6 @@ TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     ASSERT_GE(sc, 0) << err;
     const ScoreInfo info = *synth_info(sc);
     MusicPlayerPtr p = synth_player_new(sc);
-#if defined(__SANITIZE_ADDRESS__)
-    const int stretches = 1;
-#else
-    const int stretches = 3;
-#endif
     std::vector<float> lr;
     auto run = [&](uint64_t frames, bool keep) {
         std::vector<float> tmp(4096 * 2);
@@ -149,14 +150,11 @@ TEST_P(TrackLoudness, SitsAtTheMusicTargetWithoutOffset) {
     if (!info.loop) {
         run(uint64_t(info.loop_end) + info.tail, true);
     } else {
-        const uint32_t len = info.loop_end - info.loop_start;
-        for (int k = 0; k < stretches; ++k) {
-            uint32_t at = info.loop_start + uint32_t(uint64_t(len) * uint64_t(k * 2 + 1) / 6);
-            const uint32_t run_in = std::min<uint32_t>(at, uint32_t(audio_rate) * 3);
-            synth_seek(*p, at - run_in);
-            run(run_in, false);
-            run(uint64_t(audio_rate) * 12, true);
-        }
+        // A few seconds' run-in before the loop, so what rings over its start is there.
+        const uint32_t run_in = std::min<uint32_t>(info.loop_start, uint32_t(audio_rate) * 3);
+        synth_seek(*p, info.loop_start - run_in);
+        run(run_in, false);
+        run(info.loop_end - info.loop_start, true);
     }
     std::vector<int16_t> s(lr.size());
     for (size_t i = 0; i < lr.size(); ++i)

@@ -91,10 +91,12 @@ TEST_F(Music, PlayKeepsARunningTrackAndSwitchRestartsIt) {
     EXPECT_TRUE(audio_inst_playing(engine)) << "the pause menu's switch leaves the effects alone";
     EXPECT_TRUE(audio_sound_playing(coral));
     int second = music_inst;
+    int award = sfx_play("snd_award", 9);
     music_switch(coral);
     EXPECT_NE(music_inst, second) << "switching to the same track starts it again";
     EXPECT_TRUE(audio_inst_playing(music_inst));
     EXPECT_FALSE(audio_inst_playing(engine)) << "a screen's switch stops every sound";
+    EXPECT_TRUE(audio_inst_playing(award)) << "but an award won in the same step is heard";
 }
 
 TEST_F(Music, SwitchesAndVolumes) {

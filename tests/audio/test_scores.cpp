@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <set>
 
@@ -121,6 +122,43 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
 // and chords; a track and any that can follow it (the title then the first stage, a
 // stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
 // across the set the kits and the song forms vary.
+// The synthesiser's saw and pulse are band-limited: a high held note's spectrum holds its
+// harmonics and, between them, nothing above -55 dB of the strongest (the naive waves left
+// aliases some 30 dB down, the two-sample smoothing 41 to 46).
+TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
+    struct Case { const char* wave; const char* note; double hz; } cases[] = {
+        {"saw", "1", 1046.502}, {"saw", "5", 1567.982}, {"saw", "1'", 2093.005},
+        {"pulse", "1", 1046.502}, {"pulse", "5", 1567.982}, {"pulse", "1'", 2093.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wave) + " at " + std::to_string(int(c.hz)) + " Hz");
+        const std::string text = std::string("bpm 60\nkey C major\nloop off\nch a ") + c.wave +
+                                 " 6 vol=0.5 a=0.001 d=0.1 s=1 r=0.1\npat p : " + c.note +
+                                 " - - - - - - - - - - - - - - -\nsec A 1 a=p\nsong A\n";
+        synth_reset();
+        std::string err;
+        const int sc = synth_parse(text, "t", err);
+        ASSERT_GE(sc, 0) << err;
+        MusicPlayerPtr p = synth_player_new(sc);
+        std::vector<float> lr(size_t(audio_rate) * 2, 0.0f);
+        synth_render(*p, lr.data(), audio_rate, false);
+        const size_t n = 16384, from = size_t(audio_rate) / 4;
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i) x[i] = lr[(from + i) * 2];
+        const std::vector<double> mag = fx::magnitudes(x);
+        const double bin = double(audio_rate) / double(n);
+        double peak = 0, worst = 0, worst_hz = 0;
+        for (size_t k = 1; k < n / 2; ++k) {
+            const double hz = double(k) * bin, m = mag[k];
+            peak = std::max(peak, m);
+            const double h = hz / c.hz;
+            if (hz < 16000 && std::fabs(h - std::round(h)) * c.hz > 40 && m > worst) worst = m, worst_hz = hz;
+        }
+        EXPECT_LT(20 * std::log10(worst / peak), -55.0) << "worst at " << worst_hz << " Hz";
+    }
+    audio_reset();
+}
+
 TEST(Scores, EveryTrackHasItsOwnCharacter) {
     synth_reset();
     std::map<std::string, ScoreInfo> info;

@@ -16,21 +16,24 @@ struct BoardProcess {
     pid_t pid = -1;
     int port = 0;
 
-    // Starts the service on dir/board.sqlite; false when it did not come up.
-    bool start(const std::string& dir, const std::string& key, const std::vector<std::string>& extra = {}) {
+    // Starts the service on db (a SQLite file or a PostgreSQL URI) with its key file in
+    // dir; false when it did not come up.
+    bool start(const std::string& dir, const std::string& db, const std::string& key,
+               const std::vector<std::string>& extra = {}) {
         const std::string key_file = dir + "board.key";
         {
             std::ofstream f(key_file, std::ios::trunc);
             f << key << "\n";
         }
         chmod(key_file.c_str(), 0600);
-        std::vector<std::string> args = {DV_BOARD_BIN, "--port", "0", "--db", dir + "board.sqlite", "--key-file",
-                                         key_file};
+        std::vector<std::string> args = {DV_BOARD_BIN, "--port", "0", "--db", db, "--key-file", key_file};
         args.insert(args.end(), extra.begin(), extra.end());
         int fds[2];
         if (pipe(fds) != 0) return false;
         pid = fork();
         if (pid == 0) {
+            // The loosest umask: every file the service makes shows the mode it gives it.
+            umask(0);
             dup2(fds[1], 1);
             close(fds[0]);
             close(fds[1]);
@@ -64,8 +67,8 @@ struct BoardProcess {
 };
 
 // dashvane-board --check on the database: its integrity line and the number of runs.
-inline std::string board_check(const std::string& dir) {
-    const std::string cmd = std::string(DV_BOARD_BIN) + " --db " + dir + "board.sqlite --check";
+inline std::string board_check(const std::string& db) {
+    const std::string cmd = std::string(DV_BOARD_BIN) + " --db '" + db + "' --check";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return "";
     std::string out;

@@ -302,6 +302,32 @@ TEST_F(Player, EndlessTurboCheat) {
     EXPECT_DOUBLE_EQ(pl.speed, 14400);
 }
 
+// The white flash follows the firing: it starts full and is gone 0.35 s later, also when
+// the endless-turbo cheat keeps the turbo itself at 10 s the whole time.
+TEST_F(Player, TurboFlashFadesAfterTheFiring) {
+    for (const bool cheat : {false, true}) {
+        SCOPED_TRACE(cheat ? "with the endless turbo" : "plain turbo");
+        cheat_init();
+        if (cheat) cheat_switch_on("zoombrixel");
+        player_reset();
+        pl.gear = 1;
+        pl.speed = 12000;
+        pl.turbo_chg = 1;
+        hold({.gas = true, .drift = true});
+        player_update(dt, true);
+        ASSERT_EQ(pl.turbo, 10);
+        const double first = player_turbo_flash();
+        EXPECT_NEAR(first, 0.385, 1e-9);
+        player_update(dt, true);
+        EXPECT_LT(player_turbo_flash(), first) << "the flash fades from the first step on";
+        steps(21);
+        EXPECT_EQ(player_turbo_flash(), 0) << "gone 0.35 s after the firing";
+        EXPECT_GT(pl.turbo, 9) << "the turbo itself still burns";
+        steps(60 * 5);
+        EXPECT_EQ(player_turbo_flash(), 0) << "and stays gone";
+    }
+}
+
 TEST_F(Player, OffRoadShakesAndSkids) {
     pl.gear = 1;
     pl.speed = 10000;
@@ -695,7 +721,7 @@ TEST_F(Player, SpriteFrame) {
 }
 
 TEST_F(Player, ResetGivesAFreshCarAndKeepsTheHooks) {
-    pl = PlayerState{1, 2, 3, 1, 0.5, 1, 2, -1, 1, 1, 1, 5, 0.5, 2, true, 99};
+    pl = PlayerState{1, 2, 3, 1, 0.5, 1, 2, -1, 1, 1, 1, 5, 0.5, 2, true, 99, 0.3};
     player_reset();
     EXPECT_EQ(pl.pos, 0);
     EXPECT_EQ(pl.x, 0);

@@ -207,7 +207,11 @@ TEST_F(PlayTest, EachAwardIsWonWhereItHappens) {
         EXPECT_EQ(aw_toast.idx, c.award);
         EXPECT_GT(aw_toast.t, 0);
         play("", 30);
-        EXPECT_EQ(gfx_frame().at(314, 64) & 0xFFFFFF, 0xFFD25Au) << "toast over " << current();
+        // The toast's right edge stands at x 314, at the top right or, where text of the
+        // screen is there (the result's lines), lower down in the right column.
+        bool edge = false;
+        for (int y = 44; y < 170 && !edge; ++y) edge = (gfx_frame().at(314, y) & 0xFFFFFF) == 0xFFD25Au;
+        EXPECT_TRUE(edge) << "toast over " << current();
         // Reloaded from the file it stays won.
         save_load();
         EXPECT_TRUE(award_have(c.award));

@@ -49,6 +49,7 @@ const std::vector<std::string> all_keys = {
     // hints and prompts
     "back", "click_browser", "custom_hint", "custom_empty", "custom_folder", "custom_found",
     "custom_hint_type", "custom_missing", "custom_none", "custom_reading", "custom_type", "custom_unplayable",
+    "sound_no_device", "sound_no_system",
     "enter_apply", "enter_back", "enter_name",
     "enter_next", "enter_result", "enter_store", "enter_title", "esc_nochange", "hint_audio",
     "hint_bind_col", "hint_esc_title", "hint_garage", "hint_garage_nav", "hint_lr_change", "win_too_big",
@@ -96,6 +97,7 @@ const std::vector<std::string> all_keys = {
     // profile and statistics
     "goals_found", "stats_awards", "stats_crashes", "stats_full", "stats_hint", "stats_km",
     "stats_races", "stats_risky", "stats_title", "stats_wins", "save_fail", "shot_saved", "shot_failed",
+    "shot_where",
     // touch controls
     "t_brake", "t_drift", "t_gas", "t_horn", "t_ok", "t_reset",
     // vehicles and garage
@@ -137,7 +139,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 345u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 348u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
@@ -207,7 +209,7 @@ TEST_F(Lang, TellingEnglishRows) {
         {"msg_cp_bonus", " SECONDS"}, {"next_up", "NEXT: "}, {"rank_word", "RANK "},
         {"res_goal", "GOAL "}, {"res_score_rank", "HIGH SCORE RANK "}, {"sc_page", "PAGE "},
         {"sc_stages", "STAGES "}, {"stage_word", "STAGE "}, {"veh_count", "VEHICLES "},
-        {"help0_0", ">%L STEERS, %G GAS, %B BRAKE"},
+        {"help0_0", ">%L STEERS, %G GAS, %B BRAKE."},
         {"help0_3", ">%T IS THE TURBO. IT CHARGES WHILE"},
         {"help2_0", ">EVERY CAR DOES SOMETHING WITH %H:"},
         {"cheat_unknown", "UNKNOWN CODE"}, {"key_unknown", "UNKNOWN"},

@@ -81,7 +81,9 @@ TEST_F(HudTest, ProgressBarNear94PercentAtTheGoal) {
     const Image& f = gfx_frame();
     const int end = 232 + int(79 * hud_progress());
     EXPECT_EQ(f.at(end - 1, 28) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(f.at(end + 2, 28) & 0xFFFFFF, 0x204020u);
+    // Past the fill the ground shows, under the same dark band as beside the bar.
+    EXPECT_EQ(f.at(end + 2, 28), f.at(220, 28));
+    EXPECT_NE(f.at(end + 2, 28) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(HudTest, ForkSignsOnlyInTheLastStretchOfACupStage) {

@@ -13,6 +13,7 @@
 #include "race/hud.h"
 #include "race_fixture.h"
 #include "road/road.h"
+#include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -43,6 +44,20 @@ TEST_F(RaceTest, CountdownBeepsOnTimeAndHandsOverControlAt3_8s) {
     EXPECT_GT(pl.pos, 0.0);        // the held gas drives from the next step on
     EXPECT_EQ(race.msg, race.st.name);
     EXPECT_EQ(race.msg_sub, L("hud_stage") + "1");
+}
+
+// The other driver of a chase or duel never outlives its run: a cup or single-stage race
+// opens without one, a chase keeps the one it was set up with.
+TEST_F(RaceTest, OnlyAChaseOrDuelOpensWithAnotherDriver) {
+    struct Case { int mode; bool kept; };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{3, true}}) {
+        rival.active = true;
+        run.mode = RunMode(c.mode);
+        screen_open(race_screen_create());
+        screen_apply_pending();
+        EXPECT_EQ(rival.active, c.kept) << "mode " << c.mode;
+    }
+    rival.active = false;
 }
 
 TEST_F(RaceTest, CheckpointPaysTimeScoreAndChargeOncePerStep) {

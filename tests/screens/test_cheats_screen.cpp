@@ -2,6 +2,8 @@
 // cheats, switching them, the message, and the two-step back.
 #include "screens_fixture.h"
 
+#include "screens/menu.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -25,9 +27,10 @@ protected:
         return ss.str();
     }
     // Whether any pixel of the message line (y 180..188) has colour c.
+    // The message stands on the first hint line while it shows.
     static bool message_in(uint32_t c) {
         const Image& f = gfx_frame();
-        for (int y = 180; y < 189; ++y)
+        for (int y = menu_hint_y; y < menu_hint_y + 9; ++y)
             for (int x = 0; x < f.w; ++x)
                 if ((f.at(x, y) & 0xFFFFFF) == c) return true;
         return false;

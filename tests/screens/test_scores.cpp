@@ -18,6 +18,8 @@ TEST_F(ScreensTest, ScoresPagesAndRows) {
     struct Case { ScoreEntry e; bool empty; const char* goal; const char* veh; const char* score; const char* date; };
     const Case cases[] = {
         {{"ANN", 1234, "23.12.26", 2, 0}, false, "ZC", nullptr, "0001234", "23.12.26"},
+        // A local date keeps its blanks in the save file and shows zero-padded like the board's.
+        {{"PAD", 77, "15. 6.26", 1, 0}, false, "ZB", nullptr, "0000077", "15.06.26"},
         {{"SS RUN", 50, "", -1, 7}, false, nullptr, "-", "0000050", "-"},
         {{"", 999, "1.1.26", 1, 1}, true, "", "", "", ""},
         {{"BIG", 123456789, "x", 4, -1}, false, "ZE", "-", "123456789", "x"},

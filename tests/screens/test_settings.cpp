@@ -12,6 +12,8 @@
 #include "core/util.h"
 #include "driving/player.h"
 #include "input/input.h"
+#include "platform/audio_dev.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -287,6 +289,28 @@ TEST_F(ScreensTest, AudioScreenWaitsForTheListingOfASavedFolder) {
     EXPECT_EQ(custom_files.size(), 1u);
 }
 
+// On a machine without a sound card the audio screen says that nothing can be heard, in
+// the warning colour, below the rows; with a device the line is not there.
+TEST_F(ScreensTest, AudioScreenSaysWhenNothingCanBeHeard) {
+    auto warning_pixels = [] {
+        int n = 0;
+        const Image& f = gfx_frame();
+        for (int y = 170; y < 184; ++y)
+            for (int x = 0; x < f.w; ++x) n += (f.at(x, y) & 0xFFFFFF) == 0xFF786E ? 1 : 0;
+        return n;
+    };
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "no device" : "device");
+        audio_dev_simulate_missing(missing);
+        music_choice = 0;
+        open(audio_screen_create());
+        play("", 2);
+        EXPECT_EQ(audio_device_notice(), missing ? "sound_no_device" : "");
+        EXPECT_EQ(warning_pixels() > 20, missing);
+    }
+    audio_dev_simulate_missing(false);
+}
+
 TEST_F(ScreensTest, ControlsRebindCaptureCancelAndRestore) {
     input_defaults();
     open(controls_screen_create());
@@ -417,8 +441,9 @@ TEST_F(ScreensTest, CreditsLayOutLinesAndOpenOnlyLinksWithAnAddress) {
     for (const CreditLine& l : laid)
         if (!l.url.empty()) link = &l;
     ASSERT_NE(link, nullptr);
-    // 0.3 pixels a frame: run until the link's top is at y 100, then click on it.
-    const long frames = std::lround((224.0 + link->top - 100) / 0.3) - 2;
+    // The first line opens at y 26 and the roll moves 0.3 pixels a frame: run until the
+    // link's top is at y 100, then click on it.
+    const long frames = std::lround((26.0 + link->top - 100) / 0.3) - 2;
     play("", frames);
     EXPECT_EQ(sys_last_url(), "");
     play(mouse_at(0, 160, 104) + mouse_at(2, 160, 104, true), 4);

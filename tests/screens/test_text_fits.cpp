@@ -40,10 +40,10 @@ TEST_F(ScreensTest, ChaseSetupPanelLinesStayInsideTheirBox) {
 }
 
 TEST_F(ScreensTest, HighScoreColumnHeadsStandApart) {
-    // The vehicle head starts at x 162, the score head ends at x 252; between them at least
+    // The vehicle head starts at x 162, the score head ends at x 250; between them at least
     // two blanks' room, so that the two read as two heads.
     constexpr uint32_t head = 0x8CDCFF;
-    constexpr int head_y = 28 + 19, score_right = 252;
+    constexpr int head_y = 28 + 19, score_right = 250;
     for (int l = 0; l < lang_count; ++l) {
         SCOPED_TRACE("language " + std::to_string(l));
         lang_apply(l);

@@ -2,6 +2,9 @@
 // its dip, and rebuilding a stage exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -115,7 +118,7 @@ TEST_F(Build, MarkersStandWhereAskedOnAnyStage) {
         {2590, false, "spr_checkpoint", 0, 0, 1.4},
         {3238, false, "spr_checkpoint", 0, 0, 1.4},
         {0, true, "spr_gate", 1, 0, 1.3},
-        {105, true, "spr_diner", 0, 2.35, 1},
+        {105, true, "spr_diner", -1, 2.35, 1},  // the region's frame
         {82, true, "spr_traffic_car", 1, 2.05, 1},
         {92, true, "spr_traffic_car", 4, 2.65, 1},
         {116, true, "spr_traffic_car", 3, 2.1, 1},
@@ -129,7 +132,8 @@ TEST_F(Build, MarkersStandWhereAskedOnAnyStage) {
         const int g = goal_seg;
         for (const Marker& m : markers) {
             int seg = m.from_goal ? g + m.seg : m.seg;
-            EXPECT_TRUE(has_sprite(seg, m.spr, m.frm, m.off, m.scl))
+            const int frm = m.frm < 0 ? int(roadside_region(st)) : m.frm;
+            EXPECT_TRUE(has_sprite(seg, m.spr, frm, m.off, m.scl))
                 << st.name << ": " << m.spr << " on " << seg;
         }
         for (int d = 16; d <= 224; d += 26)
@@ -147,6 +151,51 @@ StageInfo build_without_shape(int cup, int stage) {
 }
 
 // The fork, goal, run-out, checkpoints and markers follow the body wherever it ends.
+// The fork's direction boards: on a cup stage with two successors, a pair in each of three
+// places of the last stretch, the left branch's board (frame 0) on the left; none on the
+// last level or in a run that ends with its stage. A board never stands in the water: on a
+// side with water it stands across the road, 12 segments earlier. They are segment sprites
+// like any sign, so the car crashes into them off the road.
+TEST_F(Build, ForkBoardsNameBothBranchesBeforeTheGoal) {
+    struct Case { RunMode mode; int stage; bool boards; };
+    const Case cases[] = {
+        {RunMode::cup, 0, true}, {RunMode::cup, 8, true}, {RunMode::cup, 12, false},
+        {RunMode::single, 0, false}, {RunMode::chase, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        run.mode = c.mode;
+        track_use_cup(cup_usa);
+        const StageInfo st = track_build(c.stage);
+        const WaterSide w = WaterSide(st.water);
+        const int board = sprite_find("spr_forkboard");
+        std::vector<int> at[2];      // distances before the goal, by frame
+        std::vector<double> off[2];  // where each stands
+        for (const Segment& seg : segs)
+            for (const RoadSprite& r : seg.sprites)
+                if (r.spr == board && board >= 0) {
+                    at[r.frm].push_back(goal_seg - seg.index);
+                    off[r.frm].push_back(r.off);
+                }
+        if (!c.boards) {
+            EXPECT_TRUE(at[0].empty() && at[1].empty());
+            continue;
+        }
+        for (int frm = 0; frm < 2; ++frm) {
+            const int side = frm == 0 ? -1 : 1;
+            const bool wet = water_on(w, side);
+            std::vector<int> want = wet ? std::vector<int>{262, 182, 102} : std::vector<int>{250, 170, 90};
+            std::sort(at[frm].begin(), at[frm].end(), std::greater<>());
+            EXPECT_EQ(at[frm], want) << "frame " << frm;
+            for (const double o : off[frm]) {
+                EXPECT_EQ(o > 0, wet ? side < 0 : side > 0) << "frame " << frm << " at " << o;
+                EXPECT_FALSE(water_on(w, o > 0 ? 1 : -1)) << "frame " << frm << " in the water";
+            }
+        }
+        EXPECT_GT(sprite_width(board), 0) << "painted for the stage";
+    }
+}
+
 TEST_F(Build, StageWithoutShapeLaysItsTailAfterTheRandomBody) {
     StageInfo st = build_without_shape(cup_usa, 3);
     ASSERT_FALSE(st.shape.has_value());

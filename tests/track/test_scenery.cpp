@@ -49,6 +49,7 @@ StageInfo bare_stage(int cup, int stage, int water_override = 99) {
     for (Segment& s : segs) s.sprites.clear();
     build_water = WaterSide(st.water);
     build_goal = goal_seg;
+    track_landmark_reset();
     rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
     return st;
 }
@@ -80,18 +81,18 @@ TEST_F(Scenery, EveryStageGetsTheSameScenery) {
     // Rebuilt in another order after other stages, the scenery must not change; the table
     // catches any change to what a stage shows.
     const uint64_t expected[4][stage_count] = {
-        {0xa536244357fc4f08ull, 0xfe308404749937eeull, 0xf3673f8f89be166dull, 0xbad53d2ae03d089ull, 0xf1b9d492e13fb1f2ull,
-         0xdcbe5e682d8248dfull, 0x6c0ab9b6507652c7ull, 0xc96a15b1f072e274ull, 0xfdd160d797291840ull, 0xf27db7592f195a6ull,
-         0xd2dbb2d408cd2025ull, 0x70217d58eeb4496eull, 0x452230b7e126a323ull, 0xeb138f20e526bf9eull, 0xc8edab3ca12fb785ull},
-        {0x6e36e448189f43a5ull, 0x9de89fef3b658d10ull, 0x190efbc95ec240a6ull, 0x4e7ff04142358ed2ull, 0x625ae59f2e7828ull,
-         0x276ab5f7ba249351ull, 0xc50de9a72dffd380ull, 0x9a4650148f56af2bull, 0xbfceed982eb8e7e0ull, 0x88a9a9ff028fa821ull,
-         0xb8ad1ea144d71f47ull, 0xf9c934eebc346640ull, 0x913779110c06e4fdull, 0xf973d53777ef26f4ull, 0x1042417c5635ee8eull},
-        {0xb52fd382d457af1dull, 0x2e2f6f496f9651a7ull, 0x693385342dfd0819ull, 0xbdb57b199ea4e57full, 0x1bcab62c1e475a73ull,
-         0xcf149de3acc7fa65ull, 0xd8dff71a4c4a82e8ull, 0xbfddd54d666e368bull, 0x6896e1584676deb5ull, 0x5681ccd68c81bac3ull,
-         0xdca1745580e8c8a8ull, 0x77de0bf078413629ull, 0xc1d9a915edca829eull, 0x32bcbb3fd598ec89ull, 0x87720062cea88a60ull},
-        {0x7d3aaad8505768f0ull, 0xdf25da8f2a8b058dull, 0xd8a8dc8144cdef5cull, 0x7b03508274fbb306ull, 0xade8863d668b7060ull,
-         0x3d36557ec61aab41ull, 0x700f3ee1001d82b7ull, 0xeefade4012382e17ull, 0x6e8e79ef5a83eafdull, 0x19ab22e155d67514ull,
-         0xc8cd0b5b9634c2d2ull, 0x1834424a681a24a4ull, 0x7062f64693ecd3d2ull, 0x4069d01af27e793aull, 0x246ea4cf46cbb632ull},
+        {0xc022f9afec643f3ull, 0x87da23bd3d5c0e6cull, 0x7a5b6e35b9f29539ull, 0x28bd0cd5846abdd6ull, 0xe13ef1870e5b022cull,
+         0x9031433b245f7394ull, 0xee3a3b0a343112c8ull, 0x66461742b5928a9bull, 0xa123fea583212a3dull, 0xf90a8af7aa38755dull,
+         0x3bf2d304b3ac8ec2ull, 0x5d38eb84357ffea9ull, 0x228ff44f7a9d77b3ull, 0x6bb0c8e16224b674ull, 0xc88fcec41e279a87ull},
+        {0x67c7ed9809e270dfull, 0x5b89c4f59ba37d06ull, 0x2ed6b2a31626f93bull, 0x384ef79b373902b8ull, 0x88be65b7c05b7160ull,
+         0x440da43cb6772970ull, 0x5fc11f5985c52c24ull, 0xa15b982f15c6a3a0ull, 0xc8900505bf13bb9cull, 0x1d650e49d74348b9ull,
+         0xc88a89bd9d6391e3ull, 0xafd420c2c8fd9d1aull, 0xf9804905be3c42dbull, 0x2ba665e9cb9ae4f1ull, 0x81b9d54ffb0e22aaull},
+        {0x374c74219061d926ull, 0xe57dfe053e7dd556ull, 0x81b2400ba1f77df4ull, 0x3a5fe1e7cd476593ull, 0x53199d2e7c442e4full,
+         0x48a9514f40e7507aull, 0xb8f517688632baecull, 0x3642939b381591d7ull, 0x94df4dd6188c46e7ull, 0x721fb34ba682c2a9ull,
+         0x5c724e4c9a75634cull, 0x7492b68bd929c0a8ull, 0x5458772801d76e60ull, 0xe6fb73ab9baefd63ull, 0x50328d340f31e511ull},
+        {0xae29f83e783180bbull, 0x680fd02ef4be837bull, 0x35d2a07d14a83d76ull, 0x5c7b621b5eccb836ull, 0x34806226b2cd8864ull,
+         0x8bbbe0b4bc0b9045ull, 0x4519c54552756b76ull, 0x6186f847f90fbf64ull, 0x61492f9640c2c3a3ull, 0x4f13956e6a2de7f7ull,
+         0x1ecd4eb0f41ae346ull, 0x8f6ff60e02a25ec8ull, 0x57ed88e4b0d23de7ull, 0x34f561d766e51cfbull, 0xcdfb0fab1539ad39ull},
     };
     uint64_t first[4][stage_count];
     for (int c = 0; c < cup_count(); ++c) {
@@ -110,6 +111,55 @@ TEST_F(Scenery, EveryStageGetsTheSameScenery) {
             EXPECT_EQ(first[c][s], expected[c][s]) << what << std::hex << " 0x" << first[c][s];
         }
     }
+}
+
+// The roadside belongs to its place, over every stage of every cup: the motel, the diner,
+// the American petrol station and the "88 MPH" board only in America; each region its own
+// billboards, neon, station and rest-area house, kiosks in Europe; no green bush in the
+// desert; one landmark of a kind at most once in landmark_spacing segments.
+TEST_F(Scenery, EveryStagesRoadsideBelongsToItsPlace) {
+    const char* landmark_sprites[] = {"spr_fernseh", "spr_tower", "spr_church", "spr_lighthouse", "spr_rheinturm"};
+    for (int c = 0; c < cup_count(); ++c) {
+        track_use_cup(c);
+        for (int st_i = 0; st_i < stage_count; ++st_i) {
+            const StageInfo st = track_build(st_i);
+            const std::string what = cup_name(c) + " " + st.name;
+            const Region region = roadside_region(st);
+            const bool america = region == Region::america;
+            for (const Placed& p : placed("spr_neon")) EXPECT_EQ(p.frm, int(region)) << what;
+            for (const Placed& p : placed("spr_billboard")) EXPECT_EQ(p.frm / 4, int(region)) << what;
+            for (const Placed& p : placed("spr_diner")) EXPECT_EQ(p.frm, int(region)) << what;
+            EXPECT_EQ(placed("spr_billboard_dmc").empty(), !america || placed("spr_billboard").empty()) << what;
+            if (!america) {
+                EXPECT_TRUE(placed("spr_gasstation").empty()) << what;
+            }
+            if (america) {
+                EXPECT_TRUE(placed("spr_kiosk").empty() && placed("spr_tankstelle").empty()) << what;
+            }
+            if (st.theme == "desert") {
+                for (const Placed& p : placed("spr_bush")) EXPECT_EQ(p.frm, 1) << what << " green bush";
+            }
+            // The two television towers count as one kind.
+            std::vector<int> towers;
+            for (const char* spr : {"spr_fernseh", "spr_tower"})
+                for (const Placed& p : placed(spr)) towers.push_back(p.seg);
+            std::sort(towers.begin(), towers.end());
+            for (size_t k = 1; k < towers.size(); ++k)
+                EXPECT_GE(towers[k] - towers[k - 1], landmark_spacing) << what << " towers at " << towers[k];
+            for (const char* spr : landmark_sprites) {
+                const std::vector<Placed> at = placed(spr);
+                for (size_t k = 1; k < at.size(); ++k)
+                    EXPECT_GE(at[k].seg - at[k - 1].seg, landmark_spacing) << what << " " << spr;
+            }
+        }
+    }
+    // The regions the cups hold, and the Alps inside EUROPE.
+    track_use_cup(cup_europe);
+    int alps = 0, europe = 0;
+    for (int st_i = 0; st_i < stage_count; ++st_i)
+        (roadside_region(stage_get(st_i)) == Region::alps ? alps : europe) += 1;
+    EXPECT_GT(alps, 0);
+    EXPECT_GT(europe, alps);
 }
 
 TEST_F(Scenery, ThemePassKeepsClearOfBothEnds) {
@@ -240,15 +290,16 @@ TEST_F(Scenery, NordicExtrasAndBillboards) {
     for (const Placed& p : placed("spr_billboard")) {
         EXPECT_EQ(p.seg % 110, 40);
         EXPECT_DOUBLE_EQ(p.off, 1.9);
-        EXPECT_LE(p.frm, 3);
+        EXPECT_EQ(p.frm / 4, int(Region::nordic)) << "the Nordic boards";
     }
     EXPECT_FALSE(placed("spr_billboard").empty());
     EXPECT_TRUE(placed("spr_billboard_dmc").empty());
-    // The German cup shows its own billboard, and no moose.
+    // The German cup shows its own boards, and no moose.
     const StageInfo de = bare_stage(cup_germany, 7);  // DARMSTADT: forest, no water
     track_theme_scenery(de, goal_seg);
-    EXPECT_TRUE(placed("spr_billboard").empty());
-    EXPECT_FALSE(placed("spr_billboard_dmc").empty());
+    EXPECT_FALSE(placed("spr_billboard").empty());
+    for (const Placed& p : placed("spr_billboard")) EXPECT_EQ(p.frm / 4, int(Region::germany));
+    EXPECT_TRUE(placed("spr_billboard_dmc").empty()) << "88 MPH only in America";
     EXPECT_TRUE(placed("spr_moosesign").empty());
     EXPECT_TRUE(placed("spr_cabin").empty());  // cabins in the forest are Nordic
 }

@@ -93,7 +93,7 @@ struct Hasher {
 
 auto player_hashed(const PlayerState& p) {
     return std::tie(p.pos, p.x, p.speed, p.gear, p.steer, p.spin, p.spin_len, p.spin_dir, p.safe, p.gest, p.warp,
-                    p.turbo, p.turbo_chg, p.bump, p.offroad, p.score);
+                    p.turbo, p.turbo_chg, p.flash, p.bump, p.offroad, p.score);
 }
 auto player_skipped(const PlayerState&) { return std::tie(); }
 static_assert(names_all<PlayerState, player_hashed, player_skipped>(),

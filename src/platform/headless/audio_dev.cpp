@@ -9,6 +9,7 @@ namespace {
 AudioFill fill_fn = nullptr;
 void* fill_user = nullptr;
 bool open = false;
+bool missing = false;  // a test pretends there is no device
 // The capture grows a second at a time, so a long run never copies what it already holds.
 constexpr std::size_t chunk_samples = std::size_t(audio_rate) * 2;
 std::vector<std::vector<int16_t>> chunks;
@@ -27,7 +28,9 @@ bool audio_dev_open(AudioFill fill, void* user) {
 }
 
 void audio_dev_close() { open = false; }
-bool audio_dev_active() { return open; }
+bool audio_dev_active() { return open && !missing; }
+AudioDevTrouble audio_dev_trouble() { return missing ? AudioDevTrouble::no_device : AudioDevTrouble::none; }
+void audio_dev_simulate_missing(bool m) { missing = m; }
 void audio_dev_lock() {}
 void audio_dev_unlock() {}
 
@@ -36,7 +39,8 @@ void audio_dev_render(int frames) {
     const std::size_t n = std::size_t(frames) * 2;
     scratch.resize(n);
     fill_fn(scratch.data(), frames, fill_user);
-    const std::size_t keep = std::min(n, capture_cap - std::min(capture_cap, captured));
+    // Without a device nothing is kept: what the mixer made is gone, as with no card.
+    const std::size_t keep = missing ? 0 : std::min(n, capture_cap - std::min(capture_cap, captured));
     for (std::size_t done = 0; done < keep;) {
         if (chunks.empty() || chunks.back().size() == chunk_samples) {
             chunks.emplace_back();

@@ -1,5 +1,6 @@
 // The SDL audio device feeding the mixer from SDL's audio thread.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <cstdio>
 #include "platform/audio_dev.h"
 #include "platform/sdl/sdl_internal.h"
@@ -14,6 +15,10 @@ void sdl_callback(void*, Uint8* stream, int len) {
     if (fill_fn) fill_fn(reinterpret_cast<int16_t*>(stream), frames, fill_user);
     else SDL_memset(stream, 0, size_t(len));
 }
+
+// ALSA's own error printer: SDL's ALSA driver on a machine without a card would print a
+// screenful of "ALSA lib ..." lines before the game's one clear line.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
 
 bool open_sdl() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) return false;
@@ -30,14 +35,36 @@ bool open_sdl() {
 }
 }  // namespace
 
+// Called before SDL starts its audio: the library SDL will load is loaded here first (the
+// same one, by its soname) and told to keep its messages to itself. Without ALSA there is
+// nothing to quieten.
+void audio_dev_quiet_system() {
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_quiet);
+}
+
 bool audio_dev_open(AudioFill fill, void* user) {
     audio_dev_close();
     fill_fn = fill;
     fill_user = user;
     if (open_sdl()) return true;
-    std::fprintf(stderr, "dashvane: no audio device; running silent until one appears\n");
+    // The one line the player sees about it; the audio screen says the same.
+    if (audio_dev_trouble() == AudioDevTrouble::no_system)
+        std::fprintf(stderr, "dashvane: the sound system did not start; the game runs silent\n");
+    else
+        std::fprintf(stderr, "dashvane: no audio device; running silent until one appears\n");
     return false;
 }
+
+AudioDevTrouble audio_dev_trouble() {
+    if (dev) return AudioDevTrouble::none;
+    return SDL_WasInit(SDL_INIT_AUDIO) ? AudioDevTrouble::no_device : AudioDevTrouble::no_system;
+}
+
+void audio_dev_simulate_missing(bool) {}
 
 void audio_dev_close() {
     if (dev) SDL_CloseAudioDevice(dev);

@@ -259,8 +259,9 @@ bool platform_init() {
     }
     sdl_up = true;
     key_labels_refresh();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        std::fprintf(stderr, "dashvane: no sound (%s); the game runs silent\n", SDL_GetError());
+    // A sound system that will not start is reported once, when the game opens its device.
+    audio_dev_quiet_system();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     // A mapping file of the player's, for pads SDL does not know, must be read before
     // the controller subsystem starts.
     std::string db = save_dir() + "gamecontrollerdb.txt";

@@ -8,3 +8,6 @@ void window_sdl_event(const SDL_WindowEvent& e);
 // audio_dev.cpp: an audio device plugged in or removed (id as SDL numbers it).
 void audio_dev_device_added();
 void audio_dev_device_removed(int id);
+// audio_dev.cpp: keeps the sound library's own messages out of the terminal; called
+// before SDL starts its audio.
+void audio_dev_quiet_system();
