@@ -90,6 +90,9 @@ void audio_dev_close_web() { audio_dev_close(); }
 bool audio_dev_active() { return dev_open && web_audio_running(); }
 bool audio_dev_waiting() { return dev_open && !web_audio_running(); }
 
+// A page without WebAudio has no sound system; one with it always has an output.
+AudioDevTrouble audio_dev_trouble() { return dev_open ? AudioDevTrouble::none : AudioDevTrouble::no_system; }
+
 // The node's handler and the game steps take turns on one thread: nothing to lock.
 void audio_dev_lock() {}
 void audio_dev_unlock() {}

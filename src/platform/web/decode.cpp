@@ -10,3 +10,4 @@ int decode_rate(const Decoder&) { return 0; }
 int decode_read(Decoder&, int16_t*, int) { return 0; }
 int decode_read_at(Decoder&, float*, int, int) { return 0; }
 bool decode_rewind(Decoder&) { return false; }
+bool decode_loudness(const std::string&, double, DecodeLoudness&) { return false; }
