@@ -231,8 +231,14 @@ void FrameMouse::poll() {
     const FrameFit fit = window_fit(w, h);
     const double s = std::max(1, fit.scale);
     const double nx = (double(p.x) - fit.x) / s, ny = (double(p.y) - fit.y) / s;
-    moved = !on || nx != x || ny != y;
+    const bool same_fit = fit.scale == fit_scale && fit.x == fit_x && fit.y == fit_y;
+    moved = on && same_fit && (p.x != raw_x || p.y != raw_y);
     on = true;
+    raw_x = p.x;
+    raw_y = p.y;
+    fit_scale = fit.scale;
+    fit_x = fit.x;
+    fit_y = fit.y;
     x = nx;
     y = ny;
     click = p.pressed;

@@ -38,10 +38,14 @@ void input_init();                             // flags and switches to their st
 struct FrameMouse {
     double x = -1, y = -1;    // logical pixels; outside the frame when the mouse is elsewhere
     bool on = false;          // the mouse has been seen over the window
-    bool moved = false;       // moved since the previous step
+    bool moved = false;       // moved since the previous step; the first sighting is no move
     bool click = false;       // left button went down in this step
     int wheel = 0;            // notches turned in this step, positive up
     double moved_ms = -1e18;  // sys_ms() when it last moved over the window
+    // Where it was last seen, in window pixels, and the fit that mapped it: a window that
+    // opens or is resized under a resting mouse reports a position, but nobody moved it.
+    float raw_x = 0, raw_y = 0;
+    int fit_scale = 0, fit_x = 0, fit_y = 0;
     void poll();
     // Reads the pointer without acting on it: a mouse resting where a row appears selects
     // nothing, and the click that opened a screen does not act on it too.

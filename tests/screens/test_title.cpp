@@ -75,12 +75,12 @@ TEST_F(ScreensTest, TitleSocialButtonOnlyWithAnAddressAndMouseDoesNotStealBack) 
     play("0 tap UP\n3 tap ENTER\n", 5);
     EXPECT_TRUE(sys_quit_requested());
 
-    // With an address the button is the last entry; a pointer resting on it gives the
-    // selection to it only once.
+    // With an address the button is the last entry; a pointer moved onto it and resting
+    // there gives the selection to it only once.
     ASSERT_TRUE(game.restart());
     fb_url = "https://example.org/dashvane";
     open(title_screen_create());
-    play(mouse_at(0, 305, 190), 3);
+    play(mouse_at(0, 300, 190) + mouse_at(1, 305, 190), 3);
     EXPECT_EQ(cursor_state(), Cursor::hand);
     play("0 tap DOWN\n3 tap DOWN\n", 6);  // keyboard: RACE, then SINGLE STAGE; the mouse rests
     play("0 tap ENTER\n", 3);
