@@ -2,6 +2,7 @@
 // selecting a cell and pressing the new key or button.
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio.h"
@@ -23,6 +24,7 @@ constexpr int restore_y = first_y + pitch * action_count + 6, back_y = restore_y
 constexpr int key_x = 200, pad_x = 272;                // column centres
 constexpr int cells_x = 164, cols_split = 236;          // the key cell from cells_x, the pad cell from the split
 constexpr Rgb col_head = 0x78DCFF, col_cell_sel = 0xFFC85A, col_cell = 0xFFFFFF;
+constexpr std::string_view col_memory = "controls column";  // where the column is remembered
 
 struct ControlsScreen : Screen {
     int sel = 0;
@@ -32,11 +34,15 @@ struct ControlsScreen : Screen {
     std::vector<std::string> labels;
     MenuMouse mouse;
 
+    ~ControlsScreen() override {
+        menu_remember(name(), sel);
+        menu_remember(col_memory, col);
+    }
     const char* name() const override { return "controls"; }
 
     void create() override {
-        sel = 0;
-        col = 0;
+        sel = menu_recall(name(), row_count);
+        col = menu_recall(col_memory, 2);
         capturing = false;
         clock = 0;
         input_lock = false;

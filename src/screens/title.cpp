@@ -43,6 +43,7 @@ struct TitleScreen : Screen {
     double notice_t = 0;
     MenuMouse mouse;
 
+    ~TitleScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "title"; }
     bool is_like(int i) const { return like && i == int(entries.size()); }
     bool choosable(int i) const { return is_like(i) || (i >= 0 && i < int(entries.size()) && entries[size_t(i)].ready); }
@@ -60,7 +61,8 @@ struct TitleScreen : Screen {
         for (const Def& d : defs)
             if (!(d.desktop_only && im_browser())) entries.push_back({L(d.key), d.a, d.ready});
         like = like_enabled();
-        sel = 0;
+        sel = menu_recall(name(), int(entries.size()));
+        if (!choosable(sel)) sel = 0;
         blink = 0;
         notice_t = 0;
         mouse.take();
