@@ -20,6 +20,18 @@ extern bool k_up, k_down, k_left_pressed, k_right_pressed;
 const std::vector<std::string>& action_ids();
 std::vector<std::string> action_names();       // looked up now, in the current language
 void input_defaults();
+// What binding a code did: the other action that held it (-1 none), and whether that
+// action now has the old code of the one rebound (swapped) or nothing changed (refused).
+struct BindChange {
+    int other = -1;
+    bool refused = false;
+};
+// Binds code to action a in one column (bind_key or bind_pad) the way the controls screen
+// does: an action that held code takes a's old code instead, so a key never silently
+// drives two actions. Only when a's old code is fixed (Escape in the key column, which
+// is the back key wherever it is bound) it cannot move to the other action, and the
+// binding is refused.
+BindChange input_bind_swap(std::array<int, action_count>& binds, int a, int code, int fixed = 0);
 void input_load_bindings();                    // save file open: section "keys"
 void input_save_bindings();
 std::string key_name(int code);
