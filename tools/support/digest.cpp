@@ -62,6 +62,9 @@ struct Hasher {
         else if constexpr (std::is_same_v<T, std::string>) {
             u64(v.size());
             for (char c : v) byte(uint8_t(c));
+        } else if constexpr (requires { v.first; v.second; }) {
+            one(v.first);  // an entry of a map
+            one(v.second);
         } else {
             // A container: its length, then each element.
             u64(uint64_t(std::size(v)));
@@ -117,9 +120,9 @@ static_assert(names_all<Popup, popup_hashed, popup_skipped>(),
 
 // The popups are hashed one by one after the rest (popup_hashed).
 auto run_hashed(const RunState& r) {
-    return std::tie(r.mode, r.cup, r.difficulty, r.cur_stage, r.path, r.stage_pick, r.select_row, r.run_score,
-                    r.run_time, r.run_time_left, r.crashes, r.run_dist, r.ending, r.result_ok, r.new_veh, r.vehicle,
-                    r.siren_on, r.paused, r.music_snd, r.eng, r.bg_far_off, r.bg_near_off, r.blink_on);
+    return std::tie(r.mode, r.cup, r.difficulty, r.cur_stage, r.path, r.stage_pick, r.select_row, r.menu_rows,
+                    r.run_score, r.run_time, r.run_time_left, r.crashes, r.run_dist, r.ending, r.result_ok, r.new_veh,
+                    r.vehicle, r.siren_on, r.paused, r.music_snd, r.eng, r.bg_far_off, r.bg_near_off, r.blink_on);
 }
 // The vehicle's catalogue entry follows from run.vehicle.
 auto run_skipped(const RunState& r) { return std::tie(r.veh, r.popups); }
