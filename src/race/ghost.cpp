@@ -351,8 +351,8 @@ void ghost_goal_panel_draw() {
     // Fades in with the panel.
     const float keep = gfx_alpha();
     gfx_set_alpha(keep * float(std::clamp((race_panel_len - race.panel_t) * 3, 0.0, 1.0)));
-    draw_px(56, 126, L("ghost_label") + " " + fmt_time_plain(ghost.best.goal_step * step_dt), 1, col_panel_label);
-    draw_px(264, 124, ghost_split_text(ghost.goal_diff), 2, split_colour(ghost.goal_diff), TextAlign::right);
+    draw_px(56, 132, L("ghost_label") + " " + fmt_time_plain(ghost.best.goal_step * step_dt), 1, col_panel_label);
+    draw_px(264, 128, ghost_split_text(ghost.goal_diff), 2, split_colour(ghost.goal_diff), TextAlign::right);
     gfx_set_alpha(keep);
 }
 

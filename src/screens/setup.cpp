@@ -146,7 +146,7 @@ struct SetupScreen : Screen {
 
     void best_update() {
         const GhostRun* g = stage_mode ? ghost_best(cup, pick) : nullptr;
-        best = g ? fmt_time_plain(g->goal_step * step_dt) + " " + vehicle_get(g->veh).name : "";
+        best = g ? L("ghost_label") + " " + fmt_time_plain(g->goal_step * step_dt) + " " + vehicle_get(g->veh).name : "";
     }
 
     void start_run() {
