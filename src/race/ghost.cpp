@@ -174,8 +174,9 @@ std::string ghost_encode(const GhostRun& g) {
 
 GhostLoad ghost_decode(const std::vector<uint8_t>& bytes, GhostRun& out) {
     if (bytes.size() > ghost_max_bytes) return GhostLoad::oversize;
-    if (bytes.size() < 6 || !std::equal(magic, magic + 4, bytes.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }))
-        return bytes.size() < 4 ? GhostLoad::truncated : GhostLoad::foreign;
+    if (bytes.size() < 6) return GhostLoad::truncated;
+    if (!std::equal(magic, magic + 4, bytes.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }))
+        return GhostLoad::foreign;
     In in{bytes, 4};
     if (in.u16() != ghost_version) return GhostLoad::foreign;
     if (bytes.size() < ghost_head_bytes + ghost_sum_bytes) return GhostLoad::truncated;
