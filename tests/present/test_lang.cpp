@@ -69,6 +69,8 @@ const std::vector<std::string> all_keys = {
     "msg_siren", "msg_timeup", "msg_turbo", "res_bonus", "res_clear", "res_crashes",
     "res_gameover", "res_goal", "res_not_ranked", "res_score_rank", "res_stage_clear",
     "res_timeout", "stat_avg",
+    // the ghost of the best single-stage run
+    "ghost_cheat", "ghost_hint", "ghost_label", "ghost_new_best", "ghost_none", "ghost_row",
     // key and pad names
     "key_alt", "key_ctrl", "key_del", "key_down", "key_end", "key_home", "key_left", "key_pgdn",
     "key_pgup", "key_right", "key_space", "key_unknown", "key_up", "pad_dpad_d", "pad_dpad_l",
@@ -137,7 +139,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 348u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 354u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";
