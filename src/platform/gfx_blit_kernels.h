@@ -76,6 +76,36 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
     const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
 
+    // Where each source column begins among the target columns: cols[c] is the first
+    // i whose column is at or right of c (mirrored: left of c), so the target range of
+    // source columns [a, b) is found without a search.
+    int32_t* cols = gfx_scratch_cols();  // indexed by c - ulo
+    const int base = map[0];
+    // Column c of a contiguous draw lands on c - base: nothing to look up.
+    auto count_cols = [&] {
+        // Counted, not searched: cols[c] is how many target columns lie before source
+        // column c (mirrored: at or right of it). Searching column by column took a branch
+        // per target column whose outcome follows the scale's fraction, and so was
+        // mispredicted half the time.
+        const int w = uhi - ulo + 2;  // c = ulo .. uhi + 1
+        std::fill_n(cols, w, 0);
+        if (sx > 0) {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo + 1];
+            for (int c = 1; c < w; ++c) cols[c] += cols[c - 1];
+        } else {
+            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo];
+            for (int c = w - 2; c >= 0; --c) cols[c] += cols[c + 1];
+        }
+    };
+    auto target_range = [&](int a, int b, int& r0, int& r1) {
+        a = std::clamp(a, ulo, uhi + 1);
+        b = std::clamp(b, ulo, uhi + 1);
+        if (a >= b) r0 = r1 = 0;
+        else if (contiguous) { r0 = std::clamp(a - base, 0, n); r1 = std::clamp(b - base, 0, n); }
+        else if (sx > 0) { r0 = cols[a - ulo]; r1 = cols[b - ulo]; }
+        else { r0 = cols[b - ulo]; r1 = cols[a - ulo]; }
+    };
+
     // A narrow draw (distant scenery, glyphs): every row in whole vectors, blended whole
     // (opaque and clear pixels come out of the blend exactly) or, for clear-or-opaque art
     // under a plain paint, the source wherever it is not clear. The stretch bookkeeping
@@ -91,6 +121,21 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         Px past[48 / lanes];  // lanes right of the draw
         for (int g = 0; g < groups; ++g)
             past[g] = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * g)));
+#if DV_VEC_BYTES == 32
+        // Each group's source columns, the same in every row: its first and each lane's
+        // offset from it, for two loads and two shuffles per row.
+        int lo[48 / lanes];
+        Px rel[48 / lanes];
+        bool near = true;  // every group's columns within 16 pixels
+        int reach = 0;     // pixels the loads read from a row's start on
+        for (int g = 0; g < groups; ++g) {
+            const int a = map[lanes * g], b = map[lanes * g + lanes - 1];
+            lo[g] = std::min(a, b);
+            near = near && std::max(a, b) - lo[g] < 16;
+            reach = std::max(reach, lo[g] + 16);
+            rel[g] = _mm256_sub_epi32(px_load(reinterpret_cast<const uint32_t*>(map + lanes * g)), px_set1(uint32_t(lo[g])));
+        }
+#endif
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
         for (int y = y0; y < y1; ++y) {
             const int v = std::clamp(cv.index(y - y0), vlo, vhi);
@@ -98,8 +143,15 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
             const int lim = (img.h - v) * img.w;  // pixels from srow to the frame's end
             uint32_t* d = s.row(y) + x0;
+#if DV_VEC_BYTES == 32
+            const bool window = near && reach <= lim;
+#endif
             for (int g = 0; g < groups; ++g) {
+#if DV_VEC_BYTES == 32
+                const Px sv = window ? px_window(srow + lo[g], rel[g]) : px_gather(srow, map + lanes * g, 0);
+#else
                 const Px sv = px_gather(srow, map + lanes * g, lim);
+#endif
                 uint32_t* dp = d + lanes * g;
                 const Px dv = px_load(dp);
                 // Clear source pixels and lanes past the edge keep the target.
@@ -111,36 +163,91 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         return;
     }
 
-    // Where each source column begins among the target columns: cols[c] is the first
-    // i whose column is at or right of c (mirrored: left of c), so the target range of
-    // source columns [a, b) is found without a search.
-    int32_t* cols = gfx_scratch_cols();  // indexed by c - ulo
-    const int base = map[0];
-    if (contiguous) {
-        // Column c lands on c - base: nothing to look up.
-    } else {
-        // Counted, not searched: cols[c] is how many target columns lie before source
-        // column c (mirrored: at or right of it). Searching column by column took a branch
-        // per target column whose outcome follows the scale's fraction, and so was
-        // mispredicted half the time.
-        const int w = uhi - ulo + 2;  // c = ulo .. uhi + 1
-        std::fill_n(cols, w, 0);
-        if (sx > 0) {
-            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo + 1];
-            for (int c = 1; c < w; ++c) cols[c] += cols[c - 1];
-        } else {
-            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo];
-            for (int c = w - 2; c >= 0; --c) cols[c] += cols[c + 1];
+#if DV_VEC_BYTES == 32
+    if (!p.dst_alpha && !contiguous && n >= lanes && (!plain || img.binary)) {
+        // Eight wide, the other scaled draws of eight pixels or more, but for plain draws
+        // of art with half-clear pixels (the stretches below pay there): blocks of eight
+        // target columns, nb - 1 aligned ones and then the last eight columns, whose lanes
+        // that the block before has drawn are kept. A block's source columns are the same
+        // in every row, so they are worked out once: its first column and each lane's
+        // offset from it, and a row's block is then two loads and two shuffles.
+        const int nb = (n + lanes - 1) / lanes;
+        int32_t* rel = gfx_scratch_rel();
+        int32_t* first = gfx_scratch_blocks();
+        bool near = true;  // every block's columns within 16 pixels
+        int reach = 0;     // pixels the loads read from a row's start on
+        for (int b = 0; b < nb; ++b) {
+            const int at = b == nb - 1 ? n - lanes : b * lanes;
+            const int lo = std::min(map[at], map[at + lanes - 1]), hi = std::max(map[at], map[at + lanes - 1]);
+            near = near && hi - lo < 16;
+            reach = std::max(reach, lo + 16);
+            first[b] = lo;
+            px_store(reinterpret_cast<uint32_t*>(rel + b * lanes),
+                     _mm256_sub_epi32(px_load(reinterpret_cast<const uint32_t*>(map + at)), px_set1(uint32_t(lo))));
         }
+        const Px keep_last = px_gt(px_set1(uint32_t((nb - 1) * lanes - (n - lanes))), px_iota());
+        // Wide draws look up each row's visible columns; for a narrow one that costs
+        // more than the clear blocks it skips.
+        const bool row_ranges = n > 48;
+        if (row_ranges) count_cols();
+        const bool repeat = std::fabs(sy) > 1;  // rows drawn twice or more: gathered once
+        uint32_t* row = gfx_scratch_row();
+        const Blend blend(p);
+        const Px zero = px_zero(), amask = px_set1(0xFF000000u);
+        int cached_v = -1;
+        const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
+        for (int y = y0; y < y1; ++y) {
+            const int v = std::clamp(cv.index(y - y0), vlo, vhi);
+            const SpriteRowSpan& rs = rows[v];
+            if (rs.first >= rs.end) continue;  // a clear row
+            int b0 = 0, b1 = nb;
+            if (row_ranges) {
+                int i0, i1;
+                target_range(rs.first, rs.end, i0, i1);
+                if (i0 >= i1) continue;
+                b0 = i0 / lanes;
+                b1 = std::min(nb, (i1 + lanes - 1) / lanes);
+            }
+            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
+            const bool again = repeat && v == cached_v;
+            const bool window = near && reach <= (img.h - v) * img.w;
+            cached_v = v;
+            uint32_t* d = s.row(y) + x0;
+            auto fetch = [&](int b, int at) {
+                if (again) return px_load(row + b * lanes);
+                const Px sv = window ? px_window(srow + first[b], px_load(reinterpret_cast<const uint32_t*>(rel + b * lanes)))
+                                     : px_gather(srow, map + at, 0);
+                if (repeat) px_store(row + b * lanes, sv);
+                return sv;
+            };
+            const int bl = std::min(b1, nb - 1);  // the aligned blocks
+            if (select) {
+                // Clear-or-opaque art under a plain paint: a select, no branch per block.
+                for (int b = b0; b < bl; ++b) {
+                    const Px sv = fetch(b, b * lanes);
+                    const Px dv = px_load(d + b * lanes);
+                    px_store(d + b * lanes, px_blendv(sv, dv, px_eq(px_and(sv, amask), zero)));
+                }
+                if (b1 == nb) {
+                    const Px sv = fetch(nb - 1, n - lanes);
+                    const Px dv = px_load(d + n - lanes);
+                    px_store(d + n - lanes, px_blendv(sv, dv, px_or(keep_last, px_eq(px_and(sv, amask), zero))));
+                }
+                continue;
+            }
+            for (int b = b0; b < b1; ++b) {
+                const int at = b == nb - 1 ? n - lanes : b * lanes;
+                const Px sv = fetch(b, at);
+                const Px keep = b == nb - 1 ? keep_last : zero;
+                if (px_all(px_or(px_eq(px_and(sv, amask), zero), keep))) continue;
+                px_store(d + at, put(blend, plain, sv, px_load(d + at), keep));
+            }
+        }
+        return;
     }
-    auto target_range = [&](int a, int b, int& r0, int& r1) {
-        a = std::clamp(a, ulo, uhi + 1);
-        b = std::clamp(b, ulo, uhi + 1);
-        if (a >= b) r0 = r1 = 0;
-        else if (contiguous) { r0 = std::clamp(a - base, 0, n); r1 = std::clamp(b - base, 0, n); }
-        else if (sx > 0) { r0 = cols[a - ulo]; r1 = cols[b - ulo]; }
-        else { r0 = cols[b - ulo]; r1 = cols[a - ulo]; }
-    };
+#endif
+
+    if (!contiguous) count_cols();
 
     // Rows drawn more than once (enlarged) are gathered once into the scratch row;
     // others are gathered as they are drawn, opaque runs straight into the target.
@@ -154,6 +261,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     // Worth it on wide draws only: for a small one the per-stretch work costs more than
     // the pixels it saves.
     const bool by_runs = plain && !contiguous && n >= 48;
+
     const bool repeat = std::fabs(sy) > 1;
     for (int y = y0; by_runs && y < y1; ++y) {
         const int v = std::clamp(cv.index(y - y0), vlo, vhi);

@@ -86,6 +86,8 @@ void gfx_scratch_reserve_source(int w);  // room for per-source-column tables of
 int32_t* gfx_scratch_cols();
 uint32_t* gfx_scratch_row();
 int32_t* gfx_scratch_map();
+int32_t* gfx_scratch_rel();     // a row's worth, like the map
+int32_t* gfx_scratch_blocks();  // one per eight of a row
 
 // floor and ceil for values already known to be well inside int range: plain SSE2 has
 // no rounding instruction, and these run several times per draw call.

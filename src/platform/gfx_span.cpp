@@ -9,7 +9,7 @@
 namespace {
 
 std::vector<uint32_t> g_row;
-std::vector<int32_t> g_map, g_cols;
+std::vector<int32_t> g_map, g_cols, g_rel, g_blocks;
 
 // One pixel onto a target that keeps its own alpha: straight-alpha "over", or the
 // additive sum weighted by coverage (reduces to the opaque formulas when dst is opaque).
@@ -102,6 +102,8 @@ void gfx_scratch_reserve(int n) {
     if (g_row.size() < need) {
         g_row.resize(need);
         g_map.resize(need);
+        g_rel.resize(need);
+        g_blocks.resize(need / 8 + 1);
     }
 }
 void gfx_scratch_reserve_source(int w) {
@@ -111,6 +113,8 @@ void gfx_scratch_reserve_source(int w) {
 int32_t* gfx_scratch_cols() { return g_cols.data(); }
 uint32_t* gfx_scratch_row() { return g_row.data(); }
 int32_t* gfx_scratch_map() { return g_map.data(); }
+int32_t* gfx_scratch_rel() { return g_rel.data(); }
+int32_t* gfx_scratch_blocks() { return g_blocks.data(); }
 
 void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
     uint32_t a = p.alpha;

@@ -20,20 +20,23 @@ inline Px px_eq(Px a, Px b) { return _mm256_cmpeq_epi32(a, b); }
 inline Px px_gt(Px a, Px b) { return _mm256_cmpgt_epi32(a, b); }
 inline bool px_all(Px m) { return _mm256_movemask_epi8(m) == -1; }
 inline Px px_iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+inline Px px_blendv(Px a, Px b, Px m) { return _mm256_blendv_epi8(a, b, m); }  // b where m is set
 // s[m[0]] .. s[m[7]], where s[0 .. lim) may be read. Columns of a draw at most twice
 // reduced lie within 16 pixels of each other: two loads and two shuffles fetch them.
 // Others are loaded one by one; the processor's gather instruction was slower than
 // both on the machines we run.
+// w[rel[k]] for each lane k, rel 0..15.
+inline Px px_window(const uint32_t* w, Px rel) {
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), rel);
+    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), rel);
+    // Lanes whose column is 8 or more past the first take the second load.
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(_mm256_slli_epi32(rel, 28))));
+}
 inline Px px_gather(const uint32_t* s, const int32_t* m, int lim) {
     const int lo = std::min(m[0], m[7]), hi = std::max(m[0], m[7]);
-    if (hi - lo < 16 && lo + 16 <= lim) {
-        const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)), _mm256_set1_epi32(lo));
-        const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + lo)), rel);
-        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + lo + 8)), rel);
-        // Lanes whose column is 8 or more past the first take the second load.
-        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
-                                                    _mm256_castsi256_ps(_mm256_slli_epi32(rel, 28))));
-    }
+    if (hi - lo < 16 && lo + 16 <= lim)
+        return px_window(s + lo, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)), _mm256_set1_epi32(lo)));
     return _mm256_setr_epi32(int(s[m[0]]), int(s[m[1]]), int(s[m[2]]), int(s[m[3]]), int(s[m[4]]), int(s[m[5]]),
                              int(s[m[6]]), int(s[m[7]]));
 }
@@ -131,6 +134,20 @@ struct Blend {
     }
 };
 
+// One vector of sprite pixels sv onto target pixels dv, the lanes in keep left as dv.
+// plain: the paint is opaque, untinted and not additive.
+inline Px put(const Blend& blend, bool plain, Px sv, Px dv, Px keep) {
+    const Px amask = px_set1(0xFF000000u);
+    const Px sa = px_and(sv, amask);
+    const Px clear = px_or(px_eq(sa, px_zero()), keep);
+    if (plain) {
+        // Pixel art is mostly fully opaque or fully clear: such groups are a select.
+        const Px solid = px_eq(sa, amask);
+        if (px_all(px_or(solid, clear))) return px_or(px_andnot(clear, sv), px_and(clear, dv));
+    }
+    return px_or(px_andnot(keep, blend(sv, dv)), px_and(keep, dv));
+}
+
 // The sprite-pixel kernel onto an opaque target, for any way of fetching source pixels:
 // fetch(i) is pixels i .. i + lanes - 1 as one vector, built without a trip through memory.
 // Four wide, the last one to three pixels take partial loads and stores (part(i, k): the
@@ -144,23 +161,12 @@ inline void span_opaque(uint32_t* d, int n, const GfxPaint& p, Fetch&& fetch, [[
     const bool plain = p.alpha == 255 && (p.tint & 0xFFFFFF) == 0xFFFFFF && !p.add;
     const Px zero = px_zero(), amask = px_set1(0xFF000000u);
     const Blend blend(p);
-    // One vector: sv onto dv, lanes in keep left as dv.
-    auto put = [&](Px sv, Px dv, Px keep) {
-        const Px sa = px_and(sv, amask);
-        const Px clear = px_or(px_eq(sa, zero), keep);
-        if (plain) {
-            // Pixel art is mostly fully opaque or fully clear: such groups are a select.
-            const Px solid = px_eq(sa, amask);
-            if (px_all(px_or(solid, clear))) return px_or(px_andnot(clear, sv), px_and(clear, dv));
-        }
-        return px_or(px_andnot(keep, blend(sv, dv)), px_and(keep, dv));
-    };
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const Px sv = fetch(i);
         // Fully transparent runs cost one test per vector.
         if (px_all(px_eq(px_and(sv, amask), zero))) continue;
-        px_store(d + i, put(sv, px_load(d + i), zero));
+        px_store(d + i, put(blend, plain, sv, px_load(d + i), zero));
     }
     if (i == n) return;
 #if DV_VEC_BYTES == 32
@@ -168,12 +174,12 @@ inline void span_opaque(uint32_t* d, int n, const GfxPaint& p, Fetch&& fetch, [[
     const Px keep = px_gt(px_set1(uint32_t(i - at)), px_iota());  // lanes drawn above
     const Px sv = fetch(at);
     if (px_all(px_or(px_eq(px_and(sv, amask), zero), keep))) return;
-    px_store(d + at, put(sv, px_load(d + at), keep));
+    px_store(d + at, put(blend, plain, sv, px_load(d + at), keep));
 #else
     const int k = n - i;
     const Px sv = part(i, k);
     if (px_all(px_eq(px_and(sv, amask), zero))) return;
-    store_part(d + i, put(sv, load_part(d + i, k), zero), k);
+    store_part(d + i, put(blend, plain, sv, load_part(d + i, k), zero), k);
 #endif
 }
 
