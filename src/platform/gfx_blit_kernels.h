@@ -164,11 +164,11 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     }
 
 #if DV_VEC_BYTES == 32
-    if (!p.dst_alpha && !contiguous && n >= lanes && (!plain || img.binary)) {
-        // Eight wide, the other scaled draws of eight pixels or more, but for plain draws
-        // of art with half-clear pixels (the stretches below pay there): blocks of eight
+    if (!p.dst_alpha && !contiguous && n >= lanes) {
+        // Eight wide, every other scaled draw of eight pixels or more: blocks of eight
         // target columns, nb - 1 aligned ones and then the last eight columns, whose lanes
-        // that the block before has drawn are kept. A block's source columns are the same
+        // that the block before has drawn are kept. (The stretches below cost more than
+        // they save at this width.) A block's source columns are the same
         // in every row, so they are worked out once: its first column and each lane's
         // offset from it, and a row's block is then two loads and two shuffles.
         const int nb = (n + lanes - 1) / lanes;

@@ -1,4 +1,5 @@
-// Span kernels: every pixel the rasterizer writes goes through here (SSE2 on x86-64).
+// Span kernels: every pixel the rasterizer writes goes through here (SSE2 on x86-64, AVX2
+// where the processor has it).
 #include <algorithm>
 #include <vector>
 #include "platform/gfx_raster.h"
@@ -50,16 +51,24 @@ inline __m128i div255_16(__m128i x) { return gfx_div255_16(x); }
 
 }  // namespace
 
-#if defined(__SSE2__)
 namespace {
 namespace kern16 {
+#if defined(__SSE2__)
 #define DV_VEC_BYTES 16
+#else
+#define DV_VEC_BYTES 4
+#endif
 #include "platform/gfx_span_kernels.h"
 #undef DV_VEC_BYTES
 }  // namespace kern16
 }  // namespace
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define DV_SPAN_WIDE 1
+// The eight-pixel kernels take and return 32-byte vectors between functions that are all
+// inlined into their loops, so the warning about how such calls would pass them does not
+// apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 // clang (the fuzzing build) takes the target for a region by its own pragma.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -79,7 +88,7 @@ namespace kern32 {
 #else
 #pragma GCC pop_options
 #endif
-#endif
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -178,34 +187,12 @@ void span_pixels_alpha(uint32_t* d, int n, const GfxPaint& p, Src&& src) {
 }
 }  // namespace
 
-#if !defined(__SSE2__)
-namespace {
-// Onto the opaque frame, pixel by pixel, where there are no vector kernels.
-template <class Src>
-void span_pixels_opaque(uint32_t* d, int n, const GfxPaint& p, Src&& src) {
-    const uint32_t ca = p.alpha;
-    if (n <= 0 || ca == 0) return;
-    for (int i = 0; i < n; ++i) {
-        uint32_t a = src(i) >> 24;
-        if (ca != 255) a = gfx_div255(a * ca);
-        if (a == 0) continue;
-        const uint32_t rgb = gfx_tint_rgb(src(i), p.tint);
-        d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_opaque(d[i], rgb, a, p.add);
-    }
-}
-}  // namespace
-#endif
-
 void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
     if (p.dst_alpha) return span_pixels_alpha(d, n, p, [s](int i) { return s[i]; });
 #if defined(DV_SPAN_WIDE)
     if (gfx_kernels_wide()) return kern32::span_linear(d, s, n, p);
 #endif
-#if defined(__SSE2__)
     kern16::span_linear(d, s, n, p);
-#else
-    span_pixels_opaque(d, n, p, [s](int i) { return s[i]; });
-#endif
 }
 
 void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p) {
@@ -213,9 +200,5 @@ void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, 
 #if defined(DV_SPAN_WIDE)
     if (gfx_kernels_wide()) return kern32::span_gather(d, s, map, n, 0, p);
 #endif
-#if defined(__SSE2__)
     kern16::span_gather(d, s, map, n, 0, p);
-#else
-    span_pixels_opaque(d, n, p, [s, map](int i) { return s[map[i]]; });
-#endif
 }

@@ -1,7 +1,9 @@
 // The sprite-pixel kernels for one vector width. gfx_span.cpp and gfx_sprite.cpp include
 // this file twice, each time inside a namespace of its own: with DV_VEC_BYTES 16 (SSE2,
 // four pixels, every x86-64 machine) as kern16, and with 32 (AVX2, eight pixels, compiled
-// for AVX2 and run only where the processor has it) as kern32. No include guard.
+// for AVX2 and run only where the processor has it) as kern32. Without SSE2 (not an x86
+// processor) kern16 is built with DV_VEC_BYTES 4: one pixel at a time, the same steps in
+// plain integers. No include guard.
 // Pixels are 0xAARRGGBB in 32-bit lanes; 16-bit products are taken per 128-bit half, so
 // both widths compute every pixel with the same integer steps and agree bit for bit.
 
@@ -51,6 +53,21 @@ inline Px u16_sub(Px a, Px b) { return _mm256_sub_epi16(a, b); }
 inline Px u16_div255(Px x) { return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257)); }
 inline Px u8_adds(Px a, Px b) { return _mm256_adds_epu8(a, b); }
 inline Px u16_alpha(Px v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+#elif DV_VEC_BYTES == 4
+// One pixel; a mask is all ones or zero.
+using Px = uint32_t;
+inline Px px_load(const uint32_t* p) { return *p; }
+inline void px_store(uint32_t* p, Px v) { *p = v; }
+inline Px px_set1(uint32_t v) { return v; }
+inline Px px_zero() { return 0; }
+inline Px px_and(Px a, Px b) { return a & b; }
+inline Px px_andnot(Px a, Px b) { return ~a & b; }
+inline Px px_or(Px a, Px b) { return a | b; }
+inline Px px_eq(Px a, Px b) { return a == b ? ~0u : 0u; }
+inline Px px_gt(Px a, Px b) { return int32_t(a) > int32_t(b) ? ~0u : 0u; }
+inline bool px_all(Px m) { return m == ~0u; }
+inline Px px_iota() { return 0; }
+inline Px px_gather(const uint32_t* s, const int32_t* m, int) { return s[m[0]]; }
 #else
 using Px = __m128i;
 inline Px px_load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -100,6 +117,25 @@ inline void store_part(uint32_t* p, Px v, int k) {
 // the source tinted, its alpha times the paint's, then over (or added to) the target.
 // Alpha 255 gives the source and alpha 0 the target exactly, so opaque and clear pixels
 // need no test.
+#if DV_VEC_BYTES == 4
+struct Blend {
+    uint32_t ca, tint;
+    bool tinted, add;
+    explicit Blend(const GfxPaint& p)
+        : ca(p.alpha), tint(p.tint), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add) {}
+    Px operator()(Px sv, Px dv) const {
+        uint32_t a = sv >> 24;
+        if (ca != 255) a = gfx_div255(a * ca);
+        const uint32_t rgb = tinted ? gfx_tint_rgb(sv, tint) : sv & 0xFFFFFF;
+        uint32_t out = 0xFF000000u;
+        for (int sh = 0; sh <= 16; sh += 8) {
+            const uint32_t c = (rgb >> sh) & 255, t = (dv >> sh) & 255;
+            out |= (add ? std::min<uint32_t>(255, t + gfx_div255(c * a)) : gfx_div255(c * a + t * (255 - a))) << sh;
+        }
+        return out;
+    }
+};
+#else
 struct Blend {
     Px amask, ff, ca16, tint16;
     uint32_t ca;
@@ -133,6 +169,7 @@ struct Blend {
         return px_or(out, amask);
     }
 };
+#endif
 
 // One vector of sprite pixels sv onto target pixels dv, the lanes in keep left as dv.
 // plain: the paint is opaque, untinted and not additive.
@@ -169,7 +206,9 @@ inline void span_opaque(uint32_t* d, int n, const GfxPaint& p, Fetch&& fetch, [[
         px_store(d + i, put(blend, plain, sv, px_load(d + i), zero));
     }
     if (i == n) return;
-#if DV_VEC_BYTES == 32
+#if DV_VEC_BYTES == 4
+    (void)part;
+#elif DV_VEC_BYTES == 32
     const int at = n - lanes;
     const Px keep = px_gt(px_set1(uint32_t(i - at)), px_iota());  // lanes drawn above
     const Px sv = fetch(at);
@@ -188,6 +227,8 @@ inline void span_linear(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p
 #if DV_VEC_BYTES == 32
     if (n < lanes) return kern16::span_linear(d, s, n, p);
     span_opaque(d, n, p, [s](int i) { return px_load(s + i); }, [](int, int) { return 0; });
+#elif DV_VEC_BYTES == 4
+    span_opaque(d, n, p, [s](int i) { return s[i]; }, [](int, int) { return 0u; });
 #else
     span_opaque(d, n, p, [s](int i) { return px_load(s + i); }, [s](int i, int k) { return load_part(s + i, k); });
 #endif
@@ -197,6 +238,8 @@ inline void span_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int 
 #if DV_VEC_BYTES == 32
     if (n < lanes) return kern16::span_gather(d, s, map, n, lim, p);
     span_opaque(d, n, p, [s, map, lim](int i) { return px_gather(s, map + i, lim); }, [](int, int) { return 0; });
+#elif DV_VEC_BYTES == 4
+    span_opaque(d, n, p, [s, map](int i) { return s[map[i]]; }, [](int, int) { return 0u; });
 #else
     span_opaque(d, n, p, [s, map](int i) { return px_gather(s, map + i, 0); }, [s, map](int i, int k) {
         return _mm_set_epi32(0, k > 2 ? int(s[map[i + 2]]) : 0, k > 1 ? int(s[map[i + 1]]) : 0, int(s[map[i]]));

@@ -79,14 +79,17 @@ inline void fill_map(int32_t* map, int n, const FixedStep& c, int lo, int hi) {
     for (int i = n - 1; i >= 0 && (map[i] < lo || map[i] > hi); --i) map[i] = std::clamp(map[i], lo, hi);
 }
 
-#if defined(__SSE2__)
 namespace kern16 {
+#if defined(__SSE2__)
 #define DV_VEC_BYTES 16
+#else
+#define DV_VEC_BYTES 4
+#endif
 #include "platform/gfx_span_kernels.h"
 #include "platform/gfx_blit_kernels.h"
 #undef DV_VEC_BYTES
 }  // namespace kern16
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define DV_BLIT_WIDE 1
 // The eight-pixel kernels take and return 32-byte vectors between functions that are all
 // inlined into the row loops, so the warning about how such calls would pass them does
@@ -112,7 +115,6 @@ namespace kern32 {
 #pragma GCC pop_options
 #endif
 #pragma GCC diagnostic pop
-#endif
 #endif
 
 // A draw at any scale without rotation, by the widest kernels the processor runs.
