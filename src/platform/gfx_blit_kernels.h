@@ -45,6 +45,48 @@ inline void pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, in
     else span_gather(d, s, map, n, lim, p);
 }
 
+#if DV_VEC_BYTES == 32
+// The rows of a narrow draw of G vectors, each vector's source columns given as its first
+// column lo[g] and each lane's offset rel[g] (near: all within 16 pixels; reach: pixels
+// read from a row's start on). Unrolled, so a row costs no loop and the offsets stay in
+// registers. Select: clear-or-opaque art under a plain paint, the source where it is not
+// clear; else the blend. past: the last vector's lanes right of the draw.
+template <int G, bool Select>
+void narrow_rows(const GfxSurface& s, const SpriteView& img, int x0, int y0, int y1, const FixedStep& cv, int vlo,
+                 int vhi, const int32_t* map, const int* lo, const Px* rel, bool near, int reach, Px past,
+                 const Blend& blend) {
+    const Px zero = px_zero(), amask = px_set1(0xFF000000u);
+    Px r[G];
+    int l[G];
+    for (int g = 0; g < G; ++g) {
+        r[g] = rel[g];
+        l[g] = lo[g];
+    }
+    // The source row of target row y is floor(at + (y - y0) x step) in 32.32 fixed point,
+    // summed up row by row (without sign, as lanes past the draw may wrap).
+    uint64_t at = uint64_t(cv.at);
+    const uint64_t step = uint64_t(cv.step);
+    uint32_t* d = s.row(y0) + x0;
+    for (int y = y0; y < y1; ++y, at += step, d += s.w) {
+        const int v = std::clamp(int(int64_t(at) >> 32), vlo, vhi);
+        if (img.rows[v].first >= img.rows[v].end) continue;  // a clear row
+        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
+        auto put = [&](int g, Px sv) {
+            const Px dv = px_load(d + lanes * g);
+            // Clear source pixels and lanes past the edge keep the target.
+            Px keep = px_eq(px_and(sv, amask), zero);
+            if (g == G - 1) keep = px_or(keep, past);
+            px_store(d + lanes * g, px_blendv(Select ? sv : blend(sv, dv), dv, keep));
+        };
+        if (near && reach <= (img.h - v) * img.w) {
+            for (int g = 0; g < G; ++g) put(g, px_window(srow + l[g], r[g]));
+        } else {
+            for (int g = 0; g < G; ++g) put(g, px_gather(srow, map + lanes * g, 0));
+        }
+    }
+}
+#endif
+
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
@@ -117,7 +159,6 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     if (!p.dst_alpha && groups <= (select ? 48 : 16) / lanes && x0 + lanes * groups <= s.w) {
         for (int i = n; i < lanes * groups; ++i) map[i] = map[n - 1];
         const Blend blend(p);
-        const Px zero = px_zero(), amask = px_set1(0xFF000000u);
         Px past[48 / lanes];  // lanes right of the draw
         for (int g = 0; g < groups; ++g)
             past[g] = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * g)));
@@ -135,7 +176,23 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             reach = std::max(reach, lo[g] + 16);
             rel[g] = _mm256_sub_epi32(px_load(reinterpret_cast<const uint32_t*>(map + lanes * g)), px_set1(uint32_t(lo[g])));
         }
-#endif
+        const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
+        const Px last = past[groups - 1];
+        auto rows_of = [&]<int G>() {
+            if (select) narrow_rows<G, true>(s, img, x0, y0, y1, cv, vlo, vhi, map, lo, rel, near, reach, last, blend);
+            else narrow_rows<G, false>(s, img, x0, y0, y1, cv, vlo, vhi, map, lo, rel, near, reach, last, blend);
+        };
+        switch (groups) {
+            case 1: rows_of.template operator()<1>(); break;
+            case 2: rows_of.template operator()<2>(); break;
+            case 3: rows_of.template operator()<3>(); break;
+            case 4: rows_of.template operator()<4>(); break;
+            case 5: rows_of.template operator()<5>(); break;
+            default: rows_of.template operator()<6>(); break;
+        }
+        return;
+#else
+        const Px zero = px_zero(), amask = px_set1(0xFF000000u);
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
         for (int y = y0; y < y1; ++y) {
             const int v = std::clamp(cv.index(y - y0), vlo, vhi);
@@ -143,15 +200,8 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
             const int lim = (img.h - v) * img.w;  // pixels from srow to the frame's end
             uint32_t* d = s.row(y) + x0;
-#if DV_VEC_BYTES == 32
-            const bool window = near && reach <= lim;
-#endif
             for (int g = 0; g < groups; ++g) {
-#if DV_VEC_BYTES == 32
-                const Px sv = window ? px_window(srow + lo[g], rel[g]) : px_gather(srow, map + lanes * g, 0);
-#else
                 const Px sv = px_gather(srow, map + lanes * g, lim);
-#endif
                 uint32_t* dp = d + lanes * g;
                 const Px dv = px_load(dp);
                 // Clear source pixels and lanes past the edge keep the target.
@@ -161,6 +211,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             }
         }
         return;
+#endif
     }
 
 #if DV_VEC_BYTES == 32
