@@ -225,12 +225,14 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         const int nb = (n + lanes - 1) / lanes;
         int32_t* rel = gfx_scratch_rel();
         int32_t* first = gfx_scratch_blocks();
-        bool near = true;  // every block's columns within 16 pixels
-        int reach = 0;     // pixels the loads read from a row's start on
+        bool near = true;   // every block's columns within 16 pixels
+        bool near8 = true;  // within 8 (enlarged draws): one load and one shuffle
+        int reach = 0;      // pixels the loads read from a row's start on
         for (int b = 0; b < nb; ++b) {
             const int at = b == nb - 1 ? n - lanes : b * lanes;
             const int lo = std::min(map[at], map[at + lanes - 1]), hi = std::max(map[at], map[at + lanes - 1]);
             near = near && hi - lo < 16;
+            near8 = near8 && hi - lo < 8;
             reach = std::max(reach, lo + 16);
             first[b] = lo;
             px_store(reinterpret_cast<uint32_t*>(rel + b * lanes),
@@ -266,8 +268,10 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             uint32_t* d = s.row(y) + x0;
             auto fetch = [&](int b, int at) {
                 if (again) return px_load(row + b * lanes);
-                const Px sv = window ? px_window(srow + first[b], px_load(reinterpret_cast<const uint32_t*>(rel + b * lanes)))
-                                     : px_gather(srow, map + at, 0);
+                const Px r = px_load(reinterpret_cast<const uint32_t*>(rel + b * lanes));
+                const Px sv = !window ? px_gather(srow, map + at, 0)
+                              : near8 ? px_window8(srow + first[b], r)
+                                      : px_window(srow + first[b], r);
                 if (repeat) px_store(row + b * lanes, sv);
                 return sv;
             };

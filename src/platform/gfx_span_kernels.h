@@ -35,6 +35,10 @@ inline Px px_window(const uint32_t* w, Px rel) {
     return _mm256_castps_si256(
         _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(_mm256_slli_epi32(rel, 28))));
 }
+// The same for offsets 0..7: one load and one shuffle.
+inline Px px_window8(const uint32_t* w, Px rel) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), rel);
+}
 inline Px px_gather(const uint32_t* s, const int32_t* m, int lim) {
     const int lo = std::min(m[0], m[7]), hi = std::max(m[0], m[7]);
     if (hi - lo < 16 && lo + 16 <= lim)
