@@ -87,6 +87,77 @@ void narrow_rows(const GfxSurface& s, const SpriteView& img, int x0, int y0, int
 }
 #endif
 
+#if DV_VEC_BYTES == 32
+// Where a block row's source pixels come from: the row gathered for the row before (an
+// enlarged draw's repeated row), the column map one pixel at a time, or a window of 8 or
+// 16 source pixels shuffled into place.
+enum class BlockFetch { again, map, window8, window16 };
+
+// One target row of a draw in blocks (see blit_axis): blocks b0 .. b1 - 1 of nb, the last
+// one at n - 8 with the lanes in keep_last kept. rel and first: each block's lane
+// offsets and first column; row: the gathered row, written when keep_row. Out of line
+// and one copy per case, so the row loop has its registers to itself and no test per
+// block.
+template <bool Select, BlockFetch F>
+[[gnu::noinline]] void block_row(uint32_t* d, const uint32_t* srow, int b0, int b1, int nb, int n, const int32_t* rel,
+                                 const int32_t* first, const int32_t* map, uint32_t* row, bool keep_row, Px keep_last,
+                                 const Blend& blend, bool plain) {
+    const Px zero = px_zero(), amask = px_set1(0xFF000000u);
+    auto fetch = [&](int b, int at) {
+        if constexpr (F == BlockFetch::again) return px_load(row + b * lanes);
+        Px sv;
+        if constexpr (F == BlockFetch::map) {
+            sv = px_gather(srow, map + at, 0);
+        } else {
+            const Px r = px_load(reinterpret_cast<const uint32_t*>(rel + b * lanes));
+            sv = F == BlockFetch::window8 ? px_window8(srow + first[b], r) : px_window(srow + first[b], r);
+        }
+        if (keep_row) px_store(row + b * lanes, sv);
+        return sv;
+    };
+    const int bl = std::min(b1, nb - 1);  // the aligned blocks
+    if constexpr (Select) {
+        // Clear-or-opaque art under a plain paint: a select, no branch per block.
+        for (int b = b0; b < bl; ++b) {
+            const Px sv = fetch(b, b * lanes);
+            const Px dv = px_load(d + b * lanes);
+            px_store(d + b * lanes, px_blendv(sv, dv, px_eq(px_and(sv, amask), zero)));
+        }
+        if (b1 == nb) {
+            const Px sv = fetch(nb - 1, n - lanes);
+            const Px dv = px_load(d + n - lanes);
+            px_store(d + n - lanes, px_blendv(sv, dv, px_or(keep_last, px_eq(px_and(sv, amask), zero))));
+        }
+    } else {
+        for (int b = b0; b < bl; ++b) {
+            const Px sv = fetch(b, b * lanes);
+            if (px_all(px_eq(px_and(sv, amask), zero))) continue;
+            px_store(d + b * lanes, put(blend, plain, sv, px_load(d + b * lanes), zero));
+        }
+        if (b1 == nb) {
+            const Px sv = fetch(nb - 1, n - lanes);
+            if (px_all(px_or(px_eq(px_and(sv, amask), zero), keep_last))) return;
+            px_store(d + n - lanes, put(blend, plain, sv, px_load(d + n - lanes), keep_last));
+        }
+    }
+}
+template <bool Select>
+void block_row_any(BlockFetch f, uint32_t* d, const uint32_t* srow, int b0, int b1, int nb, int n, const int32_t* rel,
+                   const int32_t* first, const int32_t* map, uint32_t* row, bool keep_row, Px keep_last,
+                   const Blend& blend, bool plain) {
+    switch (f) {
+        case BlockFetch::again:
+            return block_row<Select, BlockFetch::again>(d, srow, b0, b1, nb, n, rel, first, map, row, keep_row, keep_last, blend, plain);
+        case BlockFetch::map:
+            return block_row<Select, BlockFetch::map>(d, srow, b0, b1, nb, n, rel, first, map, row, keep_row, keep_last, blend, plain);
+        case BlockFetch::window8:
+            return block_row<Select, BlockFetch::window8>(d, srow, b0, b1, nb, n, rel, first, map, row, keep_row, keep_last, blend, plain);
+        case BlockFetch::window16:
+            return block_row<Select, BlockFetch::window16>(d, srow, b0, b1, nb, n, rel, first, map, row, keep_row, keep_last, blend, plain);
+    }
+}
+#endif
+
 // Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
 // (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
 // scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
@@ -246,7 +317,6 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         const bool repeat = std::fabs(sy) > 1;  // rows drawn twice or more: gathered once
         uint32_t* row = gfx_scratch_row();
         const Blend blend(p);
-        const Px zero = px_zero(), amask = px_set1(0xFF000000u);
         int cached_v = -1;
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
         for (int y = y0; y < y1; ++y) {
@@ -266,37 +336,12 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             const bool window = near && reach <= (img.h - v) * img.w;
             cached_v = v;
             uint32_t* d = s.row(y) + x0;
-            auto fetch = [&](int b, int at) {
-                if (again) return px_load(row + b * lanes);
-                const Px r = px_load(reinterpret_cast<const uint32_t*>(rel + b * lanes));
-                const Px sv = !window ? px_gather(srow, map + at, 0)
-                              : near8 ? px_window8(srow + first[b], r)
-                                      : px_window(srow + first[b], r);
-                if (repeat) px_store(row + b * lanes, sv);
-                return sv;
-            };
-            const int bl = std::min(b1, nb - 1);  // the aligned blocks
-            if (select) {
-                // Clear-or-opaque art under a plain paint: a select, no branch per block.
-                for (int b = b0; b < bl; ++b) {
-                    const Px sv = fetch(b, b * lanes);
-                    const Px dv = px_load(d + b * lanes);
-                    px_store(d + b * lanes, px_blendv(sv, dv, px_eq(px_and(sv, amask), zero)));
-                }
-                if (b1 == nb) {
-                    const Px sv = fetch(nb - 1, n - lanes);
-                    const Px dv = px_load(d + n - lanes);
-                    px_store(d + n - lanes, px_blendv(sv, dv, px_or(keep_last, px_eq(px_and(sv, amask), zero))));
-                }
-                continue;
-            }
-            for (int b = b0; b < b1; ++b) {
-                const int at = b == nb - 1 ? n - lanes : b * lanes;
-                const Px sv = fetch(b, at);
-                const Px keep = b == nb - 1 ? keep_last : zero;
-                if (px_all(px_or(px_eq(px_and(sv, amask), zero), keep))) continue;
-                px_store(d + at, put(blend, plain, sv, px_load(d + at), keep));
-            }
+            const BlockFetch f = again    ? BlockFetch::again
+                                 : !window ? BlockFetch::map
+                                 : near8   ? BlockFetch::window8
+                                           : BlockFetch::window16;
+            if (select) block_row_any<true>(f, d, srow, b0, b1, nb, n, rel, first, map, row, repeat, keep_last, blend, plain);
+            else block_row_any<false>(f, d, srow, b0, b1, nb, n, rel, first, map, row, repeat, keep_last, blend, plain);
         }
         return;
     }
