@@ -229,7 +229,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const bool select = plain && img.binary;
     if (!p.dst_alpha && groups <= (select ? 48 : 16) / lanes && x0 + lanes * groups <= s.w) {
         for (int i = n; i < lanes * groups; ++i) map[i] = map[n - 1];
-        const Blend blend(p);
+        const Blend blend(p, img.binary);
         Px past[48 / lanes];  // lanes right of the draw
         for (int g = 0; g < groups; ++g)
             past[g] = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * g)));
@@ -316,7 +316,7 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         if (row_ranges) count_cols();
         const bool repeat = std::fabs(sy) > 1;  // rows drawn twice or more: gathered once
         uint32_t* row = gfx_scratch_row();
-        const Blend blend(p);
+        const Blend blend(p, img.binary);
         int cached_v = -1;
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
         for (int y = y0; y < y1; ++y) {

@@ -125,7 +125,8 @@ inline void store_part(uint32_t* p, Px v, int k) {
 struct Blend {
     uint32_t ca, tint;
     bool tinted, add;
-    explicit Blend(const GfxPaint& p)
+    static constexpr bool uniform = false;  // one pixel gains nothing by it
+    explicit Blend(const GfxPaint& p, bool = false)
         : ca(p.alpha), tint(p.tint), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add) {}
     Px operator()(Px sv, Px dv) const {
         uint32_t a = sv >> 24;
@@ -141,16 +142,26 @@ struct Blend {
 };
 #else
 struct Blend {
-    Px amask, ff, ca16, tint16;
+    Px amask, ff, ca16, inv16, tint16;
     uint32_t ca;
     bool tinted, add;
-    explicit Blend(const GfxPaint& p)
-        : amask(px_set1(0xFF000000u)), ff(u16_set1(255)), ca16(u16_set1(p.alpha)),
+    bool uniform;  // see the constructor
+    // binary: the art's pixels are all clear or opaque. Without tint or addition every
+    // pixel drawn then takes the paint's alpha: no alpha of its own to work out, but the
+    // result is right for opaque pixels only, and the caller keeps the target under clear
+    // ones (put does).
+    explicit Blend(const GfxPaint& p, bool binary = false)
+        : amask(px_set1(0xFF000000u)), ff(u16_set1(255)), ca16(u16_set1(p.alpha)), inv16(u16_set1(255 - p.alpha)),
           tint16(u16_set4(uint64_t(255) << 48 | uint64_t((p.tint >> 16) & 255) << 32 |
                           uint64_t((p.tint >> 8) & 255) << 16 | uint64_t(p.tint & 255))),
-          ca(p.alpha), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add) {}
+          ca(p.alpha), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add), uniform(binary && !tinted && !add) {}
     Px operator()(Px sv, Px dv) const {
         Px slo = u16_lo(sv), shi = u16_hi(sv);
+        if (uniform) {
+            const Px rlo = u16_div255(u16_add(u16_mul(slo, ca16), u16_mul(u16_lo(dv), inv16)));
+            const Px rhi = u16_div255(u16_add(u16_mul(shi, ca16), u16_mul(u16_hi(dv), inv16)));
+            return px_or(u16_pack(rlo, rhi), amask);
+        }
         if (tinted) {
             slo = u16_div255(u16_mul(slo, tint16));
             shi = u16_div255(u16_mul(shi, tint16));
@@ -186,6 +197,7 @@ inline Px put(const Blend& blend, bool plain, Px sv, Px dv, Px keep) {
         const Px solid = px_eq(sa, amask);
         if (px_all(px_or(solid, clear))) return px_or(px_andnot(clear, sv), px_and(clear, dv));
     }
+    if (blend.uniform) keep = clear;
     return px_or(px_andnot(keep, blend(sv, dv)), px_and(keep, dv));
 }
 

@@ -402,6 +402,9 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         {"wide enlarged, faded", 40, 6, 20.1f, 20.1f, 1.75f, 1.75f, 0xFFFFFF, 0.5f, false, 320},
         {"wide enlarged binary, clipped", 40, 6, 20.1f, 20.1f, 1.75f, 2.5f, 0xFFFFFF, 1, false, 83, true},
         {"wide binary mirrored", 96, 10, 100.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wide binary, faded", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
+        {"wider binary mirrored, faded and clipped", 40, 8, 70.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 0.3f, false, 55, true},
+        {"wide binary, tinted", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0x80C040, 0.8f, false, 320, true},
         {"wide binary at the frame's right edge", 96, 10, 270.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
         {"wider, tinted and additive", 40, 8, 30.1f, 20.1f, 0.6f, 0.75f, 0xC08040, 0.75f, true, 320},
     };
