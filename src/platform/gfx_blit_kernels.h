@@ -326,8 +326,12 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
             int b0 = 0, b1 = nb;
             if (row_ranges) {
                 int i0, i1;
-                target_range(rs.first, rs.end, i0, i1);
-                if (i0 >= i1) continue;
+                // As target_range, written out: the lambda call cost more than its work.
+                const int a = std::clamp(int(rs.first), ulo, uhi + 1) - ulo;
+                const int e = std::clamp(int(rs.end), ulo, uhi + 1) - ulo;
+                i0 = cols[sx > 0 ? a : e];
+                i1 = cols[sx > 0 ? e : a];
+                if (a >= e || i0 >= i1) continue;
                 b0 = i0 / lanes;
                 b1 = std::min(nb, (i1 + lanes - 1) / lanes);
             }
