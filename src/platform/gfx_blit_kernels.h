@@ -46,21 +46,30 @@ inline void pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, in
 }
 
 #if DV_VEC_BYTES == 32
-// The rows of a narrow draw of G vectors, each vector's source columns given as its first
-// column lo[g] and each lane's offset rel[g] (near: all within 16 pixels; reach: pixels
-// read from a row's start on). Unrolled, so a row costs no loop and the offsets stay in
-// registers. Select: clear-or-opaque art under a plain paint, the source where it is not
-// clear; else the blend. past: the last vector's lanes right of the draw.
+// The rows of a narrow draw of n target columns (map: their source columns) in G
+// vectors, the last reaching past the draw. Made for each G, so the set-up and the rows
+// run no loops of varying length and the columns' offsets stay in registers. Select:
+// clear-or-opaque art under a plain paint, the source where it is not clear; else the
+// blend.
 template <int G, bool Select>
 void narrow_rows(const GfxSurface& s, const SpriteView& img, int x0, int y0, int y1, const FixedStep& cv, int vlo,
-                 int vhi, const int32_t* map, const int* lo, const Px* rel, bool near, int reach, Px past,
-                 const Blend& blend) {
+                 int vhi, int32_t* map, int n, const Blend& blend) {
     const Px zero = px_zero(), amask = px_set1(0xFF000000u);
+    // The columns past the draw repeat its last one (the map has room for a vector more).
+    px_store(reinterpret_cast<uint32_t*>(map + n), px_set1(uint32_t(map[n - 1])));
+    const Px past = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * (G - 1))));  // the last vector's lanes right of the draw
+    // Each vector's source columns, the same in every row: its first and each lane's
+    // offset from it, for two loads and two shuffles per row.
     Px r[G];
     int l[G];
+    bool near = true;  // every vector's columns within 16 pixels
+    int reach = 0;     // pixels the loads read from a row's start on
     for (int g = 0; g < G; ++g) {
-        r[g] = rel[g];
-        l[g] = lo[g];
+        const int a = map[lanes * g], b = map[lanes * g + lanes - 1];
+        l[g] = std::min(a, b);
+        near = near && std::max(a, b) - l[g] < 16;
+        reach = std::max(reach, l[g] + 16);
+        r[g] = _mm256_sub_epi32(px_load(reinterpret_cast<const uint32_t*>(map + lanes * g)), px_set1(uint32_t(l[g])));
     }
     // The source row of target row y is floor(at + (y - y0) x step) in 32.32 fixed point,
     // summed up row by row (without sign, as lanes past the draw may wrap).
@@ -228,30 +237,12 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
     const int groups = (n + lanes - 1) / lanes;
     const bool select = plain && img.binary;
     if (!p.dst_alpha && groups <= (select ? 48 : 16) / lanes && x0 + lanes * groups <= s.w) {
-        for (int i = n; i < lanes * groups; ++i) map[i] = map[n - 1];
         const Blend blend(p, img.binary);
-        Px past[48 / lanes];  // lanes right of the draw
-        for (int g = 0; g < groups; ++g)
-            past[g] = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * g)));
 #if DV_VEC_BYTES == 32
-        // Each group's source columns, the same in every row: its first and each lane's
-        // offset from it, for two loads and two shuffles per row.
-        int lo[48 / lanes];
-        Px rel[48 / lanes];
-        bool near = true;  // every group's columns within 16 pixels
-        int reach = 0;     // pixels the loads read from a row's start on
-        for (int g = 0; g < groups; ++g) {
-            const int a = map[lanes * g], b = map[lanes * g + lanes - 1];
-            lo[g] = std::min(a, b);
-            near = near && std::max(a, b) - lo[g] < 16;
-            reach = std::max(reach, lo[g] + 16);
-            rel[g] = _mm256_sub_epi32(px_load(reinterpret_cast<const uint32_t*>(map + lanes * g)), px_set1(uint32_t(lo[g])));
-        }
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
-        const Px last = past[groups - 1];
         auto rows_of = [&]<int G>() {
-            if (select) narrow_rows<G, true>(s, img, x0, y0, y1, cv, vlo, vhi, map, lo, rel, near, reach, last, blend);
-            else narrow_rows<G, false>(s, img, x0, y0, y1, cv, vlo, vhi, map, lo, rel, near, reach, last, blend);
+            if (select) narrow_rows<G, true>(s, img, x0, y0, y1, cv, vlo, vhi, map, n, blend);
+            else narrow_rows<G, false>(s, img, x0, y0, y1, cv, vlo, vhi, map, n, blend);
         };
         switch (groups) {
             case 1: rows_of.template operator()<1>(); break;
@@ -263,6 +254,10 @@ void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0,
         }
         return;
 #else
+        for (int i = n; i < lanes * groups; ++i) map[i] = map[n - 1];
+        Px past[48 / lanes];  // lanes right of the draw
+        for (int g = 0; g < groups; ++g)
+            past[g] = px_gt(px_iota(), px_set1(uint32_t(n - 1 - lanes * g)));
         const Px zero = px_zero(), amask = px_set1(0xFF000000u);
         const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
         for (int y = y0; y < y1; ++y) {
