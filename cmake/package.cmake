@@ -89,3 +89,15 @@ under a user of its own with its database in a state folder, and writes a
 random signing key to /etc/dashvane-board/key, readable by root only.")
 
 include(CPack)
+
+# Both packages built and checked (lintian, appstreamcli, systemd-analyze, symbols, sizes)
+# from the Release tree that `make deb` uses, so a second run only repackages. The first
+# run builds that tree, so the check runs once in `make test`, in the normal build's pass
+# (label long).
+set(DV_DEB_BUILD ${CMAKE_SOURCE_DIR}/build-release CACHE PATH "Release build folder the Debian packages are made in")
+if(DV_TESTS AND NOT DV_SANITIZE)
+  add_test(NAME deb_packages_pass_lintian
+           COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/deb_check.sh ${CMAKE_SOURCE_DIR} ${DV_DEB_BUILD} 4)
+  set_tests_properties(deb_packages_pass_lintian PROPERTIES LABELS "e2e;long" TIMEOUT 1200
+                       PASS_REGULAR_EXPRESSION "packages: ok")
+endif()

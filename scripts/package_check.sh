@@ -1,0 +1,162 @@
+#!/bin/sh
+# The packages on a fresh Debian 12: debootstraps a minimal tree into a temporary folder
+# from this machine's own Debian sources, installs the game's package with
+# `apt install ./dashvane_*.deb`, starts the installed game as a player under Xvfb from a
+# folder that holds nothing of it until it has presented frames, asks for its version and
+# manual, removes it and checks that no file of it is left; then the same round for the
+# leaderboard service's package (key, unit, purge). Needs root; takes a few minutes.
+# package_check.sh <packages folder> <log file>   (KEEP=1 keeps the tree)
+set -eu
+PKGS=$(cd "$1" && pwd)
+LOG=$2
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" = 0 ] || { echo "package-check: needs root (debootstrap, chroot)"; exit 1; }
+command -v debootstrap >/dev/null || { echo "package-check: debootstrap is not installed (make setup)"; exit 1; }
+ls "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-board_*.deb >/dev/null
+
+TMP=$(mktemp -d /tmp/dashvane-package-check.XXXXXX)
+ROOT=$TMP/root
+# The whole run goes to the log; the terminal (fd 9) gets the outcome.
+exec 9>&1
+exec > "$LOG" 2>&1 </dev/null
+cleanup() {
+    rc=$?
+    umount "$ROOT/dev/pts" 2>/dev/null || true
+    umount "$ROOT/proc" 2>/dev/null || true
+    if [ "${KEEP:-0}" = 1 ]; then echo "tree kept in $ROOT"; else rm -rf "$TMP"; fi
+    if [ $rc = 0 ]; then
+        echo "package-check: ok (log: $LOG)" >&9
+    else
+        tail -n 25 "$LOG" >&9
+        echo "package-check: FAILED (log: $LOG)" >&9
+    fi
+}
+trap cleanup EXIT
+step() { echo; echo "=== $*"; }
+fail() { echo "FAIL: $*"; exit 1; }
+in_tree() { chroot "$ROOT" "$@"; }
+as_player() { chroot "$ROOT" runuser -l player -c "$1"; }
+
+# This machine's Debian archive: every bookworm suite its apt sources name, in either
+# format (one-line .list, deb822 .sources). Other archives on it are left out.
+SOURCES=$TMP/sources.list
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) \(bookworm[a-z-]*\) \(.*\)$/deb \2 \3 \4/p' "$f"
+done > "$SOURCES"
+for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && awk '
+        function flush() { if (types ~ /(^| )deb( |$)/) { n = split(suites, s, " "); m = split(uris, u, " ")
+            for (i = 1; i <= n; i++) if (s[i] ~ /^bookworm/) for (j = 1; j <= m; j++) print "deb " u[j] " " s[i] " " comps }
+            types = uris = suites = comps = "" }
+        /^[ \t]*$/ { flush(); next }
+        /^Types:/ { sub(/^Types:[ \t]*/, ""); types = $0 }
+        /^URIs:/ { sub(/^URIs:[ \t]*/, ""); uris = $0 }
+        /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
+        /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0 }
+        END { flush() }' "$f"
+done >> "$SOURCES"
+MIRROR=$(awk '$3 == "bookworm" { print $2; exit }' "$SOURCES")
+[ -n "$MIRROR" ] || { echo "package-check: no Debian 12 (bookworm) source in /etc/apt/sources.list*"; exit 1; }
+
+step "debootstrap bookworm (minbase) from $MIRROR"
+date -u
+debootstrap --variant=minbase bookworm "$ROOT" "$MIRROR" > "$TMP/debootstrap.log" 2>&1 ||
+    { tail -n 30 "$TMP/debootstrap.log"; fail "debootstrap"; }
+tail -n 1 "$TMP/debootstrap.log"
+cp "$SOURCES" "$ROOT/etc/apt/sources.list"
+cat "$ROOT/etc/apt/sources.list"
+# The machine's own date checks of the archive apply in the tree too.
+apt-config dump | grep -E '^Acquire::Check-(Valid-Until|Date) ' > "$ROOT/etc/apt/apt.conf.d/99machine" || true
+mount -t proc proc "$ROOT/proc"
+# A terminal device of its own for dpkg's log (without it only the log line is lost).
+mount -t devpts -o newinstance,ptmxmode=0666 devpts "$ROOT/dev/pts" || true
+mkdir -p "$ROOT/tmp/check" && chmod 1777 "$ROOT/tmp"
+mkdir -m 1777 -p "$ROOT/tmp/.X11-unix"
+cp "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-board_*.deb "$SRC/tests/e2e/run_in_xvfb.sh" "$ROOT/tmp/check/"
+export DEBIAN_FRONTEND=noninteractive
+
+step "tools for the check itself (not the package's): xvfb, man-db; a player account"
+in_tree apt-get update -q > "$TMP/update.log" 2>&1 || { cat "$TMP/update.log"; fail "apt-get update"; }
+in_tree apt-get install -y -q --no-install-recommends xvfb man-db > "$TMP/tools.log" 2>&1 ||
+    { tail -n 30 "$TMP/tools.log"; fail "installing xvfb and man-db"; }
+in_tree useradd -m player
+echo "ok"
+
+# Every path of the tree but the package manager's own state, caches, logs, /run and the
+# users' folders: what a package may leave behind is compared on this.
+snapshot() {
+    (cd "$ROOT" && find . -xdev \( -path ./proc -o -path ./run -o -path ./tmp -o -path ./home -o -path ./root \
+        -o -path ./var/cache -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./var/log \) -prune \
+        -o -print | sort) > "$1"
+}
+snapshot "$TMP/before"
+
+step "apt install ./dashvane_*.deb"
+in_tree sh -c 'cd /tmp/check && apt install -y ./dashvane_*.deb' 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
+in_tree dpkg-query -W -f='${Status}\n' dashvane | grep -q 'install ok installed' || fail "dashvane is not installed"
+in_tree dpkg-query -W -f='${Package} ${Version}: Depends: ${Depends}\n' dashvane
+
+step "the installed game, as a player"
+as_player 'command -v dashvane'
+as_player 'dashvane --version' || fail "dashvane --version"
+as_player 'man -w dashvane' || fail "man -w dashvane"
+as_player 'man dashvane 2>&1 | head -n 12' 
+as_player 'mkdir -p elsewhere && cd elsewhere && ls -A | wc -l | sed "s/^/files in the starting folder: /"'
+as_player 'sh /tmp/check/run_in_xvfb.sh dashvane "$HOME/elsewhere"' || fail "the game did not run under Xvfb"
+as_player 'ls "$HOME/elsewhere"'
+
+step "apt remove dashvane"
+in_tree dpkg -L dashvane > "$TMP/files"
+in_tree apt remove -y dashvane 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
+in_tree dpkg-query -W -f='${Status}\n' dashvane 2>/dev/null | grep -q 'installed' && fail "dashvane still installed"
+left=0
+while IFS= read -r f; do
+    [ -e "$ROOT$f" ] || [ -L "$ROOT$f" ] || continue
+    # A folder that was there before (/usr/share, ...) stays, as it should.
+    if [ -d "$ROOT$f" ] && grep -qxF ".$f" "$TMP/before"; then continue; fi
+    echo "left behind: $f"; left=1
+done < "$TMP/files"
+[ $left = 0 ] || fail "apt remove left files of the package"
+echo "none of the package's $(wc -l < "$TMP/files") paths is left"
+
+# apt itself recommends ca-certificates, which keeps that and openssl once they came in as
+# the libraries' dependencies; here a recommendation keeps nothing.
+autoremove() {
+    in_tree apt-get autoremove --purge -y -q -o APT::AutoRemove::RecommendsImportant=false
+}
+step "apt autoremove --purge (the libraries it brought): the tree is as before"
+autoremove > "$TMP/autoremove.log" 2>&1 || { cat "$TMP/autoremove.log"; fail "autoremove"; }
+grep -E '^Removing ' "$TMP/autoremove.log" | wc -l | sed 's/^/packages removed: /'
+snapshot "$TMP/after"
+if ! diff "$TMP/before" "$TMP/after" > "$TMP/diff"; then
+    cat "$TMP/diff"; fail "the tree differs from before the install"
+fi
+echo "identical: $(wc -l < "$TMP/before") paths"
+
+step "apt install ./dashvane-board_*.deb"
+in_tree sh -c 'cd /tmp/check && apt install -y ./dashvane-board_*.deb' 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
+in_tree dpkg-query -W -f='${Status}\n' dashvane-board | grep -q 'install ok installed' || fail "dashvane-board is not installed"
+in_tree stat -c '%A %U:%G %n' /etc/dashvane-board /etc/dashvane-board/key
+[ "$(in_tree stat -c '%a %U' /etc/dashvane-board/key)" = "600 root" ] || fail "the key is not root's only"
+[ "$(wc -c < "$ROOT/etc/dashvane-board/key")" -ge 40 ] || fail "the key is short"
+echo "key: $(wc -c < "$ROOT/etc/dashvane-board/key") bytes"
+in_tree ls -l /etc/systemd/system/multi-user.target.wants/dashvane-board.service || fail "the unit is not enabled"
+in_tree dashvane-board --db /tmp/check/board.sqlite --check || fail "dashvane-board --check"
+in_tree man -w dashvane-board
+
+step "apt purge dashvane-board: key, state and unit links go"
+in_tree apt purge -y dashvane-board 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
+for f in /etc/dashvane-board /etc/systemd/system/multi-user.target.wants/dashvane-board.service \
+         /lib/systemd/system/dashvane-board.service /usr/sbin/dashvane-board; do
+    [ -e "$ROOT$f" ] || [ -L "$ROOT$f" ] && fail "left behind: $f"
+done
+echo "none left"
+autoremove > "$TMP/autoremove2.log" 2>&1 || { cat "$TMP/autoremove2.log"; fail "autoremove"; }
+snapshot "$TMP/after2"
+if ! diff "$TMP/before" "$TMP/after2" > "$TMP/diff2"; then
+    cat "$TMP/diff2"; fail "the tree differs from before the service's install"
+fi
+echo "identical: $(wc -l < "$TMP/before") paths"
+date -u
+echo
+echo "package-check: ok"
