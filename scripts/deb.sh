@@ -9,9 +9,11 @@ mkdir -p "$2"
 BUILD=$(cd "$2" && pwd)
 JOBS=${3:-$(nproc)}
 
+# Debian's flags are taken when the tree is first configured; the options every time, so
+# a tree configured otherwise is put right.
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     # dpkg-buildflags outside a source package maps the working folder away in the debug
-    # information, so run it from the sources.
+    # information, so it runs from the sources.
     cd "$SRC"
     CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
     CFLAGS="$(dpkg-buildflags --get CFLAGS) $CPPFLAGS"
@@ -19,9 +21,9 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     # Debian's default links with relro; bind now makes the whole table read-only too.
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now"
     export CFLAGS CXXFLAGS LDFLAGS
-    cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDV_TESTS=OFF -DDV_BENCH=OFF \
-          -DDV_GAME_BINDIR=games
 fi
+cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDV_TESTS=OFF -DDV_BENCH=OFF -DDV_SANITIZE=OFF \
+      -DDV_GAME_BINDIR=games >"$BUILD/configure.log" 2>&1 || { cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS"
 rm -rf "$BUILD/packages"
 (cd "$BUILD" && cpack -G DEB >cpack.log 2>&1) || { cat "$BUILD/cpack.log"; exit 1; }

@@ -3,15 +3,19 @@
 # from this machine's own Debian sources, installs the game's package with
 # `apt install ./dashvane_*.deb`, starts the installed game as a player under Xvfb from a
 # folder that holds nothing of it until it has presented frames, asks for its version and
-# manual, removes it and checks that no file of it is left; then the same round for the
-# leaderboard service's package (key, unit, purge). Needs root; takes a few minutes.
+# manual, removes it and checks that no file of it is left; then the leaderboard
+# service's package: its key, the tree booted with systemd-nspawn so that systemd runs the
+# service (a signed report stored, no root, no capabilities), and a purge that leaves
+# nothing. Needs root and systemd-nspawn; takes a few minutes.
 # package_check.sh <packages folder> <log file>   (KEEP=1 keeps the tree)
 set -eu
 PKGS=$(cd "$1" && pwd)
 LOG=$2
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "package-check: needs root (debootstrap, chroot)"; exit 1; }
-command -v debootstrap >/dev/null || { echo "package-check: debootstrap is not installed (make setup)"; exit 1; }
+for t in debootstrap systemd-nspawn; do
+    command -v $t >/dev/null || { echo "package-check: $t is not installed (make setup)"; exit 1; }
+done
 ls "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-board_*.deb >/dev/null
 
 TMP=$(mktemp -d /tmp/dashvane-package-check.XXXXXX)
@@ -21,7 +25,6 @@ exec 9>&1
 exec > "$LOG" 2>&1 </dev/null
 cleanup() {
     rc=$?
-    umount "$ROOT/dev/pts" 2>/dev/null || true
     umount "$ROOT/proc" 2>/dev/null || true
     if [ "${KEEP:-0}" = 1 ]; then echo "tree kept in $ROOT"; else rm -rf "$TMP"; fi
     if [ $rc = 0 ]; then
@@ -67,18 +70,20 @@ cp "$SOURCES" "$ROOT/etc/apt/sources.list"
 cat "$ROOT/etc/apt/sources.list"
 # The machine's own date checks of the archive apply in the tree too.
 apt-config dump | grep -E '^Acquire::Check-(Valid-Until|Date) ' > "$ROOT/etc/apt/apt.conf.d/99machine" || true
+# dpkg's output as plain lines in the log, without a terminal for it.
+echo 'Dpkg::Use-Pty "0";' > "$ROOT/etc/apt/apt.conf.d/99check"
 mount -t proc proc "$ROOT/proc"
-# A terminal device of its own for dpkg's log (without it only the log line is lost).
-mount -t devpts -o newinstance,ptmxmode=0666 devpts "$ROOT/dev/pts" || true
 mkdir -p "$ROOT/tmp/check" && chmod 1777 "$ROOT/tmp"
 mkdir -m 1777 -p "$ROOT/tmp/.X11-unix"
 cp "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-board_*.deb "$SRC/tests/e2e/run_in_xvfb.sh" "$ROOT/tmp/check/"
 export DEBIAN_FRONTEND=noninteractive
 
-step "tools for the check itself (not the package's): xvfb, man-db; a player account"
+step "tools for the check itself (not the package's): xvfb, man-db, systemd; a player account"
 in_tree apt-get update -q > "$TMP/update.log" 2>&1 || { cat "$TMP/update.log"; fail "apt-get update"; }
-in_tree apt-get install -y -q --no-install-recommends xvfb man-db > "$TMP/tools.log" 2>&1 ||
-    { tail -n 30 "$TMP/tools.log"; fail "installing xvfb and man-db"; }
+in_tree apt-get install -y -q --no-install-recommends xvfb man-db systemd systemd-sysv dbus > "$TMP/tools.log" 2>&1 ||
+    { tail -n 30 "$TMP/tools.log"; fail "installing the tools"; }
+# With a machine ID the tree's first boot is like any other (no presets applied).
+in_tree systemd-machine-id-setup
 in_tree useradd -m player
 echo "ok"
 
@@ -144,18 +149,64 @@ in_tree ls -l /etc/systemd/system/multi-user.target.wants/dashvane-board.service
 in_tree dashvane-board --db /tmp/check/board.sqlite --check || fail "dashvane-board --check"
 in_tree man -w dashvane-board
 
+step "boot the tree (systemd-nspawn): the service as systemd runs it"
+# A probe started after the service: a signed report with the key from /etc, the list it
+# lands in, and what the service's process may do; then the tree shuts down.
+cat > "$ROOT/root/probe.sh" <<'PROBE'
+#!/bin/bash
+# One request from standard input; prints the answer's body.
+http() { exec 3<>/dev/tcp/127.0.0.1/8470 && cat >&3 && timeout 5 cat <&3 | tail -n 1; echo; }
+{
+    for i in $(seq 50); do systemctl -q is-active dashvane-board && break; sleep 0.1; done
+    systemctl status dashvane-board --no-pager --lines 5
+    key=$(head -n 1 /etc/dashvane-board/key)
+    sig=$(printf '%s' "2|PROBE|4321|3|5|0.2.0|47|$key" | sha1sum | cut -d' ' -f1)
+    body="cup=2&name=PROBE&score=4321&goal=3&veh=5&version=0.2.0&build=47&sig=$sig"
+    sleep 0.5
+    echo "submit: $(printf 'POST /board?action=submit HTTP/1.1\r\nHost: probe\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' ${#body} "$body" | http)"
+    echo "top: $(printf 'GET /board?action=top&cup=2 HTTP/1.1\r\nHost: probe\r\nConnection: close\r\n\r\n' | http)"
+    pid=$(systemctl show -p MainPID --value dashvane-board)
+    grep -E '^(Uid|CapEff|NoNewPrivs|Seccomp):' "/proc/$pid/status"
+    stat -c '%a %n' /var/lib/private/dashvane-board /var/lib/private/dashvane-board/board.sqlite
+    systemd-analyze security dashvane-board --no-pager | tail -n 1
+} > /root/probe.txt 2>&1
+systemctl poweroff
+PROBE
+chmod 755 "$ROOT/root/probe.sh"
+printf '[Unit]\nAfter=dashvane-board.service\n[Service]\nType=oneshot\nExecStart=/root/probe.sh\n' \
+    > "$ROOT/etc/systemd/system/board-probe.service"
+ln -s /etc/systemd/system/board-probe.service "$ROOT/etc/systemd/system/multi-user.target.wants/board-probe.service"
+umount "$ROOT/proc"
+timeout 120 systemd-nspawn -q --keep-unit --register=no -D "$ROOT" -b --pipe > "$TMP/boot.log" 2>&1 ||
+    { tail -n 30 "$TMP/boot.log"; fail "the tree did not boot"; }
+mount -t proc proc "$ROOT/proc"
+rm "$ROOT/etc/systemd/system/multi-user.target.wants/board-probe.service" "$ROOT/etc/systemd/system/board-probe.service"
+cat "$ROOT/root/probe.txt"
+grep -q '^submit: {"ok":true}' "$ROOT/root/probe.txt" || fail "the service refused a report signed with its key"
+grep -q '^top: .*"name":"PROBE"' "$ROOT/root/probe.txt" || fail "the report is not in the list"
+grep -qE '^Uid:[[:space:]]+0[[:space:]]' "$ROOT/root/probe.txt" && fail "the service runs as root"
+grep -qE '^NoNewPrivs:[[:space:]]+1' "$ROOT/root/probe.txt" || fail "the service may gain privileges"
+grep -qE '^CapEff:[[:space:]]+0+$' "$ROOT/root/probe.txt" || fail "the service holds capabilities"
+grep -q '^600 /var/lib/private/dashvane-board/board.sqlite' "$ROOT/root/probe.txt" || fail "the database is not the service's only"
+
 step "apt purge dashvane-board: key, state and unit links go"
 in_tree apt purge -y dashvane-board 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
 for f in /etc/dashvane-board /etc/systemd/system/multi-user.target.wants/dashvane-board.service \
-         /lib/systemd/system/dashvane-board.service /usr/sbin/dashvane-board; do
+         /lib/systemd/system/dashvane-board.service /usr/sbin/dashvane-board \
+         /var/lib/dashvane-board /var/lib/private/dashvane-board; do
     [ -e "$ROOT$f" ] || [ -L "$ROOT$f" ] && fail "left behind: $f"
 done
 echo "none left"
 autoremove > "$TMP/autoremove2.log" 2>&1 || { cat "$TMP/autoremove2.log"; fail "autoremove"; }
 snapshot "$TMP/after2"
-if ! diff "$TMP/before" "$TMP/after2" > "$TMP/diff2"; then
+# Booting leaves systemd's own records of the boot (timer stamps, the linger folder).
+boot_records='^\./var/lib/systemd/(linger|timers|random-seed|backlight|rfkill|timesync)(/|$)'
+grep -vE "$boot_records" "$TMP/before" > "$TMP/before.kept"
+grep -vE "$boot_records" "$TMP/after2" > "$TMP/after2.kept"
+if ! diff "$TMP/before.kept" "$TMP/after2.kept" > "$TMP/diff2"; then
     cat "$TMP/diff2"; fail "the tree differs from before the service's install"
 fi
+grep -E "$boot_records" "$TMP/after2" | sed 's/^/left by the boot itself: /'
 echo "identical: $(wc -l < "$TMP/before") paths"
 date -u
 echo

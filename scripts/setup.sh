@@ -10,7 +10,7 @@ libcpp-httplib-dev libsqlite3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame sox
 desktop-file-utils appstream clang libclang-rt-14-dev xvfb
-lintian debootstrap man-db systemd"
+lintian debootstrap man-db systemd systemd-container"
 
 missing=""
 for p in $PKGS; do
