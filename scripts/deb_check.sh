@@ -33,9 +33,11 @@ for p in "$pkgdir"/*.deb "$pkgdir"/*.ddeb; do dpkg-deb -x "$p" "$work/root"; don
 root=$work/root
 id=com.krellogames.dashvane
 
-out=$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" 2>&1)
-echo "appstreamcli: $out"
-echo "$out" | grep -q '^[EWIP]: ' && bad "appstreamcli has notes on the metainfo"
+# The installed tree as a software centre reads it: metainfo, desktop entry and icons.
+out=$(appstreamcli validate-tree --pedantic --no-net "$root" 2>&1)
+echo "appstreamcli validate-tree: $out"
+echo "$out" | grep -qE '^ *[EWIP]: ' && bad "appstreamcli has notes on the installed tree"
+[ -f "$root/usr/share/metainfo/$id.metainfo.xml" ] || bad "no metainfo $id.metainfo.xml"
 out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1)
 [ -n "$out" ] && bad "desktop entry: $out"
 
