@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian packages (scripts/deb.sh) and checks them as a distribution would:
-# lintian without errors or warnings on both, the metainfo without a single note, the
+# lintian without errors or warnings on each, the metainfo without a single note, the
 # desktop entry valid, the unit clean under systemd-analyze verify, the programs stripped
 # with their symbols in the matching -dbgsym package, library dependencies present, and
 # one version throughout. Prints the sizes.
@@ -19,8 +19,9 @@ pkgdir=$(cd "$BUILD/packages" && pwd)
 game=$(ls "$pkgdir"/dashvane_*.deb)
 board=$(ls "$pkgdir"/dashvane-board_*.deb)
 
-# lintian exits non-zero on errors only; a warning fails here too.
-for p in "$game" "$board"; do
+# lintian exits non-zero on errors only; a warning fails here too. The -dbgsym packages
+# are checked as well.
+for p in "$game" "$board" "$pkgdir"/*.ddeb; do
     out=$(lintian --display-level ">=pedantic" --tag-display-limit 0 "$p" 2>&1 | grep -v '^running with root privileges')
     echo "lintian $(basename "$p"):"
     [ -n "$out" ] && echo "$out" | sed 's/^/  /'

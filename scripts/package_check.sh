@@ -75,7 +75,8 @@ echo 'Dpkg::Use-Pty "0";' > "$ROOT/etc/apt/apt.conf.d/99check"
 mount -t proc proc "$ROOT/proc"
 mkdir -p "$ROOT/tmp/check" && chmod 1777 "$ROOT/tmp"
 mkdir -m 1777 -p "$ROOT/tmp/.X11-unix"
-cp "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-board_*.deb "$SRC/tests/e2e/run_in_xvfb.sh" "$ROOT/tmp/check/"
+cp "$PKGS"/dashvane_*.deb "$PKGS"/dashvane-dbgsym_*.ddeb "$PKGS"/dashvane-board_*.deb "$SRC/tests/e2e/run_in_xvfb.sh" \
+   "$ROOT/tmp/check/"
 export DEBIAN_FRONTEND=noninteractive
 
 step "tools for the check itself (not the package's): xvfb, man-db, systemd; a player account"
@@ -110,19 +111,29 @@ as_player 'mkdir -p elsewhere && cd elsewhere && ls -A | wc -l | sed "s/^/files 
 as_player 'sh /tmp/check/run_in_xvfb.sh dashvane "$HOME/elsewhere"' || fail "the game did not run under Xvfb"
 as_player 'ls "$HOME/elsewhere"'
 
+step "the debug symbols beside it (dpkg -i ./dashvane-dbgsym_*.ddeb), every file as its md5sums say"
+in_tree sh -c 'dpkg -i /tmp/check/dashvane-dbgsym_*.ddeb' || fail "installing dashvane-dbgsym"
+out=$(in_tree dpkg --verify dashvane dashvane-dbgsym 2>&1)
+[ -z "$out" ] || { echo "$out"; fail "dpkg --verify"; }
+echo "dpkg --verify dashvane dashvane-dbgsym: nothing differs"
+
 step "apt remove dashvane"
 in_tree dpkg -L dashvane > "$TMP/files"
+in_tree dpkg -L dashvane-dbgsym >> "$TMP/files"
 in_tree apt remove -y dashvane 2>&1 | grep -v '^WARNING: apt does not have a stable CLI' || true
-in_tree dpkg-query -W -f='${Status}\n' dashvane 2>/dev/null | grep -q 'installed' && fail "dashvane still installed"
+for p in dashvane dashvane-dbgsym; do
+    in_tree dpkg-query -W -f='${Status}\n' $p 2>/dev/null | grep -q 'installed' && fail "$p still installed"
+done
 left=0
 while IFS= read -r f; do
+    [ "$f" = "/." ] && continue
     [ -e "$ROOT$f" ] || [ -L "$ROOT$f" ] || continue
     # A folder that was there before (/usr/share, ...) stays, as it should.
     if [ -d "$ROOT$f" ] && grep -qxF ".$f" "$TMP/before"; then continue; fi
     echo "left behind: $f"; left=1
 done < "$TMP/files"
 [ $left = 0 ] || fail "apt remove left files of the package"
-echo "none of the package's $(wc -l < "$TMP/files") paths is left"
+echo "none of the $(wc -l < "$TMP/files") paths of dashvane and dashvane-dbgsym is left"
 
 # apt itself recommends ca-certificates, which keeps that and openssl once they came in as
 # the libraries' dependencies; here a recommendation keeps nothing.
