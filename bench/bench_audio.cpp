@@ -160,9 +160,6 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
             break;
         }
         autopilot_on(AutopilotConfig{});
-        // The headless device keeps every frame's sound: room for all of it up front, so
-        // the vector's growth (a copy of megabytes) is not counted as a frame's work.
-        audio_dev_capture().reserve(size_t(audio_rate) * 2 * 40);
         custom_dir = folder;
         music_choice = 4;
         music_custom_scan();

@@ -66,9 +66,9 @@ void BM_RaceDraw(benchmark::State& state) {
     const int stage = busiest_stage();
     autopilot_on(AutopilotConfig{});
     open_stage(stage);
-    filter = int(state.range(0));
+    filter = VideoFilter(state.range(0));
     filter_amt = 1;
-    state.SetLabel(filter == 0 ? "no filter" : video_filter_label());
+    state.SetLabel(filter == filter_none ? "no filter" : video_filter_label());
     for (auto _ : state) {
         state.PauseTiming();
         game_step();
@@ -76,7 +76,7 @@ void BM_RaceDraw(benchmark::State& state) {
         state.ResumeTiming();
         game_draw();
     }
-    filter = 0;
+    filter = filter_none;
     autopilot_off();
     game_shutdown();
 }

@@ -29,9 +29,9 @@
 #include "present/video.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/chase.h"
 
 // ---- allocation counter: the renderer must allocate nothing per frame -----------------
@@ -503,7 +503,7 @@ void BM_render_sdl(benchmark::State& st) {
 // so every pass works on a real picture.
 void BM_filter(benchmark::State& st) {
     setup_world();
-    filter = int(st.range(0));
+    filter = VideoFilter(st.range(0));
     filter_amt = 1;
     shader_ok = true;
     uni_snes_amt = uni_gb_amt = 0;
@@ -518,7 +518,7 @@ void BM_filter(benchmark::State& st) {
             video_post_draw();
             benchmark::DoNotOptimize(gfx_frame().px.data());
         });
-    filter = 0;
+    filter = filter_none;
 }
 
 BENCHMARK(BM_render_ours)->Name("stage_frames/road_render")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
@@ -640,7 +640,6 @@ private:
     std::map<std::string, double> times_;
     std::map<std::string, double> medians_;
 };
-
 
 // ---- where the time goes -----------------------------------------------------------------
 

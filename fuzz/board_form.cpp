@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "board.h"
+#include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board::Report r;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "fuzz_target.h"
 #include "platform/decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

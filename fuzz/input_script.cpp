@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_target.h"
 #include "platform/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "fuzz_common.h"
+#include "fuzz_target.h"
 #include "net/net.h"
 
 // The game starts before the first input, so its start-up is no input's coverage.
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net_init();
     if (size == 0) return 0;
     net_host = data[0] & 1;
-    net_state = (data[0] >> 1) % 6;
+    net_state = NetState((data[0] >> 1) % 6);
     size_t at = 1;
     while (at < size) {
         const size_t chunk = 1 + data[at] % 64;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz_common.h"
+#include "fuzz_target.h"
 #include "net/online.h"
 
 // The game starts before the first input, so its start-up is no input's coverage.

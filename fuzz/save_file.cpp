@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "fuzz_common.h"
+#include "fuzz_target.h"
 #include "platform/files.h"
 #include "progress/save.h"
 

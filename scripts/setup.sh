@@ -9,7 +9,7 @@ libvorbis-dev libmpg123-dev libstb-dev libsamplerate0-dev libebur128-dev
 libcpp-httplib-dev libsqlite3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame sox
-desktop-file-utils appstream clang libclang-rt-14-dev xvfb
+desktop-file-utils appstream clang libclang-rt-14-dev xvfb python3
 lintian debootstrap man-db systemd systemd-container"
 
 missing=""

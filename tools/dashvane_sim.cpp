@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include "game/frame.h"
+#include "game/launch.h"
 #include "net/online.h"
 #include "platform/http.h"
 #include "core/game.h"
@@ -33,6 +34,7 @@
 #include "traffic/chase.h"
 #include "support/autopilot.h"
 #include "support/flythrough.h"
+#include "support/frame_times.h"
 #include "support/replay.h"
 #include "support/startup_report.h"
 
@@ -90,7 +92,7 @@ void print_settings() {
     std::printf("setting devmode %d\n", dev_mode ? 1 : 0);
     std::printf("setting name %s\n", profile_name.c_str());
     std::printf("setting scale %d\nsetting fullscreen %d\n", win_scale, fullscreen ? 1 : 0);
-    std::printf("setting filter %d\nsetting filter_amt %.1f\n", filter, filter_amt);
+    std::printf("setting filter %d\nsetting filter_amt %.1f\n", int(filter), filter_amt);
     std::printf("setting music %d\nsetting music_choice %d\nsetting vol_music %.1f\n", music_on ? 1 : 0,
                 music_choice, vol_music);
     std::printf("setting sfx %d\nsetting vol_sfx %.1f\n", sfx_on ? 1 : 0, vol_sfx);
@@ -128,12 +130,13 @@ void usage() {
                  "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
-                 "                    [--settings] [--window]\n"
+                 "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
                  "  --attract runs the title's road and autopilot cup runs for N frames, checks memory\n"
                  "  --screen opens that menu screen after start-up instead of the first screen: awards,\n"
                  "    cheats, options, video, audio, controls, profile or help\n"
                  "  --progress prints what the save folder held at start: tables, goals, stages driven\n"
                  "  --settings prints the settings the save folder held at start, and the bindings\n"
+                 "  --lang starts in that language and keeps it in the save, as the game's option does\n"
                  "  --window writes the window's picture (scaled frame and touch controls) instead of the frame\n"
                  "  --online FILE reports to and lists from the leaderboard whose address (line 1) and\n"
                  "    key (line 2) FILE holds, instead of the save file's; the lists loaded are printed\n"
@@ -146,6 +149,8 @@ void usage() {
                  "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
                  "    with a line on the duel: state, verdict, the other driver, both race times\n"
                  "  --lan-port hosts and dials port P instead of 26550\n"
+                 "  --frame-times writes each frame's own work (step and draw, ms) to FILE and prints its\n"
+                 "    median, p99, p99.9, maximum and the frames over 2 ms\n"
                  "  --record writes the run's input, frame by frame, and a state digest every 60 frames to FILE\n"
                  "  --replay plays FILE's input from its start and fails at the first frame whose digest differs\n"
                  "  runs the game headless; writes frame_NNNNNN.png for every K-th frame and the listed ones\n");
@@ -165,7 +170,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -188,7 +193,18 @@ int main(int argc, char** argv) {
         else if (a == "--lan") lan = true;
         else if (a == "--lan-port") lan_port = std::atoi(next().c_str());
         else if (a == "--online") online_file = next();
+        else if (a == "--frame-times") frame_times_path = next();
         else if (a == "--realtime") realtime = true;
+        else if (a == "--lang") {
+            // The game's own option, read by the game's own parser.
+            LaunchOptions opt;
+            std::string err;
+            if (!launch_parse({a, next()}, opt, err)) {
+                std::fprintf(stderr, "dashvane_sim: %s\n", err.c_str());
+                return 2;
+            }
+            game_launch.lang = opt.lang;
+        }
         else if (a == "--autopilot") {
             pilot = true;
             pilot_side = std::atoi(next().c_str());
@@ -263,7 +279,17 @@ int main(int argc, char** argv) {
         }
     }
     if (startup_report) return startup_report_run(frames);
-    if (attract > 0) return attract_run(attract);
+    if (attract > 0) {
+        if (frame_times_path.empty()) return attract_run(attract);
+        FrameTimes times;
+        const int rc = attract_run(attract, &times);
+        std::printf("frame work: %s\n", frame_time_line(times.summary()).c_str());
+        if (!times.write(frame_times_path)) {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", frame_times_path.c_str());
+            return 1;
+        }
+        return rc;
+    }
     if (!game_startup()) return 1;
     if (show_progress) print_progress();
     if (!online_file.empty() && !read_online_file(online_file, online_url, online_key)) {
@@ -320,11 +346,17 @@ int main(int argc, char** argv) {
     if (trace) trace->after_frame(0);
     double slowest_ms = 0;
     long slowest_at = 0, over_budget = 0;
+    std::optional<FrameTimes> times;
+    if (!frame_times_path.empty()) times.emplace();
     for (long f = 0; f < frames; ++f) {
         if (realtime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(f * 1000000 / 60));
         const auto f0 = std::chrono::steady_clock::now();
         if (!game_run_frames(1)) break;
         const double fms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+        if (times) {
+            const FrameWork w = game_frame_work();
+            times->add(f, w.wall_ms, w.cpu_ms, w.waits);
+        }
         if (fms > slowest_ms) slowest_ms = fms, slowest_at = f;
         if (fms > 1000.0 / 60) ++over_budget;
         ++ran;
@@ -347,6 +379,13 @@ int main(int argc, char** argv) {
         if (trace && !trace->after_frame(ran)) break;
     }
     if (trace) trace->finish(ran);
+    if (times) {
+        std::printf("frame work: %s\n", frame_time_line(times->summary()).c_str());
+        if (!times->write(frame_times_path)) {
+            std::fprintf(stderr, "dashvane_sim: cannot write %s\n", frame_times_path.c_str());
+            return 1;
+        }
+    }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("frames run: %ld\n", ran);
     std::printf("frames written: %ld to %s\n", written, out_dir.c_str());
@@ -357,13 +396,14 @@ int main(int argc, char** argv) {
     std::printf(", crashes: %d, score: %.0f\n", run.crashes, pl.score);
     std::printf("player speed: %.0f, distance: %.0f\n", pl.speed, pl.pos);
     std::printf("time per frame: %.3f ms\n", ran ? ms / double(ran) : 0.0);
-    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", save_ok() ? "went through" : "failed",
+    const bool saved = save_flush();
+    std::printf("save: last write %s, cannot-save notice shown %d time%s\n", saved ? "went through" : "failed",
                 notices, notices == 1 ? "" : "s");
     if (lan) {
         static const char* verdicts[] = {"undecided", "won", "lost"};
         std::printf("lan: state %d, %s, %s against \"%s\", own time %lld ms, rival time %lld ms, "
                     "rival drawn in %ld frames, status \"%s\"\n",
-                    net_state, net_host ? "host" : "guest", verdicts[std::clamp(net_result, 0, 2)],
+                    int(net_state), net_host ? "host" : "guest", verdicts[std::clamp(int(net_result), 0, 2)],
                     net_name.c_str(), static_cast<long long>(net_own_ms), static_cast<long long>(rival.time_ms),
                     rival_frames, net_msg.c_str());
     }

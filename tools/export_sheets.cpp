@@ -94,8 +94,6 @@ Image sheet(const std::vector<int>& ids) {
     return img;
 }
 
-}  // namespace
-
 // Prints every fault of the art checks; the number found.
 int report_faults(FILE* out) {
     std::vector<ArtFault> faults = art_check_edges();
@@ -103,6 +101,8 @@ int report_faults(FILE* out) {
     for (const ArtFault& f : faults) std::fprintf(out, "%s frame %d: %s\n", f.sprite.c_str(), f.frame, f.what.c_str());
     return int(faults.size());
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

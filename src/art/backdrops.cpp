@@ -71,6 +71,8 @@ void paint_treeline(Image& img, float base, float size, const Ramp& r, bool roun
     fill_rect(img, 0, int(h - base + 4), w - 1, h - 1, opaque(r.c[0]));
 }
 
+namespace {
+// Blocks of buildings along the bottom, with lit windows at night.
 void paint_city_blocks(Image& img, float base, float max_h, Rgb wall, Rgb lit, uint32_t seed, bool windows_lit) {
     int w = img.w, h = img.h;
     Rand rnd(seed);
@@ -89,8 +91,6 @@ void paint_city_blocks(Image& img, float base, float max_h, Rgb wall, Rgb lit, u
         x += bw;
     }
 }
-
-namespace {
 
 // The near strip stands this many rows below the horizon (the renderer's own figure):
 // those rows meet the ground, so they carry the ground's colours, not the treeline's.

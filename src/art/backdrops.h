@@ -25,7 +25,5 @@ float ridge_height(const Ridge& r, float x, int w);
 void paint_ridge(Image& img, const Ridge& r, Rgb haze);
 // A row of trees (pointed or round) standing base pixels above the bottom, tiling.
 void paint_treeline(Image& img, float base, float size, const Ramp& r, bool round, uint32_t seed);
-// Blocks of buildings along the bottom, with lit windows at night.
-void paint_city_blocks(Image& img, float base, float max_h, Rgb wall, Rgb lit, uint32_t seed, bool windows_lit);
 
 }  // namespace art

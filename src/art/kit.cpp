@@ -232,37 +232,6 @@ void outline(Image& img, Rgb ink, bool diagonal) {
         }
 }
 
-void rim(Image& img, float light, float dark) {
-    Image src = img;
-    auto clear = [&](int x, int y) { return !inside(src, x, y) || (src.at(x, y) >> 24) < 128; };
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            uint32_t p = src.at(x, y);
-            if ((p >> 24) < 128) continue;
-            Rgb c = p & 0xFFFFFFu;
-            if (clear(x - 1, y) || clear(x, y - 1))
-                img.at(x, y) = (p & 0xFF000000u) | mix(c, 0xFFF8E8, light);
-            else if (clear(x + 1, y) || clear(x, y + 1))
-                img.at(x, y) = (p & 0xFF000000u) | scale_rgb(c, 1 - dark);
-        }
-}
-
-void quantise(Image& img, std::span<const Rgb> palette) {
-    if (palette.empty()) return;
-    for (uint32_t& p : img.px) {
-        if ((p >> 24) == 0) continue;
-        Rgb c = p & 0xFFFFFFu;
-        int best = 0;
-        long bd = -1;
-        for (size_t i = 0; i < palette.size(); ++i) {
-            long dr = ch(c, 16) - ch(palette[i], 16), dg = ch(c, 8) - ch(palette[i], 8), db = ch(c, 0) - ch(palette[i], 0);
-            long d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-            if (bd < 0 || d < bd) { bd = d; best = int(i); }
-        }
-        p = (p & 0xFF000000u) | palette[size_t(best)];
-    }
-}
-
 void blit(Image& dst, const Image& src, int x, int y) {
     for (int j = 0; j < src.h; ++j)
         for (int i = 0; i < src.w; ++i) {
@@ -289,13 +258,6 @@ Image crop_standing(const Image& img, int origin_x) {
     for (int y = y0; y < img.h; ++y)
         for (int x = origin_x - half; x < origin_x + half; ++x)
             if (inside(img, x, y)) out.at(x - (origin_x - half) + 1, y - y0 + 1) = img.at(x, y);
-    return out;
-}
-
-Image flip_x(const Image& src) {
-    Image out = src;
-    for (int y = 0; y < src.h; ++y)
-        for (int x = 0; x < src.w; ++x) out.at(x, y) = src.at(src.w - 1 - x, y);
     return out;
 }
 

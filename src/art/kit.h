@@ -75,13 +75,8 @@ void glow(Image& img, float cx, float cy, float r, Rgb c, float a0);
 // Dark outline around everything with alpha >= 128; the line colour is the bordering
 // colour darkened toward ink. diagonal adds corner pixels for a heavier line.
 void outline(Image& img, Rgb ink = 0x181424, bool diagonal = false);
-// Rim light: opaque pixels with a transparent neighbour up/left get lighter, down/right darker.
-void rim(Image& img, float light = 0.18f, float dark = 0.22f);
-// Snaps every opaque pixel to the nearest colour of the palette (alpha kept).
-void quantise(Image& img, std::span<const Rgb> palette);
 // Copies src over dst at (x, y) with alpha-over compositing.
 void blit(Image& dst, const Image& src, int x, int y);
-Image flip_x(const Image& src);
 // The image in a larger frame with l, t, r, b clear pixels added on its four sides.
 Image with_margin(const Image& img, int l, int t, int r, int b);
 // The drawing of a sprite that stands on its bottom row at column origin_x, cut to what

@@ -102,8 +102,6 @@ void audio_reset() {
     music_custom_rearm();
 }
 
-bool audio_ready() { return built; }
-
 std::vector<uint8_t> wav_encode(const std::vector<int16_t>& samples, int channels, int rate) {
     std::vector<uint8_t> b;
     b.reserve(44 + samples.size() * 2);

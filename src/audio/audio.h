@@ -13,6 +13,7 @@ constexpr double vol_sfx_default = 0.9;
 // Settings (the save file reads and writes them).
 extern bool music_on;            // music switch
 extern int music_choice;         // 0 matching the stage, 1..3 fixed tracks, 4 own music
+constexpr int music_choice_count = 5, music_choice_custom = 4;
 extern double vol_music;         // 0..1
 extern bool sfx_on;              // effects switch
 extern double vol_sfx;           // 0..1
@@ -31,7 +32,6 @@ extern bool custom_is_stream;                // custom_snd is a stream (else a W
 void audio_init();
 // Tests: the start-up state of every global, without touching the device.
 void audio_reset();
-bool audio_ready();              // effects and music are built
 // Scores that failed to parse at start-up ("title line 12: bad note x"); empty when none.
 const std::vector<std::string>& audio_errors();
 

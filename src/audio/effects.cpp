@@ -444,9 +444,8 @@ struct Fx {
     SfxPlay play;  // as the game plays it
 };
 
-// The engine as heard at full speed: the race sets pitch 0.55 + 1.55 and gain 0.28 + 0.32
-// of the effects volume there.
-constexpr SfxPlay engine_full{0.6, 2.1};
+// The engine as heard at full speed, on the race's curve.
+constexpr SfxPlay engine_full = sfx_engine_curve(1, false);
 constexpr SfxPlay plain{1.0, 1.0};
 // How far a one-shot's peaks may rise over its loudness, dB.
 constexpr double sfx_peak_over_loudness = 8.0;

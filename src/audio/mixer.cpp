@@ -63,6 +63,17 @@ struct Lock {
 constexpr int inst_bits = 6;
 static_assert(playable + tails <= (1 << inst_bits));
 
+// Stop, pause and resume by sound: one flag set to on in the active playable voices of
+// every sound (all) or of one (a negative id names none).
+void set_voices(bool all, int sound, bool Voice::*flag, bool on) {
+    if (!all && sound < 0) return;
+    Lock lock;
+    for (int i = 0; i < playable; ++i) {
+        Voice& v = voices[size_t(i)];
+        if (v.active && (all || v.sound == sound)) v.*flag = on;
+    }
+}
+
 Voice* voice_of(int inst) {
     if (inst < 0) return nullptr;
     int idx = inst & ((1 << inst_bits) - 1);
@@ -423,7 +434,21 @@ int sfx_id(std::string_view name) {
 }
 
 std::string sfx_name(int sound) { return sound_ok(sound) ? sounds[size_t(sound)].name : std::string(); }
-int sound_count() { return int(sounds.size()); }
+
+namespace {
+// A sound under a name already known replaces that one (its voices cut off, its id kept);
+// any other is added. Its id.
+int put_sound(Sound s) {
+    Lock lock;
+    const int old = sfx_id(s.name);
+    if (old >= 0) {
+        kill_voices_of(old);
+        sounds[size_t(old)] = std::move(s);
+        return old;
+    }
+    return add_sound(std::move(s));
+}
+}  // namespace
 
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     Sound s;
@@ -432,14 +457,7 @@ int sound_add_pcm(const std::string& name, std::vector<int16_t> mono) {
     s.builtin = true;
     s.own.resize(mono.size());
     for (size_t i = 0; i < mono.size(); ++i) s.own[i] = float(mono[i]) * (1.0f / 32768.0f);
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return put_sound(std::move(s));
 }
 
 int sound_add_music(const std::string& name, int score) {
@@ -449,14 +467,7 @@ int sound_add_music(const std::string& name, int score) {
     s.name = name;
     s.builtin = true;
     s.score = score;
-    Lock lock;
-    int old = sfx_id(name);
-    if (old >= 0) {
-        kill_voices_of(old);
-        sounds[size_t(old)] = std::move(s);
-        return old;
-    }
-    return add_sound(std::move(s));
+    return put_sound(std::move(s));
 }
 
 int audio_buffer_add(std::vector<uint8_t> bytes) {
@@ -577,17 +588,9 @@ void audio_stop(int inst) {
     if (Voice* v = voice_of(inst)) v->stopping = true;
 }
 
-void audio_stop_sound(int sound) {
-    Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].stopping = true;
-}
+void audio_stop_sound(int sound) { set_voices(false, sound, &Voice::stopping, true); }
 
-void audio_stop_all() {
-    Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active) voices[size_t(i)].stopping = true;
-}
+void audio_stop_all() { set_voices(true, -1, &Voice::stopping, true); }
 
 bool audio_inst_playing(int inst) {
     Lock lock;
@@ -620,17 +623,9 @@ void audio_resume(int inst) {
     if (Voice* v = voice_of(inst)) v->paused = false;
 }
 
-void audio_pause_sound(int sound) {
-    Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = true;
-}
+void audio_pause_sound(int sound) { set_voices(false, sound, &Voice::paused, true); }
 
-void audio_resume_sound(int sound) {
-    Lock lock;
-    for (int i = 0; i < playable; ++i)
-        if (voices[size_t(i)].active && voices[size_t(i)].sound == sound) voices[size_t(i)].paused = false;
-}
+void audio_resume_sound(int sound) { set_voices(false, sound, &Voice::paused, false); }
 
 void audio_set_gain(int inst, double gain) {
     Lock lock;

@@ -28,7 +28,6 @@ void mixer_fill(int16_t* out, int frames, void* user);
 // Sound assets.
 int sfx_id(std::string_view name);     // "snd_beep", "mus_title"...; -1 when unknown
 std::string sfx_name(int sound);       // "" when unknown
-int sound_count();
 // A built-in effect from mono samples at audio_rate; replaces one of the same name.
 int sound_add_pcm(const std::string& name, std::vector<int16_t> mono);
 // A music track played by the synthesiser; score indexes the parsed scores (synth.h).

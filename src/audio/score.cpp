@@ -604,8 +604,6 @@ int synth_parse(std::string_view text, const std::string& name, std::string& err
     return int(scores.size()) - 1;
 }
 
-int synth_score_count() { return int(scores.size()); }
-
 const ScoreInfo* synth_info(int score) {
     if (score < 0 || score >= int(scores.size())) return nullptr;
     return &scores[size_t(score)].info;

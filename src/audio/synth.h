@@ -32,7 +32,6 @@ struct ScoreInfo {
 void synth_reset();            // forgets every score
 // Parses a score; returns its index, or -1 with a line number and reason in err.
 int synth_parse(std::string_view text, const std::string& name, std::string& err);
-int synth_score_count();
 const ScoreInfo* synth_info(int score);
 
 // A player renders one score from its start. Allocation happens here, never in render.
@@ -41,7 +40,6 @@ MusicPlayerPtr synth_player_new(int score);
 // jumps from loop_end back to loop_start and never ends; without, it ends after its tail.
 // Returns the frames produced (fewer than asked once the song has ended).
 int synth_render(MusicPlayer& p, float* lr, int frames, bool loop);
-uint64_t synth_position(const MusicPlayer& p);  // frames rendered so far
 // Jumps to frame of the song with every note silenced (notes that would still ring from
 // before are lost, so render a few seconds before listening). Tests and benchmarks.
 void synth_seek(MusicPlayer& p, uint32_t frame);

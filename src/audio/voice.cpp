@@ -308,8 +308,6 @@ MusicPlayerPtr synth_player_new(int score) {
     return p;
 }
 
-uint64_t synth_position(const MusicPlayer& p) { return p.rendered; }
-
 void synth_seek(MusicPlayer& p, uint32_t frame) {
     const Score& sc = *p.sc;
     p.time = std::min(frame, sc.info.loop_end);

@@ -32,22 +32,18 @@ struct PlayerSprite {
     int frm = 0;
 };
 
-// Calls the driving model makes into the traffic pool and the awards. Those subsystems
-// install their functions here when they start; a hook left null is skipped. The hooks
+// Calls the driving model makes up into the traffic pool. The top layer connects them at
+// start-up; a hook left null is skipped. The hooks
 // are not part of the car's state, so player_reset leaves them alone.
 struct PlayerHooks {
     bool (*traffic_horn_dodge)() = nullptr;         // horn: nearest car ahead moves aside
     void (*traffic_clear_around)(double z) = nullptr;  // reset: empties the middle lane near z
-    void (*award_note_crash)() = nullptr;           // a crash took effect
 };
 extern PlayerHooks player_hooks;
 
 // A fresh record: at start-up, every stage start, and on the title and race setup screens.
 void player_reset();
 
-// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
-// x the vehicle's top factor.
-double player_max_speed();
 // One driving step of the race screen. With control false every input counts as released
 // (the car coasts after the clock has run out).
 void player_update(double dt, bool control);
@@ -55,10 +51,15 @@ void player_update(double dt, bool control);
 void player_outro(double dt);
 // The reset button: back on the centre line with protection; speed, gear and charge kept.
 void player_recover();
-// Crash test against the scenery of seg; called by player_update while off the road.
-void player_check_scenery(const Segment& seg);
 // Starts a spin unless one runs or the car is protected. dir >= 0 spins one way, below 0
 // the other. Also called by traffic when the car hits another car.
 void player_crash(double dir);
+// The car's speed as the other layers change it, world units per second:
+// the menus' road drives itself at a set speed,
+void player_set_speed(double speed);
+// a ram of the chase slows the runner to a share of its speed,
+void player_slow_to(double share);
+// and after time-up the car brakes towards standing by rate per second for dt seconds.
+void player_brake(double rate, double dt);
 // Sprite and frame of the car for this moment.
 PlayerSprite player_sprite();

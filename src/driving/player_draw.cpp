@@ -61,6 +61,10 @@ void smoke_puff(int spr, double x, double y, double sx, double sy, double a) {
     gfx_sprite(spr, fx_frame(4), float(x), float(y), float(sx), float(sy), 0, 0xFFFFFF, float(a));
 }
 
+// Defined further down.
+void player_gesture_draw(double cx, double cy, double scale, double angle);
+void player_warp_glow(double cx, double cy, double scale);
+
 }  // namespace
 
 void player_draw_reset() { fx_state = 0x2545F491u; }
@@ -215,6 +219,8 @@ BubblePos player_bubble_pos(double cx, double cy, double scale, double w) {
     return p;
 }
 
+namespace {
+// The raised fist and the speech bubble.
 void player_gesture_draw(double cx, double cy, double scale, double angle) {
     const double k = std::min(1.0, pl.gest / 0.3);
     const int fist = sprite_get("spr_fist");
@@ -235,6 +241,7 @@ void player_gesture_draw(double cx, double cy, double scale, double angle) {
     draw_px(bx, by, text, 1, 0xC6282C);
 }
 
+// The time-jump flash.
 void player_warp_glow(double cx, double cy, double scale) {
     const double t = 1.2 - pl.warp;
     if (t > 1.1) return;
@@ -248,3 +255,4 @@ void player_warp_glow(double cx, double cy, double scale) {
     gfx_sprite(plasma, frame, float(cx), float(cy - h * scale / 2), float(scale), float(scale), 0, 0xFFFFFF,
                float(a));
 }
+}  // namespace

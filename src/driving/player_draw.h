@@ -37,14 +37,10 @@ PlayerLook player_look();
 
 // Draws the car and its effects; the race screen calls it right after the road.
 void player_draw();
-// The raised fist and the speech bubble.
-void player_gesture_draw(double cx, double cy, double scale, double angle);
 // Top-left of the bubble text of width w pixels, kept on screen.
 struct BubblePos { double x = 0, y = 0; };
 BubblePos player_bubble_pos(double cx, double cy, double scale, double w);
-// The time-jump flash.
-void player_warp_glow(double cx, double cy, double scale);
 
-// Restarts the effects' own random sequence (tests). The effects never draw from the
+// Restarts the effects' own random sequence (start-up). The effects never draw from the
 // game's generator, so whether frames are drawn cannot change the race.
 void player_draw_reset();

@@ -12,11 +12,12 @@
 #include "input/input.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 
@@ -98,13 +99,17 @@ void water_barrier() {
     }
 }
 
-}  // namespace
-
+// Ceiling of the current gear: 7440 in LO or 12000 in HI, x 1.2 while the turbo burns,
+// x the vehicle's top factor.
 double player_max_speed() {
     double base = pl.gear == 0 ? lo_ceiling : full_speed;
     double boost = pl.turbo > 0 ? turbo_ceiling : 1.0;
     return base * boost * run.veh.top;
 }
+
+// Defined further down.
+void player_check_scenery(const Segment& seg);
+}  // namespace
 
 void player_update(double dt, bool control) {
     // The segment under the camera, not under the car: its bend and its scenery count.
@@ -191,6 +196,8 @@ void player_update(double dt, bool control) {
     stat_dist += pl.speed * dt;
 }
 
+namespace {
+// Crash test against the scenery of seg; called by player_update while off the road.
 void player_check_scenery(const Segment& seg) {
     if (std::fabs(pl.x) < scenery_reach || pl.speed < scenery_min_speed) return;
     if (cheat_on("wisperghold")) return;
@@ -202,6 +209,13 @@ void player_check_scenery(const Segment& seg) {
         }
     }
 }
+}  // namespace
+
+void player_set_speed(double speed) { pl.speed = speed; }
+
+void player_slow_to(double share) { pl.speed *= share; }
+
+void player_brake(double rate, double dt) { pl.speed = approach(pl.speed, 0, rate * dt); }
 
 void player_crash(double dir) {
     if (pl.spin > 0 || pl.safe > 0) return;
@@ -211,7 +225,7 @@ void player_crash(double dir) {
     pl.speed = 0;
     pl.turbo = 0;  // the charge stays
     run.crashes += 1;
-    if (player_hooks.award_note_crash) player_hooks.award_note_crash();
+    award_note_crash();
     skid_stop();
     sfx_play("snd_crash", 8);
 }

@@ -2,6 +2,7 @@
 #include "game/frame.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/game.h"
 #include "core/util.h"
@@ -17,6 +18,7 @@
 #include "progress/awards.h"
 #include "progress/save.h"
 #include "platform/platform.h"
+#include "platform/sys.h"
 #include "platform/window.h"
 #include "present/devlog.h"
 #include "present/video.h"
@@ -26,6 +28,7 @@
 
 namespace {
 InputSource input_source = nullptr;
+FrameWork last_work;  // the last headless frame's step and draw
 
 // The race screen counts and draws the award toast itself, under its goal panel and pause
 // menu, and holds it still while paused; every other screen gets it from the frame loop.
@@ -42,8 +45,16 @@ std::string present_cost_text(double us) {
     return b;
 }
 
+bool first_picture_logged = false;
+
 void present_log_round() {
     const PresentReport r = window_present_report();
+    if (!first_picture_logged && r.first_picture_ms >= 0) {
+        first_picture_logged = true;
+        char b[64];
+        std::snprintf(b, sizeof b, "%.0f ms", r.first_picture_ms);
+        dev_log(std::string("Erstes Bild ") + b + " nach dem Programmstart");
+    }
     if (r.rounds == present_rounds_logged) return;
     present_rounds_logged = r.rounds;
     dev_log("Darstellung bei " + std::to_string(r.w) + "x" + std::to_string(r.h) + ": Renderer " +
@@ -66,6 +77,7 @@ void game_step() {
     screen_apply_pending();
     // Leaderboard answers that came in since the last frame, handled on this thread.
     online_poll();
+    save_poll();
     audio_dev_step();
 }
 
@@ -121,8 +133,15 @@ bool game_run_frames(long n) {
     for (long i = 0; i < n; ++i) {
         platform_steps_due();
         if (!platform_pump()) return false;
+        const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = sys_thread_cpu_ms();
+        const long waits0 = sys_thread_waits();
         game_step();
         game_draw();
+        last_work = FrameWork{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                              sys_thread_cpu_ms() - cpu0, sys_thread_waits() - waits0};
     }
     return true;
 }
+
+FrameWork game_frame_work() { return last_work; }

@@ -17,3 +17,12 @@ using InputSource = void (*)();
 void game_input_source(InputSource src);
 // Headless: runs n frames (one step and one draw each). False if the script quit early.
 bool game_run_frames(long n);
+// The last frame of game_run_frames, its step and draw (not the backend's pump), for
+// frame-time reports: wall-clock and CPU milliseconds, and the times the thread waited
+// (on a disk, a lock). Wall time beyond the CPU time with no wait is the system giving
+// the CPU to another process.
+struct FrameWork {
+    double wall_ms = 0, cpu_ms = 0;
+    long waits = 0;
+};
+FrameWork game_frame_work();

@@ -44,22 +44,8 @@ void game_install_hooks() {
 
     player_hooks.traffic_horn_dodge = traffic_horn_dodge;
     player_hooks.traffic_clear_around = traffic_clear_around;
-    player_hooks.award_note_crash = award_note_crash;
 
-    race_hooks.traffic_init = traffic_init;
-    race_hooks.traffic_update = traffic_update;
-    race_hooks.traffic_cars = traffic_render_cars;
-    race_hooks.award_note_stage = award_note_stage;
-    race_hooks.award_note_speed = [](double dt) { award_note_speed(dt, pl.speed, pl.spin > 0); };
-    race_hooks.award_note_goal = award_note_goal;
-    race_hooks.award_toast_update = award_toast_update;
-    race_hooks.award_toast_draw = award_toast_draw;
-    race_hooks.pause_begin = race_pause_begin;
-    race_hooks.pause_step = race_pause_step;
-    race_hooks.pause_draw = race_pause_draw;
-    race_hooks.sky_event_update = sky_event_update;
     pause_kit = PauseKit{menu_title, menu_row_at, menu_hint, menu_navigate, menu_cursor};
-    pause_cheat_try = [](const std::string& code) { return cheat_try(code); };
 
     road_hooks.sky_draw = sky_event_draw;
     // The sky keeps the eggs seen; a first sighting is saved and may win an award.
@@ -69,13 +55,8 @@ void game_install_hooks() {
         save_store();
         award_check();
     };
-    race_hooks.chase_bot_update = chase_bot_update;
-    race_hooks.chase_heli_draw = chase_heli_draw;
     chase_hooks.result_screen = result_screen_create;
-    race_hooks.result_screen = result_screen_create;
     race_hooks.title_screen = title_screen_create;
     race_hooks.name_entry_screen = name_entry_create;
-    race_hooks.net_finish = net_finish;
-    race_hooks.net_close = net_close;
     net_hooks.race_screen = race_screen_create;
 }

@@ -1,8 +1,11 @@
 #include "game/launch.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/gfx.h"
 #include "net/online.h"
+#include "platform/window.h"
 #include "present/devlog.h"
 #include "present/lang.h"
 #include "present/video.h"
@@ -97,9 +100,19 @@ std::string launch_version() {
 
 void launch_apply_settings() {
     bool changed = false;
-    if (game_launch.scale > 0 && win_scale != game_launch.scale) {
-        win_scale = game_launch.scale;
-        changed = true;
+    if (game_launch.scale > 0) {
+        int scale = game_launch.scale;
+        if (scale > video_scale_fitting()) {
+            int w = 0, h = 0;
+            window_usable_size(w, h);
+            scale = video_scale_fitting();
+            std::fprintf(stderr, "dashvane: --scale %d: a %dx%d window does not fit this screen (room for %dx%d); using %d\n",
+                         game_launch.scale, frame_w * game_launch.scale, frame_h * game_launch.scale, w, h, scale);
+        }
+        if (win_scale != scale) {
+            win_scale = scale;
+            changed = true;
+        }
     }
     if (game_launch.fullscreen >= 0 && fullscreen != (game_launch.fullscreen == 1)) {
         fullscreen = game_launch.fullscreen == 1;

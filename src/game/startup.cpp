@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/phase.h"
 #include "driving/player.h"
+#include "driving/player_draw.h"
 #include "driving/vehicle.h"
 #include "game/hooks.h"
 #include "game/launch.h"
@@ -34,10 +35,10 @@
 #include "road/render.h"
 #include "road/road.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
 #include "track/sky.h"
-#include "track/theme.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 
@@ -120,9 +121,11 @@ bool game_startup() {
     track_build_reset();
     traffic_reset();
     run.blink_on = true;
-    // The window's name, a fresh player, and the first screen.
+    // The window's name, a fresh player whose smoke and sparks scatter as in any earlier
+    // game of this process, and the first screen.
     window_set_caption("KRELLO: Dashvane");
     player_reset();
+    player_draw_reset();
     screen_open(title_screen_create());
     screen_apply_pending();
     startup_phase("first screen open");
@@ -131,6 +134,7 @@ bool game_startup() {
 
 void game_shutdown() {
     net_close();
+    save_flush();
     screen_reset();
     platform_shutdown();
 }

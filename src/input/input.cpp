@@ -70,6 +70,9 @@ void input_save_bindings() {
     }
 }
 
+namespace {
+// Action a held, or went down this frame, on its bound key or pad button; nothing while
+// the input is locked.
 bool input_down(int a) {
     if (input_lock || a < 0 || a >= action_count) return false;
     int k = bind_key[size_t(a)];
@@ -82,7 +85,6 @@ bool input_pressed(int a) {
     return (k > 0 && kb_pressed(k)) || (pad_ok && pad_pressed(bind_pad[size_t(a)]));
 }
 
-namespace {
 // The layout's label of a key as the font can draw it: upper case, every character in the
 // font; "" when there is none or the font lacks a character.
 std::string layout_label(int code) {
@@ -204,15 +206,17 @@ void input_poll() {
     k_drift = input_down(act_drift);
     k_horn_pressed = input_pressed(act_horn);
     k_reset_pressed = input_pressed(act_reset);
-    k_start_pressed = input_pressed(act_start) || (!input_lock && kb_pressed(vk::enter));
+    // Alt+Enter is the window's own switch (as F4), never a confirm.
+    const bool alt_enter = kb_held(vk::alt) && kb_pressed(vk::enter);
+    k_start_pressed = !alt_enter && (input_pressed(act_start) || (!input_lock && kb_pressed(vk::enter)));
     k_back_pressed = input_pressed(act_back) || (!input_lock && kb_pressed(vk::esc));
     k_up = kb_pressed(vk::up) || kb_pressed(vk::of('W')) || (pad_ok && pad_pressed(pad_btn::dpad_up));
     k_down = kb_pressed(vk::down) || kb_pressed(vk::of('S')) || (pad_ok && pad_pressed(pad_btn::dpad_down));
     k_left_pressed = kb_pressed(vk::left) || (pad_ok && pad_pressed(pad_btn::dpad_left));
     k_right_pressed = kb_pressed(vk::right) || (pad_ok && pad_pressed(pad_btn::dpad_right));
     if (input_lock) k_up = k_down = k_left_pressed = k_right_pressed = false;
-    // F4 flips the window only; the stored fullscreen setting stays as it is.
-    if (kb_pressed(vk::f(4))) window_set_fullscreen(!window_fullscreen());
+    // F4 or Alt+Enter flips the window only; the stored fullscreen setting stays as it is.
+    if (kb_pressed(vk::f(4)) || alt_enter) window_set_fullscreen(!window_fullscreen());
     if (kb_pressed(vk::f(7))) touch_dbg = !touch_dbg;
     touch_apply();
 }

@@ -22,8 +22,6 @@ std::vector<std::string> action_names();       // looked up now, in the current 
 void input_defaults();
 void input_load_bindings();                    // save file open: section "keys"
 void input_save_bindings();
-bool input_down(int a);
-bool input_pressed(int a);
 std::string key_name(int code);
 // A text with the current keys' names in place of %L (steer left and right, "LEFT/RIGHT"),
 // %G (gas), %B (brake), %T (turbo) and %H (horn): the help pages and the garage's hints.

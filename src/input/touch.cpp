@@ -76,17 +76,18 @@ bool touch_edge(const std::string& id) { return touched(touch_now, id) && !touch
 void touch_apply() {
     // The first finger on the screen brings the controls up for good; a desktop without a
     // touch screen never has them drawn over its picture.
-    for (int i = 1; i < ptr_max && !touch_on; ++i)
-        if (ptr_get(i).active && ptr_get(i).down) touch_on = true;
+    for (int i = 0; i < ptr_max && !touch_on; ++i)
+        if (ptr_get(i).active && ptr_get(i).down && ptr_get(i).finger) touch_on = true;
     if (!touch_active()) return;
     const bool race = touch_race_layout();
     const Image& layer = gfx_screen();
     const std::vector<TouchZone> zones = touch_zones(layer.w, layer.h, race);
     struct Point { float x, y; };
     std::vector<Point> points;
-    for (int i = race ? 0 : 1; i < ptr_max; ++i) {
+    // Outside the race the mouse clicks the menu under the buttons, not the buttons.
+    for (int i = 0; i < ptr_max; ++i) {
         const Pointer& p = ptr_get(i);
-        if (p.active && p.down) points.push_back({p.x, p.y});
+        if (p.active && p.down && (race || p.finger)) points.push_back({p.x, p.y});
     }
     touch_prev = std::move(touch_now);
     touch_now.clear();

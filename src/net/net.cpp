@@ -21,7 +21,7 @@
 #include "track/catalogue.h"
 #include "traffic/chase.h"
 
-int net_state = 0;
+NetState net_state = NetState::idle;
 bool net_host = false;
 int net_sock = -1;
 int net_peer = -1;
@@ -32,7 +32,7 @@ int net_seed = 0;
 int net_stage = 0;
 double net_send_t = 0;
 double net_quiet = 0;
-int net_result = 0;
+NetResult net_result = NetResult::undecided;
 bool net_linked = false;
 double net_wait_t = 0;
 bool net_alone = false;
@@ -45,6 +45,12 @@ double rival_sx = -1, rival_sy = 0, rival_scale = 0;
 NetHooks net_hooks;
 
 namespace {
+// Defined further down.
+void net_send_hello();
+void net_send_ready();
+void net_send_bye();
+void net_race_begin();
+std::string net_own_name();
 
 constexpr int seed_max = 999999;
 constexpr int veh_max = 5;                   // vehicle indices 0..5
@@ -58,8 +64,8 @@ constexpr double sane_speed = 10 * full_speed;  // world units per second no car
 double rival_pos0 = 0;
 double rival_age = 0;
 
-bool is(NetState s) { return net_state == int(s); }
-void set(NetState s) { net_state = int(s); }
+bool is(NetState s) { return net_state == s; }
+void set(NetState s) { net_state = s; }
 
 // Little-endian fields.
 uint32_t get_u32(std::span<const uint8_t> p, size_t at) {
@@ -185,26 +191,32 @@ void on_state(std::span<const uint8_t> p) {
     rival.active = true;
 }
 
+// The duel's verdict once both race times are known, the same on both machines: the
+// lower time wins, a dead heat goes to the host. 1 this machine won, 2 it lost.
+NetResult verdict(int64_t own_ms, int64_t rival_ms) {
+    return own_ms < rival_ms || (own_ms == rival_ms && net_host) ? NetResult::won : NetResult::lost;
+}
+
 void on_finish(std::span<const uint8_t> p) {
     if (p.size() < net_finish_len) return violation();
-    if (!(is(NetState::racing) || is(NetState::over)) || rival.finished) return;
+    // Once the other side was given up the race runs alone: a late FINISH is not heard.
+    if (!(is(NetState::racing) || is(NetState::over)) || rival.finished || net_alone) return;
     rival.finished = true;
     rival.time_ms = get_u32(p, 0);
     rival.score = get_u32(p, 4);
-    if (net_result == 0) {
-        net_result = 2;
-    } else if (net_result == 1 && net_own_ms >= 0) {
-        // Both finishes were under way before either arrived (or this one came after
-        // ours): both machines now hold both times and decide alike, the lower race time
-        // winning and the host a dead heat, so they never both show a win.
-        const bool they_win = rival.time_ms < net_own_ms || (rival.time_ms == net_own_ms && !net_host);
-        if (they_win) {
-            net_result = 2;
-            // The race screen counted the win when this machine finished.
-            stat_wins = std::max(0.0, stat_wins - 1);
-            save_store();
-        }
+    if (net_own_ms < 0) {
+        // This machine is still on the road or in its goal panel: a loss unless its own
+        // time, told by net_finish, turns out lower.
+        net_result = NetResult::lost;
+        return;
     }
+    const NetResult v = verdict(net_own_ms, rival.time_ms);
+    if (v == NetResult::lost && net_result == NetResult::won) {
+        // The race screen counted the win when this machine finished.
+        stat_wins = std::max(0.0, stat_wins - 1);
+        save_store();
+    }
+    net_result = v;
 }
 
 void on_bye() {
@@ -227,7 +239,7 @@ void net_init() {
     // A test that starts a second game in the same process leaves no socket behind.
     if (net_sock >= 0) tcp_close(net_sock);
     if (net_peer >= 0 && net_peer != net_sock) tcp_close(net_peer);
-    net_state = int(NetState::idle);
+    net_state = NetState::idle;
     net_host = false;
     net_sock = -1;
     net_peer = -1;
@@ -238,7 +250,7 @@ void net_init() {
     net_stage = 0;
     net_send_t = 0;
     net_quiet = 0;
-    net_result = 0;
+    net_result = NetResult::undecided;
     net_linked = false;
     net_wait_t = 0;
     net_alone = false;
@@ -302,6 +314,8 @@ void net_close() {
     rival_park();
 }
 
+namespace {
+// One frame on the wire each; nothing without a connected peer.
 void net_send_hello() {
     const std::string name = net_own_name();
     frame_begin(NetMsg::hello);
@@ -325,6 +339,7 @@ void net_send_start() {
     put_u32(uint32_t(std::clamp(net_seed, 0, seed_max)));
     frame_send();
 }
+}  // namespace
 
 void net_send_state() {
     frame_begin(NetMsg::state);
@@ -339,6 +354,7 @@ void net_send_state() {
     frame_send();
 }
 
+namespace {
 void net_send_finish(double ms, double score) {
     frame_begin(NetMsg::finish);
     put_u32(wire_u32(ms));
@@ -350,6 +366,7 @@ void net_send_bye() {
     frame_begin(NetMsg::bye);
     frame_send();
 }
+}  // namespace
 
 void net_receive(std::span<const uint8_t> data) {
     if (net_rx.size() < net_rx_start_size) net_rx.assign(net_rx_start_size, 0);
@@ -374,7 +391,7 @@ void net_receive(std::span<const uint8_t> data) {
             const std::span<const uint8_t> frame(net_rx.data() + at + 3, len - 1);
             const int type = net_rx[at + 2];
             at += 2 + len;
-            const int before = net_state;
+            const NetState before = net_state;
             const int peer = net_peer;
             net_handle(type, frame);
             // Handling may drop the connection: whatever else came with it is void.
@@ -411,9 +428,11 @@ void net_handle(int type, std::span<const uint8_t> payload) {
     }
 }
 
+namespace {
+// Starts the duel on this machine and opens the race screen.
 void net_race_begin() {
     set(NetState::racing);
-    net_result = 0;
+    net_result = NetResult::undecided;
     net_own_ms = -1;
     net_alone = false;
     net_send_t = 0;
@@ -424,14 +443,18 @@ void net_race_begin() {
     stage_run_begin(RunMode::lan, net_stage);
     if (net_hooks.race_screen) screen_open(net_hooks.race_screen());
 }
+}  // namespace
 
 void net_finish(double ms, double score) {
-    if (net_result == 0) net_result = 1;
     net_own_ms = wire_u32(ms);
+    // With the other time in hand the times decide; without it this machine is first.
+    net_result = rival.finished ? verdict(net_own_ms, rival.time_ms) : NetResult::won;
     net_send_finish(ms, score);
     if (!is(NetState::idle)) set(NetState::over);
 }
 
+namespace {
+// One socket event: a guest arriving, a dial answered, bytes, or the line gone.
 void net_event(const TcpEvent& ev) {
     switch (ev.kind) {
     case TcpEventKind::accepted:
@@ -482,6 +505,7 @@ void net_event(const TcpEvent& ev) {
         return;
     }
 }
+}  // namespace
 
 void net_events() {
     static std::vector<TcpEvent> events;
@@ -528,6 +552,9 @@ void net_update(double dt) {
     }
 }
 
+namespace {
+// The driver name this machine greets with: the first 16 characters of profile_name,
+// "GAST" when it has none.
 std::string net_own_name() {
     if (profile_name.empty()) return "GAST";
     // Whole UTF-8 characters: a lead byte and the continuation bytes after it.
@@ -539,6 +566,7 @@ std::string net_own_name() {
     }
     return profile_name.substr(0, std::min<size_t>(at, 255));
 }
+}  // namespace
 
 std::string net_clean_name(std::span<const uint8_t> bytes) {
     std::string s;

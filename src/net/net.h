@@ -20,6 +20,8 @@ enum class NetMsg : uint8_t { hello = 1, ready = 2, start = 3, state = 4, finish
 
 // Connection states of net_state.
 enum class NetState : int { idle = 0, hosting = 1, dialling = 2, connected = 3, racing = 4, over = 5 };
+// The verdict of a LAN race as this machine holds it.
+enum class NetResult : int { undecided = 0, won = 1, lost = 2 };
 
 // Payload sizes of the fixed messages, and the HELLO before its name.
 constexpr size_t net_hello_fixed = 9, net_start_len = 4, net_state_len = 10, net_finish_len = 8;
@@ -32,7 +34,7 @@ constexpr double net_quiet_limit = 6;   // seconds without a frame that lose a r
 constexpr double net_greet_limit = 10;  // seconds a dial and its greeting may take
 constexpr double net_send_every = 0.05; // seconds between STATE messages (every 4th step)
 
-extern int net_state;         // a NetState value
+extern NetState net_state;
 extern bool net_host;         // this machine hosts
 extern int net_sock;          // listening socket (host) or connecting socket (guest), -1 none
 extern int net_peer;          // socket carrying the conversation, -1 none
@@ -43,7 +45,9 @@ extern int net_seed;          // 0..999999, chosen by the host
 extern int net_stage;         // 0..14 stage of the race in the current cup
 extern double net_send_t;     // seconds until the next STATE
 extern double net_quiet;      // seconds since the last whole frame arrived
-extern int net_result;        // 0 undecided, 1 won (finished first), 2 lost
+// The lower race time wins, a dead heat goes to the host; with one time known, the
+// machine that finished leads.
+extern NetResult net_result;
 
 extern bool net_linked;       // net_peer is connected (the guest's dial has succeeded)
 extern double net_wait_t;     // seconds since the dial or the guest's arrival (greeting clock)
@@ -79,32 +83,23 @@ bool net_join(const std::string& ip);
 // Sends BYE when connected, closes both sockets, idle; net_msg, net_host and net_result stay.
 void net_close();
 
-// One frame on the wire each; nothing without a connected peer.
-void net_send_hello();
-void net_send_ready();
-void net_send_start();
+// One STATE frame on the wire (the race screen's position report); nothing without a
+// connected peer.
 void net_send_state();
-void net_send_finish(double ms, double score);
-void net_send_bye();
 
 // The bytes of one receive event: appended and taken as whole frames.
 void net_receive(std::span<const uint8_t> data);
 // One whole frame: its type and payload.
 void net_handle(int type, std::span<const uint8_t> payload);
-// Starts the duel on this machine and opens the race screen.
-void net_race_begin();
-// The race screen's report that this machine's race is over.
+// The race screen's report that this machine's race is over (race time in ms, score):
+// sends FINISH and decides net_result from both times if the other's has arrived.
 void net_finish(double ms, double score);
 
 // The network controller, every frame on every screen: the socket events that arrived
 // since the last frame (before the screen's step), then the protocol tick (after it).
 void net_events();
-void net_event(const TcpEvent& ev);
 void net_update(double dt);
 
-// The driver name this machine greets with: the first 16 characters of profile_name,
-// "GAST" when it has none.
-std::string net_own_name();
 // A name from the wire as it is shown: at most 16 characters, upper case, printable ASCII
 // (any other byte shows as '?').
 std::string net_clean_name(std::span<const uint8_t> bytes);

@@ -82,7 +82,7 @@ ScoreEntry entry_from(const json& e) {
 
 // The cup's list from a list answer's body; false when the answer is not a usable list.
 bool list_from(const std::string& body, std::vector<ScoreEntry>& out) {
-    if (body.size() > online_body_max) return false;
+    if (body.size() > http_body_max) return false;
     const json doc = json::parse(body, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     const auto ok = doc.find("ok");

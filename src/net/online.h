@@ -21,9 +21,6 @@ struct OnlineReq {
 // Per-cup state of the loaded list.
 enum class OnlineState : int { never = 0, loading = 1, loaded = 2, failed = 3 };
 
-// What a list answer may hold before it counts as failed: a real list is a few hundred
-// bytes, anything far bigger is not one.
-constexpr size_t online_body_max = 64 * 1024;
 // The most characters of an answer's body that go into one developer-log line.
 constexpr size_t online_log_body_max = 1000;
 // Highest score a list entry can show (seven digits).
@@ -55,7 +52,7 @@ void online_submit(int cup, const std::string& name, double score, int goal, int
 void online_fetch(int cup);
 // Handles one event of a request: status > 0 running, 0 done, < 0 failed; code is the
 // HTTP status. The body is outside input: a list is taken only from a well-formed answer
-// (status 200, at most online_body_max bytes, a JSON object with ok true and a liste
+// (status 200, at most http_body_max bytes, the HTTP layer's one limit, a JSON object with ok true and a liste
 // array); of that list the first three elements are kept, each cleaned: the name and date
 // by online_clean_text (16 and online_date_max characters), the score whole and within
 // 0..online_score_max, a goal outside 0..4 and a vehicle outside 0..5 as -1. An element

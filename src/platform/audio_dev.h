@@ -20,8 +20,12 @@ void audio_dev_unlock();
 // capture; a real device is pulled by its own thread and takes nothing here.
 void audio_dev_step();
 // Headless backend only: runs the fill function for frames frames and appends them to
-// the capture while it holds less than its limit (ten minutes of sound unless set); the
-// mixer runs on either way.
+// the capture while it holds less than its limit; the mixer runs on either way.
 void audio_dev_render(int frames);
-std::vector<int16_t>& audio_dev_capture();
+// A copy of what was captured (interleaved stereo samples). Const, so that a caller
+// cannot mistake clearing the copy for clearing the capture.
+const std::vector<int16_t> audio_dev_capture();
+void audio_dev_capture_clear();
+// The capture is off until a run sets a limit in samples (0 switches it off again);
+// setting one starts a new, empty capture.
 void audio_dev_capture_limit(std::size_t samples);

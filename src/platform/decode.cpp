@@ -204,8 +204,6 @@ DecoderPtr decode_open(const std::string& path) {
     return d;
 }
 
-int decode_rate(const Decoder& d) { return d.rate; }
-
 int decode_read(Decoder& d, int16_t* out, int frames) {
     int done = 0;
     while (done < frames) {

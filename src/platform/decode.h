@@ -15,7 +15,6 @@ using DecoderPtr = std::unique_ptr<Decoder, DecoderClose>;
 // must be integer PCM, 16 bits, mono or stereo; a data chunk that claims more than the
 // file holds is cut to the bytes present. Reads the disk: keep it off the game thread.
 DecoderPtr decode_open(const std::string& path);
-int decode_rate(const Decoder& d);     // the file's sample rate in Hz
 // Decodes up to frames stereo frames (interleaved int16, mono doubled) into out.
 // Returns the frames written; 0 at the end of the file or on a decoding error.
 int decode_read(Decoder& d, int16_t* out, int frames);

@@ -336,7 +336,10 @@ bool ini_open(const std::string& path) {
 
     struct stat st{};
     std::vector<uint8_t> data;
-    if (stat(path.c_str(), &st) != 0) {
+    if (std::string queued; file_write_pending(path, queued)) {
+        // What the disk holds is older than what the game last wrote.
+        data.assign(queued.begin(), queued.end());
+    } else if (stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             std::fprintf(stderr, "ini: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
             return false;
@@ -404,14 +407,21 @@ void ini_write_string(const std::string& section, const std::string& key, const 
     ini_set(section, key, clean_text(v));
 }
 
-bool ini_close() {
+namespace {
+bool ini_finish(bool later) {
     if (!g_ini.ini) return false;
     bool ok = true;
     if (g_ini.dirty) {
         std::string text;
-        ok = g_ini.ini->Save(text, false) >= 0 && file_write_atomic(g_ini.path, text, 0600);
+        ok = g_ini.ini->Save(text, false) >= 0;
+        if (ok && later) file_write_later(g_ini.path, text, 0600);
+        else if (ok) ok = file_write_atomic(g_ini.path, text, 0600);
         if (!ok) std::fprintf(stderr, "ini: writing %s failed\n", g_ini.path.c_str());
     }
     g_ini = IniFile{};
     return ok;
 }
+}  // namespace
+
+bool ini_close() { return ini_finish(false); }
+bool ini_close_later() { return ini_finish(true); }

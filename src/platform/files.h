@@ -15,6 +15,21 @@ bool file_read_all(const std::string& path, std::vector<uint8_t>& out);
 // flushes the folder: the old file survives any failure. False when it did not happen.
 // A new file gets mode; one that exists keeps its own mode, limited to mode.
 bool file_write_atomic(const std::string& path, const std::string& text, unsigned mode = 0644);
+// The same write done by a thread of its own, so the caller never waits for the disk.
+// Writes to one path keep their order; a text queued while an older one for the same
+// path still waits replaces it. Results come back through file_writes_collect.
+void file_write_later(const std::string& path, const std::string& text, unsigned mode = 0644);
+// The newest text queued or being written for path; false when none is on its way.
+bool file_write_pending(const std::string& path, std::string& text);
+struct FileWriteResult {
+    std::string path;
+    bool ok = false;
+};
+// The writes finished since the last call, in the order they finished.
+std::vector<FileWriteResult> file_writes_collect();
+// Returns once every queued write has finished (their results wait to be collected).
+// A program's exit waits the same way.
+void file_writes_wait();
 bool file_append_text(const std::string& path, const std::string& text);
 // Names (not paths) of the files in dir matching a wildcard such as "*.ogg"
 // (case-insensitive), sorted.
@@ -38,3 +53,6 @@ void ini_write_string(const std::string& section, const std::string& key, const 
 // Writes the file back (atomically, only when something changed) and closes it.
 // False when the write failed; the previous file is then untouched.
 bool ini_close();
+// The same, but the write goes to file_write_later: false only when the text could not be
+// made. A file opened while its write is still on its way opens with that newer text.
+bool ini_close_later();

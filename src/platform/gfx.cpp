@@ -20,7 +20,6 @@ struct GfxState {
 Image g_frame, g_screen;
 GfxState g_gfx;
 
-
 constexpr int max_circle_segments = 256;
 
 Image& target_image() { return g_gfx.target == GfxTarget::frame ? g_frame : g_screen; }
@@ -291,7 +290,6 @@ bool gfx_surface(GfxSurface& s) {
     return s.cx0 < s.cx1 && s.cy0 < s.cy1;
 }
 
-
 GfxPaintState g_paint_state;
 
 // ---- shapes ------------------------------------------------------------------------
@@ -409,6 +407,7 @@ void gfx_line(float x1, float y1, float x2, float y2, Rgb c, float width) {
     fill_convex_solid(q, 4, c, p);
 }
 
+namespace {
 // True when the quad a b c d (in order around it) is strictly convex.
 bool convex_quad(const Vec2 q[4]) {
     int sign = 0;
@@ -421,6 +420,7 @@ bool convex_quad(const Vec2 q[4]) {
     }
     return true;
 }
+}  // namespace
 
 void gfx_trapezoid(float y1, float xa1, float xb1, float y2, float xa2, float xb2, Rgb c) {
     if (!finite(y1, xa1, xb1, y2, xa2, xb2)) return;

@@ -173,7 +173,6 @@ inline bool gfx_paint_opaque(const GfxPaint& p) { return p.alpha == 255 && !p.ad
 
 // Sprite drawing helpers (gfx_sprite.cpp) used by the font and the shapes.
 void gfx_font_reset();
-void gfx_missing_box(float x, float y);
 // Sprite store side (sprites.cpp): true the first time a sprite without art is drawn,
 // so the error is logged once per name.
 bool sprite_note_missing(int id);

@@ -22,6 +22,28 @@ Font g_font;
 std::vector<int> g_bad_ids_logged;  // ids that were never registered, logged once each
 constexpr size_t max_bad_ids_logged = 64;
 
+// The magenta and black checker box drawn where art is missing.
+void gfx_missing_box(float x, float y) {
+    GfxSurface s;
+    if (!gfx_surface(s)) return;
+    // Opaque whatever the drawing state, so missing art cannot hide.
+    GfxPaint p;
+    p.dst_alpha = s.dst_alpha;
+    constexpr int size = 8, cell = 2;
+    double fx = std::clamp(std::floor(double(x)), -1e9, 1e9), fy = std::clamp(std::floor(double(y)), -1e9, 1e9);
+    int bx = int(fx), by = int(fy);
+    for (int j = 0; j < size; ++j) {
+        int py = by + j;
+        if (py < s.cy0 || py >= s.cy1) continue;
+        for (int i = 0; i < size; ++i) {
+            int px = bx + i;
+            if (px < s.cx0 || px >= s.cx1) continue;
+            bool magenta = ((i / cell) + (j / cell)) % 2 == 0;
+            gfx_span_solid(s.row(py) + px, 1, magenta ? 0xFF00FFu : 0x000000u, p);
+        }
+    }
+}
+
 // The frame to draw, or null after drawing the missing-art box and logging it once.
 const SpriteFrameDraw* frame_or_box(int spr, int frame, float x, float y) {
     const SpriteFrameDraw* fd = sprite_frame_draw(spr, frame);
@@ -401,27 +423,6 @@ void gfx_font_reset() {
     g_font.low.fill(-1);
     g_font.high.clear();
     g_bad_ids_logged.clear();
-}
-
-void gfx_missing_box(float x, float y) {
-    GfxSurface s;
-    if (!gfx_surface(s)) return;
-    // Opaque whatever the drawing state, so missing art cannot hide.
-    GfxPaint p;
-    p.dst_alpha = s.dst_alpha;
-    constexpr int size = 8, cell = 2;
-    double fx = std::clamp(std::floor(double(x)), -1e9, 1e9), fy = std::clamp(std::floor(double(y)), -1e9, 1e9);
-    int bx = int(fx), by = int(fy);
-    for (int j = 0; j < size; ++j) {
-        int py = by + j;
-        if (py < s.cy0 || py >= s.cy1) continue;
-        for (int i = 0; i < size; ++i) {
-            int px = bx + i;
-            if (px < s.cx0 || px >= s.cx1) continue;
-            bool magenta = ((i / cell) + (j / cell)) % 2 == 0;
-            gfx_span_solid(s.row(py) + px, 1, magenta ? 0xFF00FFu : 0x000000u, p);
-        }
-    }
 }
 
 void gfx_sprite(int spr, int frame, float x, float y, float xs, float ys, float rot, Rgb tint, float alpha) {

@@ -11,7 +11,7 @@
 //   <frame> pad on|off       pad 0 plugged in or out
 //   <frame> padpress <btn> / padrelease <btn>   A B X Y LB RB LT RT BACK START LS RS DUP DDOWN DLEFT DRIGHT or a code
 //   <frame> stick <x>        left stick x
-//   <frame> touch <i> <x> <y> down|move|up   pointer i in window pixels
+//   <frame> touch <i> <x> <y> down|move|up   pointer i, a finger, in window pixels
 //   <frame> mouse <x> <y> up|down             the mouse (pointer 0) at x, y, left button up or down
 //   <frame> wheel <n>        mouse wheel turned n notches (positive: up)
 //   <frame> window blur|focus|minimise|restore   another window takes the keyboard or
@@ -41,6 +41,8 @@ enum class HeadlessWindow : int { blur = 0, focus = 1, minimise = 2, restore = 3
 void headless_window_event(HeadlessWindow e);
 // Start-up state: shown and focused (headless_reset calls it).
 void headless_window_reset();
+// Tests: the room window_usable_size reports, as a small desktop would; 0, 0 the default.
+void headless_usable_size(int w, int h);
 
 // Parses a script; on a bad line returns false and says which in err.
 bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& out, std::string& err);

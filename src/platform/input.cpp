@@ -1,5 +1,6 @@
 // Raw input state shared by both backends: keys, pad 0, pointers, typed text.
 #include "platform/input.h"
+#include "platform/backend.h"
 #include <algorithm>
 #include <array>
 #include "platform/keys.h"
@@ -111,7 +112,7 @@ void input_raw_pad_button(int code, bool down) {
 
 void input_raw_pad_axis(float lx) { raw.lx = lx < -1 ? -1 : (lx > 1 ? 1 : lx); }
 
-void input_raw_pointer(int i, bool active, float x, float y, bool down) {
+void input_raw_pointer(int i, bool active, float x, float y, bool down, bool finger) {
     if (i < 0 || i >= ptr_max) return;
     Pointer& p = raw.ptr[size_t(i)];
     if (down && !p.down) p.pressed = true;
@@ -120,6 +121,7 @@ void input_raw_pointer(int i, bool active, float x, float y, bool down) {
     p.x = x;
     p.y = y;
     p.down = down;
+    p.finger = finger;
 }
 
 // Bounded: a burst of notches in one frame counts as a few, never overflows.

@@ -25,9 +25,15 @@ bool pad_held(int code);
 bool pad_pressed(int code);
 float pad_axis_lx();               // left stick x, -1 .. +1
 
-// Up to five pointers: index 0 the mouse, 1..4 fingers; positions in window pixels.
+// Up to five pointers, mouse and fingers alike: a finger takes the lowest free index,
+// pointer 0 is the mouse or the first finger; positions in window pixels.
 constexpr int ptr_max = 5;
-struct Pointer { bool active = false; float x = 0, y = 0; bool down = false, pressed = false, released = false; };
+struct Pointer {
+    bool active = false;
+    float x = 0, y = 0;
+    bool down = false, pressed = false, released = false;
+    bool finger = false;  // a finger on a touch screen, not the mouse
+};
 const Pointer& ptr_get(int i);
 // Mouse wheel notches turned since the last pump: positive away from the player (up).
 int ptr_wheel();
@@ -48,5 +54,5 @@ void input_raw_text(const std::string& utf8);
 void input_raw_pad_connected(bool on);
 void input_raw_pad_button(int code, bool down);
 void input_raw_pad_axis(float lx);
-void input_raw_pointer(int i, bool active, float x, float y, bool down);
+void input_raw_pointer(int i, bool active, float x, float y, bool down, bool finger = false);
 void input_raw_wheel(int notches);

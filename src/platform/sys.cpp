@@ -8,6 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +141,38 @@ bool sys_url_allowed(const std::string& url) {
 void sys_url_taken(const std::string& url) { g_last_url = url; }
 
 std::string sys_last_url() { return g_last_url; }
+
+double sys_thread_cpu_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long sys_thread_waits() {
+#ifdef RUSAGE_THREAD
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) == 0) return u.ru_nvcsw;
+#endif
+    return -1;
+}
+
+double sys_process_age_ms() {
+    std::ifstream f("/proc/self/stat");
+    std::string line;
+    if (!std::getline(f, line)) return -1;
+    // The command name may hold spaces and parentheses: fields count from the last ')'.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 1));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::strtoull(field.c_str(), nullptr, 10);
+    const long tick = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (start == 0 || tick <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 - double(start) * 1e3 / double(tick);
+}
 
 void sys_quit() { g_quit = true; }
 

@@ -21,6 +21,13 @@ void sys_quit();                   // asks the frame loop to end after this fram
 bool sys_quit_requested();
 void sys_reset();                  // clock back to 0, no quit pending (tests)
 void sys_clock_advance(double ms); // headless backend only
+// What the calling thread has used: CPU milliseconds, and the times it gave up the CPU to
+// wait (a disk, a lock, a sleep), for frame-time reports. -1 where the system cannot say.
+double sys_thread_cpu_ms();
+long sys_thread_waits();
+// Wall-clock milliseconds since this process started (from /proc/self/stat, whose start
+// time is rounded down to 10 ms, so an age is at worst that much too long); -1 unknown.
+double sys_process_age_ms();
 
 // Seeded pseudo-random generator, the same sequence on every machine.
 void rng_seed(uint32_t seed);

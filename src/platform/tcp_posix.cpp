@@ -227,7 +227,3 @@ int tcp_posix_local_port(int sock) {
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
     return ntohs(a.sin_port);
 }
-
-void tcp_posix_reset() {
-    while (!socks.empty()) tcp_posix_close(socks.begin()->first);
-}

@@ -9,5 +9,3 @@ bool tcp_posix_send(int sock, std::span<const uint8_t> bytes);
 void tcp_posix_close(int sock);
 void tcp_posix_poll(std::vector<TcpEvent>& out);
 int tcp_posix_local_port(int sock);
-// Closes every socket (backend shutdown, tests).
-void tcp_posix_reset();

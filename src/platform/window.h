@@ -18,7 +18,9 @@ bool window_visible();                  // false while minimised or hidden
 // False while another window has the keyboard. Starts true, so a desktop that never
 // reports focus (no window manager) never counts as away.
 bool window_focused();
-void window_display_size(int& w, int& h);   // desktop size of the window's display
+// The room a window's picture may take on its display: the desktop's usable area (less
+// panels and docks) less the window's own frame. Headless: 3840x2160 unless a test says.
+void window_usable_size(int& w, int& h);
 // Whole-factor scale and letterbox of the logical frame inside the drawable area.
 struct FrameFit { int scale, x, y, w, h; };
 FrameFit window_fit(int drawable_w, int drawable_h);
@@ -39,6 +41,7 @@ struct PresentReport {
     PresentPath in_use = PresentPath::renderer;
     double renderer_us = -1, surface_us = -1;  // median CPU time per frame, -1 not measured
     int w = 0, h = 0;                          // the drawable size it was measured at
+    double first_picture_ms = -1;              // process age at the first picture shown, -1 none yet
 };
 PresentReport window_present_report();
 float window_point_scale();   // drawable pixels per window point

@@ -46,7 +46,10 @@ std::string dev_stamp_of(const LocalTime& t) {
     return buf;
 }
 
+namespace {
+// Time stamp of an entry made now.
 std::string dev_stamp() { return dev_stamp_of(sys_local_time()); }
+}  // namespace
 
 std::string dev_file_name(const LocalTime& t) {
     char buf[80];

@@ -22,8 +22,7 @@ void dev_log(const std::string& message);
 void dev_init();
 // Options screen: flips developer mode, logs the switch-on, writes the save file.
 void dev_toggle();
-// Time stamp of an entry now, "2025-03-07 09:05:03".
-std::string dev_stamp();
+// Time stamp of an entry made at t, "2025-03-07 09:05:03".
 std::string dev_stamp_of(const LocalTime& t);
 // Log file name for a start at t, "dashvane_developer_20250307-090503.log".
 std::string dev_file_name(const LocalTime& t);

@@ -11,12 +11,12 @@
 
 int win_scale = 3;
 bool fullscreen = false;
-int filter = 0;
+VideoFilter filter = filter_none;
 double filter_amt = 1;
 bool shader_ok = false;
 int uni_snes_amt = -1;
 int uni_gb_amt = -1;
-int video_present = 0;
+PresentPath video_present = PresentPath::measure;
 
 namespace {
 constexpr const char* name_keys[video_filter_count] = {"filter_off", "filter_crt",  "filter_scan",
@@ -27,7 +27,7 @@ constexpr const char* desc_keys[video_filter_count] = {"filter_d_off", "filter_d
 constexpr float scan_alpha = 0.34f, vignette_alpha = 0.85f, grid_alpha = 0.3f, lcd_tint_alpha = 0.018f;
 constexpr Rgb lcd_tint = 0x3CFF5A;
 
-int cur_filter() { return std::clamp(filter, 0, video_filter_count - 1); }
+int cur_filter() { return std::clamp(int(filter), 0, video_filter_count - 1); }
 float strength() { return float(std::clamp(filter_amt, 0.0, 1.0)); }
 
 void tile(const char* sprite, float alpha) {
@@ -38,9 +38,9 @@ void tile(const char* sprite, float alpha) {
 void video_init() {
     win_scale = 3;
     fullscreen = false;
-    filter = 0;
+    filter = filter_none;
     filter_amt = 1;
-    video_present = 0;
+    video_present = PresentPath::measure;
     // The colour passes run on the CPU over the finished frame, so they are there on
     // every machine; each takes its strength through the handle 0.
     shader_ok = true;
@@ -48,16 +48,30 @@ void video_init() {
     uni_gb_amt = 0;
 }
 
+int video_scale_fitting() {
+    int w = 0, h = 0;
+    window_usable_size(w, h);
+    int s = video_scale_max;
+    while (s > video_scale_min && (frame_w * s > w || frame_h * s > h)) --s;
+    return s;
+}
+
+bool video_scale_at_room() {
+    const int fit = video_scale_fitting();
+    return !fullscreen && win_scale >= fit && fit < video_scale_max;
+}
+
 void video_apply() {
-    window_set_present_path(PresentPath(std::clamp(video_present, 0, 2)));
+    window_set_present_path(video_present);
     if (fullscreen) {
         if (!window_fullscreen()) window_set_fullscreen(true);
         return;
     }
     if (window_fullscreen()) window_set_fullscreen(false);
-    // The save file clamps the scale; a bad value must still not make a 0-pixel window.
-    const int s = std::clamp(win_scale, video_scale_min, video_scale_max);
-    window_set_size(frame_w * s, frame_h * s);
+    // The save file clamps the scale; a bad value must still not make a 0-pixel window,
+    // and a window larger than the desktop would put its title bar off the screen.
+    win_scale = std::clamp(win_scale, video_scale_min, video_scale_fitting());
+    window_set_size(frame_w * win_scale, frame_h * win_scale);
     window_center();
 }
 
@@ -135,10 +149,10 @@ void overlay_rebuild(int f, float a) {
     gfx_set_target(target);
 }
 
-}  // namespace
-
 // The dot-matrix grid goes on in the same pass as its colours when both run.
 bool grid_with_pass(int f) { return f == filter_dotmatrix && shader_ok && uni_gb_amt >= 0; }
+
+}  // namespace
 
 void video_overlay_draw() {
     const int f = cur_filter();

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int stages_per_cup = 15;
 constexpr double full_share = 0.985;  // of the vehicle's top speed counts as flat out
+constexpr double full_save_every_s = 10;  // whole seconds flat out between two writes
 constexpr double slide_len = 0.35;    // seconds the toast takes to slide in or out
 constexpr int toast_w = 142, toast_h = 40, toast_top = 44, toast_right_gap = 6;
 
@@ -122,9 +123,9 @@ void award_note_speed(double dt, double speed, bool spinning) {
     stat_full_t += dt;
     if (std::floor(stat_full_t) == before) return;
     award_check();
-    // Until LEAD FOOT is won every whole second reaches the file; after that the time
-    // rides along with other writes.
-    if (!awards[2]) save_store();
+    // Until LEAD FOOT is won every tenth whole second reaches the file, so a crash costs
+    // little of the count; after that the time rides along with other writes.
+    if (!awards[2] && std::fmod(std::floor(stat_full_t), full_save_every_s) == 0) save_store();
 }
 
 void award_note_stage(int stage) {

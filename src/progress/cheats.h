@@ -13,6 +13,7 @@ struct CheatDef {
 
 constexpr int cheat_entry_max = 13;       // characters of a typed code: the longest code
 constexpr double cheat_msg_len = 3.5;     // seconds the message of an attempt shows
+constexpr int cheat_desc_x = 30;          // x of a cheat's description under its row, on both cheat pages
 
 extern std::vector<CheatDef> cheat_all;
 extern std::vector<bool> cheat_found, cheat_on_flags;  // indexed like cheat_all

@@ -199,7 +199,7 @@ void save_load() {
         for (int r = 0; r < 3; ++r) {
             ScoreEntry& e = list[size_t(r)];
             e.name = font_text(ini_read_string(sec, num("name", r), ""), score_name_max);
-            e.score = std::floor(std::clamp(ini_read_real(sec, num("score", r), 0), 0.0, score_max));
+            e.score = score_whole(ini_read_real(sec, num("score", r), 0));
             e.datum = font_text(ini_read_string(sec, num("date", r), ""), datum_max);
             e.goal = read_index(sec, num("goal", r), 5);
             e.veh = read_index(sec, num("veh", r), vehicle_slots);
@@ -249,9 +249,9 @@ void save_load() {
 
     win_scale = read_int("video", "scale", 3, 1, 5);
     fullscreen = read_flag("video", "fullscreen", false);
-    filter = read_int("video", "filter", 0, 0, 5);
+    filter = VideoFilter(read_int("video", "filter", 0, 0, video_filter_count - 1));
     filter_amt = std::clamp(ini_read_real("video", "filteramt", 1), 0.1, 1.0);
-    video_present = read_int("video", "present", 0, 0, 2);
+    video_present = PresentPath(read_int("video", "present", 0, 0, 2));
 
     const std::vector<std::string> ids = cheat_ids();
     cheat_found.assign(ids.size(), false);
@@ -322,9 +322,9 @@ bool save_store() {
 
     ini_write_real("video", "scale", win_scale);
     write_flag("video", "fullscreen", fullscreen);
-    ini_write_real("video", "filter", filter);
+    ini_write_real("video", "filter", int(filter));
     ini_write_real("video", "filteramt", filter_amt);
-    ini_write_real("video", "present", video_present);
+    ini_write_real("video", "present", int(video_present));
 
     const std::vector<std::string> ids = cheat_ids();
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -333,9 +333,23 @@ bool save_store() {
     }
 
     input_save_bindings();
-    const bool ok = ini_close();
-    note_write(ok, path);
+    // The text is made here; the disk work happens on the writer's thread, and its
+    // outcome reaches save_ok through save_poll.
+    const bool ok = ini_close_later();
+    if (!ok) note_write(false, path);
     return ok;
+}
+
+void save_poll() {
+    const std::string path = save_path();
+    for (const FileWriteResult& r : file_writes_collect())
+        if (r.path == path) note_write(r.ok, path);
+}
+
+bool save_flush() {
+    file_writes_wait();
+    save_poll();
+    return g_save_ok;
 }
 
 ScoreList& score_list(int c) {
@@ -348,7 +362,32 @@ ScoreList& score_list(int c) {
     return none;
 }
 
+bool save_volume_step(bool music, int dir) {
+    if (dir == 0 || !(music ? music_on : sfx_on)) return false;
+    double& v = music ? vol_music : vol_sfx;
+    v = step_tenth(v, dir, 0, 1);
+    if (music) audio_apply_volume();
+    save_store();
+    // The effects volume answers with an effect at its new level.
+    sfx_play(music ? "snd_move" : "snd_select", 6);
+    return true;
+}
+
+bool save_music_choice_step(int dir) {
+    if (dir == 0 || !music_on) return false;
+    music_choice = ((music_choice + dir) % music_choice_count + music_choice_count) % music_choice_count;
+    save_store();
+    sfx_play("snd_select", 6);
+    return true;
+}
+
+double score_whole(double s) {
+    if (std::isnan(s)) return 0;
+    return std::floor(std::clamp(s, 0.0, score_max));
+}
+
 int score_rank(double s) {
+    s = score_whole(s);
     const ScoreList& list = score_list();
     for (int r = 0; r < int(list.size()); ++r)
         if (list[size_t(r)].score < s) return r;
@@ -360,7 +399,7 @@ int score_insert(const std::string& name, double s, int goal, int veh) {
     if (r < 0) return -1;
     ScoreList& list = score_list();
     for (int i = int(list.size()) - 1; i > r; --i) list[size_t(i)] = list[size_t(i - 1)];
-    list[size_t(r)] = ScoreEntry{font_text(name, score_name_max), s, fmt_date_today(), goal, veh};
+    list[size_t(r)] = ScoreEntry{font_text(name, score_name_max), score_whole(s), fmt_date_today(), goal, veh};
     save_store();
     return r;
 }

@@ -46,18 +46,37 @@ void save_defaults();
 // file that cannot be parsed is kept aside as brimrun.ini.broken and everything starts
 // from its default.
 void save_load();
-// Rewrites every key from the current state, keeping keys the game does not know.
-// False when the file could not be written; the previous file is then untouched.
+// Rewrites every key from the current state, keeping keys the game does not know. The
+// text is made at once and written by the platform's background writer (a failed write
+// leaves the previous file untouched); false when not even the text could be made.
 bool save_store();
+// Once a frame: takes in how the writes that finished went (save_ok, the notice).
+void save_poll();
+// Waits until every write handed off so far is on disk, then save_poll; save_ok().
+// The end of the program and whoever reads the file straight after a change call it.
+bool save_flush();
+
+// The settings rows that the pause menu and the audio screen share, one step of dir
+// (-1, +1) each: the row's value changes, the file is written and the step sounds. False,
+// changing nothing, while the row's sound is switched off or dir is 0.
+// The music or effects volume by a tenth; the music's is heard at once.
+bool save_volume_step(bool music, int dir);
+// The music choice, wrapping; the caller switches the music it plays.
+bool save_music_choice_step(int dir);
 
 // The three-entry list of cup c, or of the current cup when c < 0. The live state:
 // changing it changes scores. A cup outside the catalogue gets an empty list.
 ScoreList& score_list(int c = -1);
-// The rank 0..2 that score s would take in the current cup's list, or -1. A score equal
-// to an entry's ranks after it, so 0 never ranks.
+// The points a high-score list keeps of a run's score: rounded down, within 0..99999999.
+// Ranking, the list and its file all take this one value, so a ranking reads back the
+// same after a restart; the leaderboard's report rounds down alike (online_submit).
+double score_whole(double s);
+// The rank 0..2 that score s (taken whole) would take in the current cup's list, or -1.
+// A score equal to an entry's ranks after it, so 0 never ranks.
 int score_rank(double s);
-// Enters a run into the current cup's list (the name clipped to score_name_max
-// characters, dated today) and writes the file; its rank, or -1 and nothing changed.
+// Enters a run into the current cup's list with its whole score (the name clipped to
+// score_name_max characters, dated today) and writes the file; its rank, or -1 and
+// nothing changed.
 int score_insert(const std::string& name, double s, int goal, int veh);
 // Records that goal g (0..4) of the current cup was reached and writes the file; any
 // other g does nothing.

@@ -99,11 +99,16 @@ void draw_message() {
     if (!r.msg_sub.empty()) draw_px_shadow(160, 110, r.msg_sub, 1, col_white, TextAlign::centre);
 }
 
-}  // namespace
-
+// First member of a pair that alternates every period_ms; ms is the millisecond clock.
 bool hud_blink_first(double ms, double period_ms) {
     return std::fmod(std::floor(ms / period_ms), 2.0) == 0;
 }
+
+// Defined further down.
+void starter_draw(double count);
+void hud_chase();
+void hud_fork_signs();
+}  // namespace
 
 Rgb hud_clock_colour(double time_left) {
     if (time_left > 5) return col_gold;
@@ -206,6 +211,8 @@ void hud_draw() {
     hud_chase();
 }
 
+namespace {
+// Starting lights and "GO!" for the countdown value count (3 down to -0.8).
 void starter_draw(double count) {
     const PlayerAnchor an = player_anchor();
     const int spr = sprite_get("spr_starter");
@@ -214,6 +221,7 @@ void starter_draw(double count) {
     if (count > -0.55 && count <= 0) draw_px_shadow(160, 96, L("msg_go"), 3, 0x78FF8C, TextAlign::centre);
 }
 
+// The two stage names ahead of a fork, each on its side of the road.
 void hud_fork_signs() {
     const HudForkSigns f = hud_fork_state();
     if (!f.shown) return;
@@ -221,6 +229,7 @@ void hud_fork_signs() {
     draw_px_shadow(170, 58, stage_names[size_t(f.right)] + " >", 1, f.right_col, TextAlign::left);
 }
 
+// A chase's task line, the rams left, the distance to the rival and the ram message.
 void hud_chase() {
     if (run.mode != RunMode::chase) return;
     draw_px(160, 44, L(chase_side == 0 ? "chase_task_run" : "chase_task_cop"), 1, 0x96A5C3, TextAlign::centre);
@@ -241,6 +250,7 @@ void hud_chase() {
         shadow_alpha(160, 96, L("chase_ram"), 3, 0xFF5A50, TextAlign::centre, float(std::min(1.0, chase_bump)));
     }
 }
+}  // namespace
 
 std::string hud_goal_title() {
     const RaceScreen& r = race;

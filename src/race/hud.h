@@ -19,14 +19,8 @@ void hud_popups_draw();
 void hud_draw();
 // The stage summary, once the car has stopped behind the goal.
 void hud_goal_panel();
-// Starting lights and "GO!" for the countdown value count (3 down to -0.8).
-void starter_draw(double count);
-void hud_chase();
-void hud_fork_signs();
 
 // The rules the drawing follows, for the HUD and its tests. ms is the millisecond clock.
-// First member of a pair that alternates every period_ms.
-bool hud_blink_first(double ms, double period_ms);
 // Clock value colour: gold, or red and white alternating every 1/6 s from 5 s down.
 Rgb hud_clock_colour(double time_left);
 // Share of the built road (run-out included) behind the player, 0..1.

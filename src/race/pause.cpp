@@ -27,7 +27,6 @@ bool pause_cheats = false;
 int pause_csel = 0;
 std::string pause_centry;
 PauseKit pause_kit;
-std::string (*pause_cheat_try)(const std::string& code) = nullptr;
 
 namespace {
 
@@ -91,8 +90,6 @@ void cursor(bool hand) {
     if (pause_kit.cursor) pause_kit.cursor(hand);
 }
 
-void settings_changed() { save_store(); }
-
 // Found cheats in cheat order: their indices into cheat_all.
 std::vector<int> found_cheats() {
     std::vector<int> out;
@@ -116,7 +113,7 @@ int cheat_row_at(double y, int n_found) {
 void flip_cheat(int idx) {
     if (idx < 0 || size_t(idx) >= cheat_on_flags.size()) return;
     cheat_on_flags[size_t(idx)] = !cheat_on_flags[size_t(idx)];
-    settings_changed();
+    save_store();
     sound_select();
 }
 
@@ -137,8 +134,7 @@ void row_at(int y, std::string_view label, std::string_view value, bool selected
     if (pause_kit.row_at) pause_kit.row_at(y, label, value, selected, disabled, value_colour);
 }
 
-}  // namespace
-
+// The filter's name and its description (text keys) for filter index f.
 const char* pause_filter_key(int f) {
     static constexpr const char* keys[video_filter_count] = {"filter_off", "filter_crt", "filter_scan",
                                                              "filter_lcd", "filter_snes", "filter_gb"};
@@ -151,6 +147,8 @@ const char* pause_filter_desc_key(int f) {
     return keys[std::clamp(f, 0, video_filter_count - 1)];
 }
 
+// Row of the main page under logical y, -1 none (rows are 16 pixels tall, text top at
+// 34 + 18 row).
 int pause_row_at_y(double y) {
     for (int i = 0; i < pause_rows; ++i) {
         const int ry = 34 + 18 * i;
@@ -158,6 +156,7 @@ int pause_row_at_y(double y) {
     }
     return -1;
 }
+}  // namespace
 
 void pause_init() {
     run.paused = false;
@@ -185,6 +184,8 @@ void race_pause_begin() {
     sound_select();
 }
 
+namespace {
+// Closes it: the siren resumes; the engine gets its gain back from the race's next step.
 void race_pause_end() {
     run.paused = false;
     if (pause_cheats) kb_text_input(false);
@@ -193,6 +194,10 @@ void race_pause_end() {
     cursor(false);
     sound_select();
 }
+
+// Defined further down.
+void race_pause_cheats_step();
+}  // namespace
 
 bool race_pause_auto_due() {
     if (!away()) {
@@ -235,21 +240,20 @@ void race_pause_step() {
     case pause_row_filter:
         if (d != 0 || confirm) {
             const int s = d != 0 ? d : 1;
-            filter = (filter + s + video_filter_count) % video_filter_count;
-            settings_changed();
+            filter = VideoFilter((filter + s + video_filter_count) % video_filter_count);
+            save_store();
             sound_select();
         }
         break;
     case pause_row_strength:
-        if (filter != 0 && d != 0) {
+        if (filter != filter_none && d != 0) {
             filter_amt = step_tenth(filter_amt, d, 0.1, 1);
-            settings_changed();
+            save_store();
             sound_move();
         }
         break;
     case pause_row_music:
-        if (music_on && d != 0) {
-            music_choice = (music_choice + d + 5) % 5;
+        if (save_music_choice_step(d)) {
             run.music_snd = music_for_stage(race.stage);
             if (run.music_snd >= 0) {
                 music_switch_soft(run.music_snd);
@@ -257,25 +261,10 @@ void race_pause_step() {
                 audio_stop(music_inst);
                 music_inst = -1;
             }
-            settings_changed();
-            sound_select();
         }
         break;
-    case pause_row_vol_music:
-        if (music_on && d != 0) {
-            vol_music = step_tenth(vol_music, d, 0, 1);
-            audio_apply_volume();
-            settings_changed();
-            sound_move();
-        }
-        break;
-    case pause_row_vol_sfx:
-        if (sfx_on && d != 0) {
-            vol_sfx = step_tenth(vol_sfx, d, 0, 1);
-            settings_changed();
-            sound_select();
-        }
-        break;
+    case pause_row_vol_music: save_volume_step(true, d); break;
+    case pause_row_vol_sfx: save_volume_step(false, d); break;
     case pause_row_cheats:
         if (confirm) {
             pause_cheats = true;
@@ -305,6 +294,8 @@ void race_pause_step() {
     if (k_back_pressed) race_pause_end();
 }
 
+namespace {
+// The cheats page: a code typed and tried, found cheats switched on and off.
 void race_pause_cheats_step() {
     cheat_msg_t = std::max(0.0, cheat_msg_t - dt);
     const std::vector<int> found = found_cheats();
@@ -335,7 +326,7 @@ void race_pause_cheats_step() {
 
     if (confirm) {
         if (pause_csel == 0) {
-            cheat_msg = pause_cheat_try ? pause_cheat_try(pause_centry) : std::string();
+            cheat_msg = cheat_try(pause_centry);
             cheat_msg_t = pause_cheat_msg_len;
             pause_centry.clear();
         } else if (pause_csel == back_row) {
@@ -356,6 +347,10 @@ void race_pause_cheats_step() {
     }
 }
 
+// Defined further down.
+void race_pause_cheats_draw();
+}  // namespace
+
 void race_pause_draw() {
     gfx_set_alpha(shade_alpha);
     gfx_rect(0, 0, frame_w - 1, frame_h - 1, 0x000000);
@@ -369,7 +364,7 @@ void race_pause_draw() {
     const Row rows[pause_rows] = {
         {"act_resume", "", false, -1},
         {"filter", L(pause_filter_key(filter)), false, -1},
-        {"filter_strength", vol_bar(filter_amt), filter == 0, -1},
+        {"filter_strength", vol_bar(filter_amt), filter == filter_none, -1},
         {"music_pick", music_choice_name(), !music_on, -1},
         {"vol_music", vol_bar(vol_music), !music_on, -1},
         {"vol_sfx", vol_bar(vol_sfx), !sfx_on, -1},
@@ -384,6 +379,7 @@ void race_pause_draw() {
     }
 }
 
+namespace {
 void race_pause_cheats_draw() {
     if (pause_kit.title) pause_kit.title(L("opt_cheats"), {});
     const bool on_code = pause_csel == 0;
@@ -403,7 +399,7 @@ void race_pause_cheats_draw() {
         const std::string name = idx < cheat_all.size() ? cheat_all[idx].name : std::string();
         const int y = cheat_row_y(i);
         row_at(y, name, L(on ? "on" : "filter_off"), pause_csel == i + 1, false, long(on ? col_on : col_off));
-        if (idx < cheat_all.size()) draw_px_shadow(26, float(y + 11), cheat_all[idx].desc, 1, col_desc);
+        if (idx < cheat_all.size()) draw_px_shadow(cheat_desc_x, float(y + 11), cheat_all[idx].desc, 1, col_desc);
     }
     row_at(cheat_row_y(n_found), L("act_back"), "", pause_csel == n_found + 1);
 
@@ -411,6 +407,7 @@ void race_pause_cheats_draw() {
         draw_px_shadow(160, 180, cheat_msg, 1, col_msg, TextAlign::centre);
     if (pause_kit.hint) pause_kit.hint(L("cheat_hint"), L("cheat_noscore"));
 }
+}  // namespace
 
 bool race_pause_button_clicked() {
     mouse.poll();

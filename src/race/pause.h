@@ -31,9 +31,6 @@ struct PauseKit {
     void (*cursor)(bool hand) = nullptr;
 };
 extern PauseKit pause_kit;
-// A typed code tried on the cheats page: finds and switches on its cheat and returns the
-// message to show. Connected to the cheat layer at start-up; null finds nothing.
-extern std::string (*pause_cheat_try)(const std::string& code);
 
 // Start-up state: not paused (run.paused), main page, row 0, nothing typed, the window
 // not counted as away.
@@ -42,14 +39,10 @@ void pause_init();
 // Opens the pause over the race: selection on RESUME, the cheats page closed, the skid
 // stopped, the engine silent, a running siren paused.
 void race_pause_begin();
-// Closes it: the siren resumes; the engine gets its gain back from the race's next step.
-void race_pause_end();
 // One step of the open pause; the race screen calls it instead of its own work.
 void race_pause_step();
 // Darkens the frozen race and draws the open page over it.
 void race_pause_draw();
-void race_pause_cheats_step();
-void race_pause_cheats_draw();
 
 // Whether the race should pause by itself now: the window lost the keyboard or was
 // minimised (auto_pause on), and no pause has opened yet during this spell away. The race
@@ -62,9 +55,3 @@ bool race_pause_auto_due();
 bool race_pause_button_clicked();
 void race_pause_button_draw();
 
-// Row of the main page under logical y, -1 none (rows are 16 pixels tall, text top at
-// 34 + 18 row).
-int pause_row_at_y(double y);
-// The filter's name and its description (text keys) for filter index f.
-const char* pause_filter_key(int f);
-const char* pause_filter_desc_key(int f);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "audio/effects.h"
 #include "audio/mixer.h"
 #include "core/util.h"
 #include "driving/player.h"
@@ -15,21 +16,29 @@
 #include "net/net.h"
 #include "platform/sys.h"
 #include "present/lang.h"
+#include "progress/awards.h"
 #include "progress/save.h"
 #include "race/hud.h"
 #include "race/lan_hud.h"
 #include "race/pause.h"
 #include "race/race_hooks.h"
+#include "race/result.h"
 #include "road/render.h"
 #include "road/road.h"
 #include "track/build.h"
 #include "track/sky.h"
 #include "traffic/chase.h"
+#include "traffic/traffic.h"
 
 RaceScreen race;
 RaceHooks race_hooks;
+bool race_test_alone = false;
 
 namespace {
+// Defined further down.
+void race_advance();
+void race_create();
+void race_step();
 
 constexpr Rgb col_title = 0xFFE278;
 constexpr Rgb col_good = 0x78FFA0;
@@ -44,7 +53,7 @@ struct RaceScreenCtl : Screen {
 };
 
 void open_result() {
-    if (race_hooks.result_screen) screen_open(race_hooks.result_screen());
+    screen_open(result_screen_create());
 }
 
 void open_title() {
@@ -113,7 +122,7 @@ void reach_goal() {
     // The bot's step decides a runner's goal; a patrol car gets here undecided when it
     // passed the runner, who was not stopped.
     if (run.mode == RunMode::chase) chase_goal_reached();
-    if (race_hooks.award_note_goal) race_hooks.award_note_goal();
+    if (!race_test_alone) award_note_goal();
     goal_message();
 }
 
@@ -143,9 +152,11 @@ void step_driving(double dt) {
     }
 
     player_update(dt, true);
-    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
-    if (run.mode == RunMode::chase && race_hooks.chase_bot_update) race_hooks.chase_bot_update(dt);
-    if (race_hooks.award_note_speed) race_hooks.award_note_speed(dt);
+    if (!race_test_alone) {
+        traffic_update(dt, true);
+        if (run.mode == RunMode::chase) chase_bot_update(dt);
+        award_note_speed(dt, pl.speed, pl.spin > 0);
+    }
 
     r.time_left -= dt;
     run.run_time += dt;
@@ -170,7 +181,7 @@ void step_driving(double dt) {
 void step_rollout(double dt) {
     RaceScreen& r = race;
     player_outro(dt);
-    if (race_hooks.traffic_update) race_hooks.traffic_update(dt, true);
+    if (!race_test_alone) traffic_update(dt, true);
     if (!r.stopped) {
         r.end_t -= dt;
         if (pl.speed <= 0 || r.end_t <= 0) {
@@ -188,7 +199,7 @@ void step_rollout(double dt) {
 void step_time_up(double dt) {
     RaceScreen& r = race;
     player_update(dt, false);
-    pl.speed = approach(pl.speed, 0, race_timeup_brake * dt);
+    player_brake(race_timeup_brake, dt);
     r.end_t -= dt;
     if (r.end_t <= 0) {
         run.run_score = pl.score;
@@ -201,8 +212,11 @@ void step_time_up(double dt) {
 
 }  // namespace
 
-// The hooks belong to the subsystems that installed them and stay.
-void race_init() { race = RaceScreen{}; }
+// The hooks belong to the top layer that installed them and stay; the test seam is cleared.
+void race_init() {
+    race = RaceScreen{};
+    race_test_alone = false;
+}
 
 std::unique_ptr<Screen> race_screen_create() { return std::make_unique<RaceScreenCtl>(); }
 
@@ -221,6 +235,7 @@ int race_fork_pick(double x) {
 
 bool race_run_ends_here() { return run.mode != RunMode::cup || race.next_stage < 0; }
 
+namespace {
 void race_create() {
     RaceScreen r;
     r.stage = run.cur_stage;
@@ -231,8 +246,10 @@ void race_create() {
     player_reset();
     pl.score = kept_score;
 
-    if (race_hooks.traffic_init) race_hooks.traffic_init(r.st.traffic);
-    if (race_hooks.award_note_stage) race_hooks.award_note_stage(r.stage);
+    if (!race_test_alone) {
+        traffic_init(r.st.traffic);
+        award_note_stage(r.stage);
+    }
 
     r.time_left = run.run_time_left;
     r.run_t0 = run.run_time;
@@ -260,7 +277,7 @@ void race_step() {
     const double dt = race_dt;
     RaceScreen& r = race;
     if (run.paused) {
-        if (race_hooks.pause_step) race_hooks.pause_step();
+        race_pause_step();
         return;
     }
     hud_popups_update(dt);
@@ -270,7 +287,7 @@ void race_step() {
                            run.mode != RunMode::lan;
     const bool clicked = may_pause && race_pause_button_clicked();
     if (may_pause && (k_back_pressed || clicked || race_pause_auto_due())) {
-        if (race_hooks.pause_begin) race_hooks.pause_begin();
+        race_pause_begin();
         return;
     }
 
@@ -282,31 +299,30 @@ void race_step() {
     case RaceState::time_up: step_time_up(dt); break;
     }
 
-    if (race_hooks.sky_event_update) race_hooks.sky_event_update(dt, r.st);
-    if (race_hooks.award_toast_update) race_hooks.award_toast_update(dt);
+    sky_event_update(dt, r.st);
+    if (!race_test_alone) award_toast_update(dt);
 
     const Segment& seg = road_find_segment(pl.pos);
     const double v = pl.speed / full_speed;
-    run.bg_far_off += seg.curve * v * 0.55;
-    run.bg_near_off += seg.curve * v * 1.15;
+    road_backdrop_scroll(seg.curve, v);
 
     if (run.eng >= 0 && audio_inst_playing(run.eng)) {
-        double pitch = 0.55 + v * 1.55;
-        if (pl.gear == 0) pitch += 0.35 * (1 - v);
-        audio_set_pitch(run.eng, pitch);
-        audio_set_gain(run.eng, (0.28 + v * 0.32) * sfx_gain());
+        const SfxPlay e = sfx_engine_curve(v, pl.gear == 0);
+        audio_set_pitch(run.eng, e.pitch);
+        audio_set_gain(run.eng, e.gain * sfx_gain());
     }
 
     // Only the roll-out, the time-up phase or a LAN duel get here with the back button.
     if (k_back_pressed) {
         // A duel given up tells the other machine at once, rather than by its silence.
-        if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
+        if (run.mode == RunMode::lan) net_close();
         audio_stop_all();
         run.eng = -1;
         open_title();
     }
 }
 
+// Ends the stage after the goal panel: the next stage of a cup run, or the result.
 void race_advance() {
     RaceScreen& r = race;
     run.run_score = pl.score;
@@ -316,8 +332,8 @@ void race_advance() {
         run.ending = -1;
         run.result_ok = true;
         stat_duels += 1;
-        if (race_hooks.net_finish) race_hooks.net_finish(run.run_time * 1000, pl.score);
-        if (net_result == 1) stat_wins += 1;
+        net_finish(run.run_time * 1000, pl.score);
+        if (net_result == NetResult::won) stat_wins += 1;
         save_store();
         stop_engine();
         open_result();
@@ -357,22 +373,22 @@ void race_advance() {
     run.path.push_back(r.next_stage);
     screen_open(race_screen_create());
 }
+}  // namespace
 
 void race_draw() {
-    const std::span<RenderCar> cars =
-        race_hooks.traffic_cars ? race_hooks.traffic_cars() : std::span<RenderCar>{};
+    const std::span<RenderCar> drawn = race_test_alone ? std::span<RenderCar>{} : traffic_render_cars();
     RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name,
                    rival_car_size * vehicle_get(rival.veh).size};
-    road_render(race.th, pl.pos, pl.x, cars, &rv);
+    road_render(race.th, pl.pos, pl.x, drawn, &rv);
     rival_sx = rv.sx;
     rival_sy = rv.sy;
     rival_scale = rv.scale;
     player_draw();
-    if (race_hooks.chase_heli_draw) race_hooks.chase_heli_draw(rv.sx, rv.sy, rv.scale);
+    chase_heli_draw(rv.sx, rv.sy, rv.scale);
     hud_popups_draw();
     hud_draw();
     hud_lan();
-    if (race_hooks.award_toast_draw) race_hooks.award_toast_draw();
+    if (!race_test_alone) award_toast_draw();
     if (race.stopped) hud_goal_panel();
     if (pl.turbo > 9.65) {
         gfx_set_alpha(float(std::min(1.0, (pl.turbo - 9.65) * 1.1)));
@@ -380,7 +396,7 @@ void race_draw() {
         gfx_set_alpha(1);
     }
     if (!run.paused) race_pause_button_draw();
-    if (run.paused && race_hooks.pause_draw) race_hooks.pause_draw();
+    if (run.paused) race_pause_draw();
 }
 
 void race_run_begin(RunMode mode, int stage) { stage_run_begin(mode, stage); }

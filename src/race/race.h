@@ -7,8 +7,8 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "platform/gfx.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 enum class RaceState : int { countdown = 0, driving = 1, rollout = 2, time_up = 3 };
 
@@ -54,20 +54,19 @@ extern RaceScreen race;
 // Start-up state of the record (tests that run many games in one process).
 void race_init();
 
+// Test seam: set, the race steps on an empty road with its own rules alone; no traffic,
+// chase bot or awards take part. The game never sets it; race_init clears it.
+extern bool race_test_alone;
+
 // The screen: create builds the stage and resets the record, step and draw run a frame.
 std::unique_ptr<Screen> race_screen_create();
 // A new run of the mode from the stage: the run's score, clock, crashes, distance, route
 // and outcome start afresh (the race setup's START, and the tools that open a race).
 void race_run_begin(RunMode mode, int stage);
-void race_create();
-void race_step();
 void race_draw();
 
 // Sets the centre message.
 void show_msg(const std::string& text, const std::string& sub, Rgb colour, double seconds);
-
-// Ends the stage after the goal panel: the next stage of a cup run, or the result.
-void race_advance();
 
 // Whether the run ends with this stage (single stage, LAN duel, chase, or no next stage).
 bool race_run_ends_here();

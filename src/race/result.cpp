@@ -79,7 +79,7 @@ struct ResultCtl : Screen {
         if (!(k_start_pressed || k_back_pressed || click)) return;
         run.new_veh = -1;
         if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
-            if (run.mode == RunMode::lan && race_hooks.net_close) race_hooks.net_close();
+            if (run.mode == RunMode::lan) net_close();
             run.mode = RunMode::cup;
             audio_stop_all();
             open(race_hooks.title_screen);
@@ -99,22 +99,22 @@ struct ResultCtl : Screen {
         else band_bg(0x30141C, 0x120E18);
         const int st = std::clamp(run.cur_stage, 0, stage_count - 1);
         const std::string level = std::to_string(stage_level_of(st) + 1);
+        const ResultHeadline head = result_headline();
         if (ok && !r.race_mode) {
-            draw_px_shadow(160, 10, L("res_clear"), 4, 0xFFE278, TextAlign::centre);
+            draw_px_shadow(160, 10, head.title, 4, 0xFFE278, TextAlign::centre);
             draw_px_shadow(160, 46, stage_names[size_t(st)], 2, 0xFFFFFF, TextAlign::centre);
             draw_px_shadow(160, 68, L("level_word") + level + " - " + theme_label(stage_themes[size_t(st)]), 1,
                            0xC8D6F0, TextAlign::centre);
         } else if (ok) {
             const int g = std::clamp(run.ending, 0, level_count - 1);
-            draw_px_shadow(160, 8, L("res_goal") + goal_letters[size_t(g)], 4, 0xFFE278, TextAlign::centre);
+            draw_px_shadow(160, 8, head.title, 4, 0xFFE278, TextAlign::centre);
             draw_px_shadow(160, 44, stage_names[size_t(goal_stage_first + g)], 2, 0xFFFFFF, TextAlign::centre);
             const auto [a, b] = result_split_ending(L(result_ending_key(g)));
             draw_px_shadow(160, 64, a, 1, 0xDCE6FF, TextAlign::centre);
             draw_px_shadow(160, 74, b, 1, 0xDCE6FF, TextAlign::centre);
         } else {
-            draw_px_shadow(160, 12, L("res_gameover"), 4, 0xFF6E64, TextAlign::centre);
-            // A chase lost to the patrol car or to the runner's escape did not run out of time.
-            if (result_clock_ran_out()) draw_px_shadow(160, 50, L("res_timeout"), 1, 0xDCC8D2, TextAlign::centre);
+            draw_px_shadow(160, 12, head.title, 4, 0xFF6E64, TextAlign::centre);
+            if (!head.reason.empty()) draw_px_shadow(160, 50, head.reason, 1, 0xDCC8D2, TextAlign::centre);
             draw_px_shadow(160, 64, L("stage_word") + level + " - " + stage_names[size_t(st)], 1, 0xFFFFFF, TextAlign::centre);
         }
 
@@ -126,9 +126,8 @@ struct ResultCtl : Screen {
 
         if (run.new_veh >= 0)
             draw_px_shadow(160, 164, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
-        if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
-            const bool won = run.mode == RunMode::chase ? chase_over == 1 : net_result == 1;
-            draw_px_shadow(160, duel_verdict_y, L(won ? "lan_won" : "lan_lost"), 2, won ? 0x78FF96 : 0xFF8C78,
+        if (!head.verdict.empty()) {
+            draw_px_shadow(160, duel_verdict_y, head.verdict, 2, head.won ? 0x78FF96 : 0xFF8C78,
                            TextAlign::centre);
             if (run.mode == RunMode::chase)
                 draw_px_shadow(160, duel_line_y, result_chase_line(), 1, 0xB4C3DC, TextAlign::centre);
@@ -153,6 +152,20 @@ struct ResultCtl : Screen {
 }  // namespace
 
 std::unique_ptr<Screen> result_screen_create() { return std::make_unique<ResultCtl>(); }
+
+ResultHeadline result_headline() {
+    ResultHeadline h;
+    if (run.result_ok && !result.race_mode) h.title = L("res_clear");
+    else if (run.result_ok) h.title = L("res_goal") + goal_letters[size_t(std::clamp(run.ending, 0, level_count - 1))];
+    else h.title = L("res_gameover");
+    // A chase lost to the patrol car or to the runner's escape did not run out of time.
+    if (!run.result_ok && result_clock_ran_out()) h.reason = L("res_timeout");
+    if (run.mode == RunMode::chase || run.mode == RunMode::lan) {
+        h.won = run.mode == RunMode::chase ? chase_over == 1 : net_result == NetResult::won;
+        h.verdict = L(h.won ? "lan_won" : "lan_lost");
+    }
+    return h;
+}
 
 bool result_clock_ran_out() { return !run.result_ok && !(run.mode == RunMode::chase && chase_over != 0); }
 

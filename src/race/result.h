@@ -19,6 +19,15 @@ extern ResultScreen result;
 
 std::unique_ptr<Screen> result_screen_create();
 
+// The top of the open result screen for the run that ended, in the current language: the headline
+// ("STAGE CLEAR", "GOAL C", "GAME OVER"), the reason under a failure ("" for none) and,
+// after a chase or a LAN duel, its verdict ("" otherwise).
+struct ResultHeadline {
+    std::string title, reason, verdict;
+    bool won = false;  // the verdict is a win
+};
+ResultHeadline result_headline();
+
 // Whether the failure headline says the clock ran out: every failed run but a chase that
 // was decided by its rams or by the runner's escape.
 bool result_clock_ran_out();

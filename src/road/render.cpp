@@ -54,8 +54,9 @@ void draw_rival(const RenderSink& k, const Segment& seg, RenderRival& rival, dou
     rival.sx = rx;
     rival.sy = ry;
     rival.scale = rsc;
-    // The marker bobs gently over the car and keeps a readable size at any distance.
-    const double ms = std::max(0.55, std::min(1.2, world * 1.6));
+    // The marker bobs gently over the car and keeps a readable size at any distance; it
+    // grows with the car as drawn, so a smaller car does not leave it hanging high.
+    const double ms = std::max(0.55, std::min(1.2, rsc * 1.6));
     const double my = ry - sprite_height(rival.spr) * rsc - 6 + std::sin(t / 260) * 2;
     k.sprite(sprite_get("spr_marker"), 0, rx, my, ms);
     if (!rival.name.empty()) k.text(rx, my - 22 * ms, rival.name, rival_name_colour, true);
@@ -87,6 +88,11 @@ void draw_car(const RenderSink& k, const Segment& seg, RenderCar& c, int blinker
 }
 
 }  // namespace
+
+void road_backdrop_scroll(double curve, double v) {
+    run.bg_far_off += curve * v * road_bg_far_parallax;
+    run.bg_near_off += curve * v * road_bg_near_parallax;
+}
 
 void road_render_init() {
     road_render_set_sink(nullptr);

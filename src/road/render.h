@@ -7,7 +7,7 @@
 
 #include "platform/gfx.h"
 #include "road/road.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 constexpr double road_cam_height = 1400;         // world units above the road under the camera
 constexpr int road_draw_dist = 240;              // segments drawn ahead of the camera's segment
@@ -92,6 +92,13 @@ extern RoadRenderStats road_render_stats;
 
 // Start-up state: direct drawing, empty statistics.
 void road_render_init();
+
+// The backdrops' parallax: each step the far and the near layer scroll by the curve of
+// the road under the camera times the speed share v (speed / full_speed) times these.
+constexpr double road_bg_far_parallax = 0.55, road_bg_near_parallax = 1.15;
+// One step of that scroll (run.bg_far_off, run.bg_near_off): the race, the menus' road
+// and the fly-through tool.
+void road_backdrop_scroll(double curve, double v);
 
 // Draws the whole world for a camera at distance cam_pos whose lateral position follows
 // player_x (half-widths): backdrops, sky events, road, tunnels, then from far to near the

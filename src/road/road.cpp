@@ -63,14 +63,14 @@ void strip4(Rgb c, double x0, double y0, double x1, double y1, double x2, double
     gfx_tri_strip(v);
 }
 
-}  // namespace
-
+// The fog table: the fog's share at each depth step, 1 - e^(-4.2 d^2) of the distance d.
 void fog_init() {
     for (int n = 0; n < road_fog_len; ++n) {
         double d = double(n) / road_fog_len;
         fog_lut[size_t(n)] = 1 - std::exp(-(d * d) * 4.2);
     }
 }
+}  // namespace
 
 void road_init() {
     fog_init();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gfx.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 constexpr double road_seg_len = 200;       // world units per segment
 constexpr double road_half_width = 2200;   // world units per half-width
@@ -61,7 +61,6 @@ extern std::array<double, road_fog_len> fog_lut;  // fog of the segment n places
 extern WaterSide build_water;  // the current stage's water side
 extern int build_goal;   // goal segment index
 
-void fog_init();
 // Start-up state: fog table filled, no segments, no water, goal 0.
 void road_init();
 void road_reset();        // empties segs

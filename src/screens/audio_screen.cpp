@@ -20,7 +20,7 @@
 namespace {
 
 enum AudioRow { row_music, row_choice, row_vol_music, row_sfx, row_vol_sfx, row_back, row_count };
-constexpr int choice_count = 5, choice_custom = 4;
+constexpr int choice_custom = music_choice_custom;
 constexpr int folder_y = 146, status_y = 160, path_chars = 46;
 constexpr size_t folder_max = 1024;  // bytes of a typed folder path
 constexpr Rgb col_label = 0x78DCFF, col_ok = 0x78FF96, col_bad = 0xFF786E, col_path = 0xC8D7F0;
@@ -190,24 +190,14 @@ struct AudioScreen : Screen {
             break;
         case row_choice:
             if (!music_on) break;
-            if (dir != 0) {
-                music_choice = (music_choice + dir + choice_count) % choice_count;
+            if (save_music_choice_step(dir)) {
                 if (music_choice == choice_custom) check_folder();
-                save_store();
-                menu_sound_select();
                 preview();
             } else if (hit && music_choice == choice_custom) {
                 start_typing();
             }
             break;
-        case row_vol_music:
-            if (music_on && dir != 0) {
-                vol_music = step_tenth(vol_music, dir, 0, 1);
-                audio_apply_volume();
-                save_store();
-                menu_sound_move();
-            }
-            break;
+        case row_vol_music: save_volume_step(true, dir); break;
         case row_sfx:
             if (dir != 0 || hit) {
                 sfx_toggle();
@@ -215,13 +205,7 @@ struct AudioScreen : Screen {
                 if (sfx_on) menu_sound_select();
             }
             break;
-        case row_vol_sfx:
-            if (sfx_on && dir != 0) {
-                vol_sfx = step_tenth(vol_sfx, dir, 0, 1);
-                save_store();
-                menu_sound_select();
-            }
-            break;
+        case row_vol_sfx: save_volume_step(false, dir); break;
         case row_back:
             if (hit) {
                 menu_sound_select();
@@ -241,19 +225,24 @@ struct AudioScreen : Screen {
         return L("hint_audio");
     }
 
+    // With the music off the folder does nothing: its line and status are greyed.
     void draw_folder() const {
-        draw_px_shadow(26, folder_y, L("custom_folder"), 1, col_label);
+        const bool live = music_on;
+        draw_px_shadow(26, folder_y, L("custom_folder"), 1, live ? col_label : menu_col_disabled);
         if (typing) {
             const bool cursor = int(std::floor(clock * 3)) % 2 == 0;
             draw_px_shadow(26, folder_y + 10, shown_path(field) + (cursor ? "<" : " "), 1, 0xFFF0A0);
             return;
         }
-        draw_px_shadow(306, folder_y, custom_dir.empty() ? "-" : shown_path(custom_dir), 1, col_path,
-                       TextAlign::right);
+        draw_px_shadow(306, folder_y, custom_dir.empty() ? "-" : shown_path(custom_dir), 1,
+                       live ? col_path : menu_col_disabled, TextAlign::right);
         if (folder == FolderState::unknown) return;
         std::string text = L(state_key(folder));
         if (folder == FolderState::ok) text += " " + std::to_string(custom_files.size());
-        const Rgb c = folder == FolderState::ok ? col_ok : folder == FolderState::reading ? col_path : col_bad;
+        const Rgb c = !live                           ? menu_col_disabled
+                      : folder == FolderState::ok      ? col_ok
+                      : folder == FolderState::reading ? col_path
+                                                       : col_bad;
         draw_px_shadow(26, status_y, text, 1, c);
     }
 

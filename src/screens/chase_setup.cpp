@@ -61,14 +61,13 @@ struct ChaseSetupScreen : Screen {
         mouse.poll();
         sel = menu_wheel(sel, row_total, mouse.wheel);
         const int hover = hovered();
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
+        const bool hit = menu_pointer_pick(mouse, hover, sel, false);
 
         if (k_left_pressed) change(sel, -1);
         if (k_right_pressed) change(sel, +1);
         // A click on the side or the stage steps it on; on the other rows it confirms.
         bool clicked = false;
-        if (mouse.click && hover >= 0) {
+        if (hit) {
             sel = hover;
             if (hover == row_side || hover == row_stage) change(hover, +1);
             else clicked = true;

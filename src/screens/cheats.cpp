@@ -76,11 +76,8 @@ struct CheatsScreen : Screen {
         mouse.poll();
         const int hover = hovered();
         if (mouse.wheel != 0) sel = menu_wheel(sel, rows(), mouse.wheel);
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
         // A click on the code row only puts the typing there; on another row it confirms.
-        if (mouse.click && hover >= 0) sel = hover;
-        const bool clicked = mouse.click && hover > 0;
+        const bool clicked = menu_pointer_pick(mouse, hover, sel) && hover > 0;
 
         if (k_start_pressed || clicked) {
             if (sel == 0) {
@@ -123,7 +120,7 @@ struct CheatsScreen : Screen {
             const bool on = size_t(i) < cheat_on_flags.size() && cheat_on_flags[size_t(i)];
             const CheatDef d = size_t(i) < defs.size() ? defs[size_t(i)] : CheatDef{};
             menu_row_at(y, d.name, L(on ? "on" : "filter_off"), sel == int(k) + 1, false, long(menu_onoff(on)));
-            draw_px_shadow(30, float(y + 11), d.desc, 1, col_desc);
+            draw_px_shadow(cheat_desc_x, float(y + 11), d.desc, 1, col_desc);
         }
         menu_row_at(row_y(back_row()), L("act_back"), "", sel == back_row());
 

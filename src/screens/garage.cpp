@@ -14,6 +14,8 @@
 #include "screens/screens.h"
 
 namespace {
+// Defined further down.
+const char* garage_action_key(const VehicleDef& v);
 
 constexpr int cols = 3;
 constexpr int cell_w = 101, cell_h = 47;
@@ -55,11 +57,7 @@ struct GarageScreen : Screen {
             if (b) menu_sound_move();
         mouse.poll();
         sel = menu_wheel(sel, n(), mouse.wheel);
-        const int hover = hovered();
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
-        const bool clicked = mouse.click && hover >= 0;
-        if (clicked) sel = hover;
+        const bool clicked = menu_pointer_pick(mouse, hovered(), sel);
 
         if (k_start_pressed || clicked) {
             vehicle_set(open_list[size_t(sel)]);
@@ -134,11 +132,14 @@ GarageBar garage_bar(int j, double value) {
     return {p, good ? Rgb(0x78EB96) : Rgb(0xFFAA5A)};
 }
 
+namespace {
+// Text key of the horn button's action for the vehicle.
 const char* garage_action_key(const VehicleDef& v) {
     if (v.siren) return "veh_siren";
     if (v.gesture) return "veh_hand";
     if (v.warp) return "veh_warp";
     return "veh_horn";
 }
+}  // namespace
 
 std::unique_ptr<Screen> garage_screen_create() { return std::make_unique<GarageScreen>(); }

@@ -15,5 +15,3 @@ struct GarageBar {
 };
 GarageBar garage_bar(int j, double value);
 
-// Text key of the horn button's action for the vehicle.
-const char* garage_action_key(const VehicleDef& v);

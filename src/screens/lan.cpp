@@ -111,8 +111,8 @@ struct LanScreen : Screen {
     void draw() override {
         menu_bg();
         menu_title(L("lan_title"), L("lan_sub"));
-        const bool waiting = net_state == int(NetState::hosting);
-        const bool idle = net_state == int(NetState::idle);
+        const bool waiting = net_state == NetState::hosting;
+        const bool idle = net_state == NetState::idle;
         menu_row(row_host, L("lan_host"), waiting ? L("net_waiting") : "", sel, !idle && !waiting);
         std::string ip = ip_txt;
         if (editing && std::fmod(sys_ms(), 2 * cursor_ms) < cursor_ms) ip += "_";
@@ -127,7 +127,7 @@ struct LanScreen : Screen {
         gfx_rect(12, panel_y, frame_w - 13, panel_y + panel_h, col_panel);
         gfx_set_alpha(1);
         draw_px_shadow(160, panel_y + 8, L("lan_status"), 1, col_head, TextAlign::centre);
-        const bool connected = net_state == int(NetState::connected);
+        const bool connected = net_state == NetState::connected;
         draw_px_shadow(160, panel_y + 24, net_msg.empty() ? L("net_idle") : net_msg, 1,
                        connected ? col_connected : col_status, TextAlign::centre);
 

@@ -13,9 +13,9 @@
 #include "platform/window.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/traffic.h"
 
 namespace {
@@ -76,6 +76,14 @@ void menu_hint(std::string_view first, std::string_view second) {
 void menu_sound_move() { sfx_play("snd_move", 6); }
 void menu_sound_select() { sfx_play("snd_select", 6); }
 
+bool menu_pointer_pick(const MenuMouse& m, int hover, int& sel, bool click_selects) {
+    if (hover >= 0 && m.moved) sel = hover;
+    menu_cursor(hover >= 0);
+    const bool clicked = m.click && hover >= 0;
+    if (clicked && click_selects) sel = hover;
+    return clicked;
+}
+
 int menu_navigate(int sel, int n) {
     if (n <= 0) return 0;
     if (k_up) {
@@ -119,7 +127,7 @@ void menu_backdrop_build(double speed) {
     theme = theme_set(st.theme, st.water, st.feature);
     player_reset();
     traffic_init(backdrop_cars);
-    pl.speed = speed;
+    player_set_speed(speed);
     run.bg_far_off = 0;
     run.bg_near_off = 0;
 }
@@ -135,9 +143,7 @@ void menu_backdrop_step(bool refill) {
         if (refill) traffic_init(backdrop_cars);
     }
     traffic_update(dt, false);
-    const double curve = road_find_segment(pl.pos).curve;
-    run.bg_far_off += curve * (pl.speed / full_speed) * 0.55;
-    run.bg_near_off += curve * (pl.speed / full_speed) * 1.15;
+    road_backdrop_scroll(road_find_segment(pl.pos).curve, pl.speed / full_speed);
 }
 
 void menu_backdrop_draw(float shade) {

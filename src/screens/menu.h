@@ -85,6 +85,13 @@ int menu_lr();
 // bar's width, so that neighbouring rows never share a pixel.
 bool menu_over_row(const MenuMouse& m, double y, int pitch = menu_row_step);
 
+// The pointer over a screen's entries, once a step after the wheel: hover is the entry
+// under the pointer (-1 none). A pointer that moved onto an entry selects it, the cursor
+// is the hand over an entry, and with click_selects a click selects the entry it hit.
+// True when the pointer clicked an entry in this step. A screen whose click does more
+// than select (step a value) passes click_selects false and selects as it handles it.
+bool menu_pointer_pick(const MenuMouse& m, int hover, int& sel, bool click_selects = true);
+
 // How a row answers a click. Switches and rows that open or leave confirm; a row whose
 // value only moves with LEFT/RIGHT (a volume, a size, a list to step through) steps it:
 // a click on the left half of the screen as LEFT, on the right half as RIGHT, the rule of

@@ -18,6 +18,8 @@
 #include "track/catalogue.h"
 
 namespace {
+// Defined further down.
+void scores_fetch_page(int page);
 
 constexpr int box_top = 28, box_step = 84, box_h = 72;
 constexpr int col_rank = 16, col_goal = 28, col_name = 56, col_veh = 162, col_score = 252, col_date = 306;
@@ -139,6 +141,9 @@ struct ScoresScreen : Screen {
 
 int scores_page_count(int cup_total) { return std::max(1, (cup_total + 1) / 2); }
 
+namespace {
+// Asks the leaderboard for the page's cups that were never asked or failed; a list that
+// is loaded or loading is not asked again.
 void scores_fetch_page(int page) {
     for (int k = 0; k < 2; ++k) {
         const int cup = page * 2 + k;
@@ -147,6 +152,7 @@ void scores_fetch_page(int page) {
         if (st == int(OnlineState::never) || st == int(OnlineState::failed)) online_fetch(cup);
     }
 }
+}  // namespace
 
 std::string scores_online_message(int cup) {
     if (!online_on()) return L("sc_off");

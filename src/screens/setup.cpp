@@ -16,8 +16,8 @@
 #include "road/road.h"
 #include "screens/menu.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 
@@ -146,8 +146,7 @@ struct SetupScreen : Screen {
         mouse.poll();
         sel = menu_wheel(sel, n, mouse.wheel);
         const int hover = hovered();
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
+        const bool hit = menu_pointer_pick(mouse, hover, sel, false);
 
         if (sel != rows) {
             if (k_left_pressed) change(sel, -1);
@@ -155,7 +154,7 @@ struct SetupScreen : Screen {
         }
         // A click on an arrow changes the value; anywhere else on a row it confirms.
         bool clicked = false;
-        if (mouse.click && hover >= 0) {
+        if (hit) {
             sel = hover;
             const int a = hover < rows ? over_arrow(hover) : 0;
             if (a != 0) change(hover, a);

@@ -130,11 +130,7 @@ struct TitleScreen : Screen {
                 sel = menu_navigate_skip(sel, n, mouse.wheel > 0 ? -1 : 1, [&](int i) { return choosable(i); });
             menu_sound_move();
         }
-        const int hover = hovered();
-        if (mouse.moved && hover >= 0) sel = hover;
-        menu_cursor(hover >= 0);
-        const bool clicked = mouse.click && hover >= 0;
-        if (clicked) sel = hover;
+        const bool clicked = menu_pointer_pick(mouse, hovered(), sel);
 
         if (k_start_pressed || clicked) {
             if (is_like(sel))

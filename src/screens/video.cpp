@@ -53,7 +53,7 @@ struct VideoScreen : Screen {
         switch (rows[size_t(sel)]) {
         case VidRow::size:
             if (!fullscreen && d != 0) {
-                win_scale = std::clamp(win_scale + d, video_scale_min, video_scale_max);
+                win_scale = std::clamp(win_scale + d, video_scale_min, video_scale_fitting());
                 video_apply();
                 save_store();
                 menu_sound_move();
@@ -70,7 +70,7 @@ struct VideoScreen : Screen {
         case VidRow::filter:
             if (d != 0 || hit) {
                 const int s = d != 0 ? d : 1;
-                filter = (filter + s + video_filter_count) % video_filter_count;
+                filter = VideoFilter((filter + s + video_filter_count) % video_filter_count);
                 save_store();
                 menu_sound_select();
             }
@@ -115,7 +115,9 @@ struct VideoScreen : Screen {
             case VidRow::back: menu_row(i, L("act_back"), "", sel); break;
             }
         }
-        menu_hint(L("hint_lr_change"), video_filter_desc());
+        // At the largest window the desktop has room for, the hint says why it stops there.
+        const bool at_room = rows[size_t(sel)] == VidRow::size && video_scale_at_room();
+        menu_hint(L(at_room ? "win_too_big" : "hint_lr_change"), video_filter_desc());
     }
 };
 

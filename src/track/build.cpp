@@ -81,6 +81,10 @@ void lay_random_body(const StageInfo& st, int target) {
 // Nearest integer of goal * k / 6; exact halves go up.
 int checkpoint_at(int goal, int k) { return (goal * k * 2 + 6) / 12; }
 
+// The passes track_build runs after laying the road, below it.
+void track_place_markers(const StageInfo& st, int fork_start, int goal);
+void track_decorate(const StageInfo& st, int goal);
+
 }  // namespace
 
 void track_build_reset() {
@@ -117,6 +121,9 @@ StageInfo track_build(int stage) {
     return st;
 }
 
+namespace {
+// Gates, checkpoint banners, the goal apron, the rest area and its lamps. Clears
+// build_water first so none of them is moved by the water rules. Called by track_build.
 void track_place_markers(const StageInfo&, int, int goal) {
     build_water = WaterSide::none;
     const int gate = sprite_get("spr_gate");
@@ -151,6 +158,10 @@ void track_place_markers(const StageInfo&, int, int goal) {
     for (int d = lamp_first; d < lamp_end; d += lamp_step) road_add_sprite(goal + d, lamp, 0, -1.4);
 }
 
+// Decoration passes, run by track_build after the road is laid, in this order:
+// theme scenery, landmarks (which end with the tunnel cut), props, easter eggs. Every
+// random choice draws from the generator track_build seeded, so a stage always gets the
+// same scenery.
 void track_decorate(const StageInfo& st, int goal) {
     track_theme_scenery(st, goal);
     track_landmarks(st, goal);
@@ -160,8 +171,6 @@ void track_decorate(const StageInfo& st, int goal) {
     // next (the traffic) starts there however much scenery the stage carries.
     rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
 }
-
-namespace {
 
 constexpr int cup_germany = 1, cup_nordics = 2;
 constexpr int decorate_first = 24, decorate_tail = 12;  // segments left bare at either end

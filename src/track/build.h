@@ -31,15 +31,6 @@ void track_build_reset();
 // screens for their moving backdrop.
 StageInfo track_build(int stage);
 
-// Gates, checkpoint banners, the goal apron, the rest area and its lamps. Clears
-// build_water first so none of them is moved by the water rules. Called by track_build.
-void track_place_markers(const StageInfo& st, int fork_start, int goal);
-
-// Decoration passes, run by track_build after the road is laid, in this order:
-// theme scenery, landmarks (which end with the tunnel cut), props, easter eggs. Every
-// random choice draws from the generator track_build seeded, so a stage always gets the
-// same scenery.
-void track_decorate(const StageInfo& st, int goal);
 // Roadside sprites of the stage's theme on segments 24 .. n - 13: trees, rocks, houses,
 // lamps every sixth segment, bushes, the moose sign of the Nordic cup, far scenery and
 // billboards.

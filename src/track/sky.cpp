@@ -10,8 +10,8 @@
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
-#include "track/theme.h"
 
 SkyState sky;
 std::array<bool, egg_count> eggs_seen{};

@@ -17,9 +17,9 @@
 #include "present/lang.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic/traffic.h"
 
 Rival rival;
@@ -131,7 +131,10 @@ void chase_init() {
     heli_t = 0;
 }
 
+namespace {
+// The run is a chase (mode 3).
 bool chase_on() { return run.mode == RunMode::chase; }
+}  // namespace
 
 bool chase_player_is_runner() { return chase_side == 0; }
 
@@ -266,7 +269,7 @@ void chase_ram() {
     chase_bump = chase_bump_len;
     sfx_play("snd_crash", 5);
     if (chase_player_is_runner()) {
-        pl.speed *= ram_slow;
+        player_slow_to(ram_slow);
         pl.x = std::clamp(pl.x + sign_or_zero(pl.x - r.x) * ram_shove, -push_edge, push_edge);
         pl.bump = ram_shake;
         r.stun = chase_stun_len;

@@ -62,8 +62,6 @@ extern ChaseHooks chase_hooks;
 // Start-up state of the chase globals (the rival is net_init's).
 void chase_init();
 
-// The run is a chase (mode 3).
-bool chase_on();
 bool chase_player_is_runner();
 // Catalogue index of the vehicle a side drives: the runner the one drawn as spr_lambo,
 // the patrol car the one drawn as spr_car3; 0 when none is.

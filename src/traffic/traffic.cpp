@@ -80,12 +80,15 @@ void traffic_attach(TrafficCar& car) {
     segs[size_t(car.seg)].cars.push_back(car.id);
 }
 
+namespace {
+// Takes the car out of the list of the segment it was filed under.
 void traffic_detach(const TrafficCar& car) {
     if (car.seg < 0 || size_t(car.seg) >= segs.size()) return;
     std::vector<int>& list = segs[size_t(car.seg)].cars;
     const auto it = std::find(list.begin(), list.end(), car.id);
     if (it != list.end()) list.erase(it);
 }
+}  // namespace
 
 void traffic_rebucket(TrafficCar& car) {
     const int s = seg_of(car.z);

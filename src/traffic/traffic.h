@@ -64,7 +64,6 @@ void traffic_init(int count);
 // A fresh car of that kind, not yet placed or attached.
 TrafficCar traffic_make(bool is_truck);
 void traffic_attach(TrafficCar& car);
-void traffic_detach(const TrafficCar& car);
 // Moves the car into the list of the segment its z is on, if that changed.
 void traffic_rebucket(TrafficCar& car);
 // Moves the car 70..270 segments beyond the camera, or retires it past the clear line.
@@ -72,7 +71,6 @@ void traffic_respawn(TrafficCar& car);
 
 // Queries (linear scans over the pool).
 // Offsets of the cross-section around car: the car itself at off, the others at theirs.
-std::vector<double> traffic_wall_offsets(const TrafficCar& car, double off);
 void traffic_wall_offsets(const TrafficCar& car, double off, std::vector<double>& out);
 // Whether the player fits through the wall somewhere across the road.
 bool traffic_gap_exists(std::span<const double> offsets);
@@ -112,8 +110,6 @@ void traffic_clear_around(double z);
 void traffic_update(double dt, bool live = true);
 // The horn: the nearest car ahead in the player's way signals and moves over.
 bool traffic_horn_dodge();
-bool siren_active();
-bool traffic_yield_to_siren(TrafficCar& car, double x);
 // Sets every car that overlaps a car in front exactly 400 units behind it.
 void traffic_resolve_overlaps();
 

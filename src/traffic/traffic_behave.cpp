@@ -19,6 +19,9 @@
 #include "traffic/traffic.h"
 
 namespace {
+// Defined further down.
+bool siren_active();
+bool traffic_yield_to_siren(TrafficCar& car, double x);
 
 constexpr double blink_period_ms = 260;
 constexpr double slide_rate = 0.55;       // half-widths per second
@@ -165,9 +168,9 @@ void check_collision(bool live, double pz, double pw) {
     }
 }
 
-}  // namespace
-
+// The player drives a car with a siren and has it on.
 bool siren_active() { return run.veh.siren && run.siren_on; }
+}  // namespace
 
 void traffic_update(double dt, bool live) {
     traffic_read_back_screen();
@@ -215,6 +218,9 @@ bool traffic_horn_dodge() {
     return traffic_request_side(car, car.off >= pl.x ? 1 : -1);
 }
 
+namespace {
+// A car in the siren's line asks for the nearest clear lane out of it; true when the
+// change was granted.
 bool traffic_yield_to_siren(TrafficCar& car, double x) {
     constexpr double siren_line = 0.56;
     if (std::abs(car.off - x) >= siren_line) return false;
@@ -228,6 +234,7 @@ bool traffic_yield_to_siren(TrafficCar& car, double x) {
     if (pick < 0) return false;
     return traffic_request_lane(car, pick, blink_quick);
 }
+}  // namespace
 
 void traffic_resolve_overlaps() {
     // One pass over the pairs can push a car back into one it was already compared with

@@ -43,12 +43,6 @@ void traffic_wall_offsets(const TrafficCar& car, double off, std::vector<double>
     }
 }
 
-std::vector<double> traffic_wall_offsets(const TrafficCar& car, double off) {
-    std::vector<double> out;
-    traffic_wall_offsets(car, off, out);
-    return out;
-}
-
 bool traffic_gap_exists(std::span<const double> offsets) {
     if (offsets.empty()) return true;
     if (point_free(-gap_edge, offsets) || point_free(gap_edge, offsets)) return true;

@@ -11,7 +11,7 @@
 #include "art/art.h"
 #include "platform/sprites.h"
 #include "platform/tasks.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 namespace {
 Rgb road_mix(Rgb a, Rgb b, double k) {

@@ -1,4 +1,4 @@
-// Helpers shared by the audio tests: rendering the mixer, test tones, scratch folders.
+// Helpers shared by the audio tests: rendering the mixer, test tones, files.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "test_folder.h"
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
@@ -53,22 +55,6 @@ inline std::vector<int16_t> sine(double hz, double seconds, double amp, int rate
 inline std::vector<int16_t> dc(double level, double seconds) {
     return std::vector<int16_t>(size_t(seconds * audio_rate), int16_t(std::lround(level * 32767)));
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/dv_audio_XXXXXX";
-        const char* p = mkdtemp(tmpl);
-        path = p ? p : "/tmp/dv_audio_fallback";
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
 
 inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& b) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -55,9 +55,7 @@ class OwnMusic : public ::testing::Test {
 protected:
     void SetUp() override {
         audio_reset();
-        save_dir_override(dir.path.string() + "/");
-        was = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path);  // the developer log goes there
+        dir.enter();  // the developer log goes there too
         dev_mode = true;
         dev_file.clear();
     }
@@ -65,7 +63,7 @@ protected:
         music_custom_free();
         dev_mode = false;
         dev_file.clear();
-        std::filesystem::current_path(was);
+        dir.leave();
         mixer_silence();
     }
     // Loads a WAV and reports its playing length in seconds, -1 when rejected.
@@ -82,16 +80,12 @@ protected:
         return audio_sound_seconds(snd);
     }
     int log_count(const std::string& text) {
-        std::ifstream f(dev_file);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        std::string s = ss.str();
+        const std::string s = slurp(dev_file);
         int n = 0;
         for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
         return n;
     }
-    fx::TempDir dir;
-    std::filesystem::path was;
+    TestFolder dir{"own_music"};
 };
 
 TEST_F(OwnMusic, WavReaderFollowsTheChunks) {
@@ -231,7 +225,7 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
         music_custom_wait();
     }
     EXPECT_EQ(log_count("UEBERSPRUNGEN (Format)"), 4);
-    custom_dir = dir.path.string();
+    custom_dir = dir.bare();
     music_custom_scan();
     for (int frame = 0; frame < 5 && custom_snd < 0; ++frame) {
         music_custom_wait();
@@ -244,8 +238,8 @@ TEST_F(OwnMusic, UnplayableFilesAreSkippedEachOnce) {
 TEST_F(OwnMusic, ScanFindsTheMusicFilesAndShuffles) {
     for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "notes.txt", "four.wav"})
         ASSERT_TRUE(fx::write_bytes(dir.file(n), {1, 2, 3}));
-    std::filesystem::create_directories(dir.path / "sub.ogg");
-    custom_dir = dir.path.string();
+    std::filesystem::create_directories(dir.file("sub.ogg"));
+    custom_dir = dir.bare();
     std::set<std::string> want;
     for (const char* n : {"one.ogg", "two.WAV", "three.mp3", "four.wav"}) want.insert(custom_dir + "/" + n);
     std::set<std::vector<std::string>> orders;

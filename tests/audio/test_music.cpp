@@ -149,7 +149,7 @@ TEST_F(Music, EffectsPlayThroughTheDevice) {
     ASSERT_TRUE(platform_init());
     audio_init();
     ASSERT_TRUE(audio_dev_active());
-    audio_dev_capture().clear();
+    audio_dev_capture_limit(std::size_t(120 * (audio_rate / 60) * 2));
     music_play(title);
     run.eng = sfx_play("snd_engine", 2, true);
     audio_set_gain(run.eng, 0.3 * sfx_gain());
@@ -158,7 +158,8 @@ TEST_F(Music, EffectsPlayThroughTheDevice) {
         audio_set_pitch(run.eng, 0.55 + frame / 120.0 * 1.9);
         audio_dev_render(audio_rate / 60);
     }
-    const std::vector<int16_t>& cap = audio_dev_capture();
+    const std::vector<int16_t> cap = audio_dev_capture();
+    audio_dev_capture_limit(0);
     ASSERT_EQ(cap.size(), size_t(120 * (audio_rate / 60) * 2));
     EXPECT_GT(rms(cap), 0.03);
     EXPECT_LT(fx::peak(cap), 1.0);

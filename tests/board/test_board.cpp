@@ -20,7 +20,7 @@ class BoardTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        ASSERT_TRUE(board.start(dir, board_key, extra_args()));
+        ASSERT_TRUE(board.start(game.dir(), board_key, extra_args()));
         online_url = board.url();
         online_key = board_key;
     }
@@ -73,7 +73,7 @@ protected:
                 {"version", "0.2.0"}, {"build", "47"}};
     }
     std::string submit_url() const { return board.url() + "?action=submit"; }
-    std::string check() const { return board_check(dir); }
+    std::string check() const { return board_check(game.dir()); }
 
     BoardProcess board;
 };
@@ -247,7 +247,7 @@ TEST_F(BoardUnlimitedTest, KilledWhileWritingItKeepsEveryAcknowledgedRun) {
     EXPECT_GE(runs, (long long)acknowledged);
     EXPECT_LE(runs, 400);
     // Started again on the same file, it lists what it had.
-    ASSERT_TRUE(board.start(dir, board_key, extra_args()));
+    ASSERT_TRUE(board.start(game.dir(), board_key, extra_args()));
     online_url = board.url();
     const std::vector<ScoreEntry> list = fetch(1);
     ASSERT_EQ(list.size(), 3u);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
+
 #include "core/game.h"
 #include "driving/player.h"
 #include "input/touch.h"
@@ -36,12 +38,12 @@ struct InitCase {
 const InitCase init_cases[] = {
     {"net_init",
      [] {
-         net_state = 4;
+         net_state = NetState::racing;
          net_host = true;
          net_sock = 7;
          net_peer = 8;
          net_msg = "CONNECTED";
-         net_result = 2;
+         net_result = NetResult::lost;
          net_rx_len = 12;
          net_rx.assign(10, 1);
          net_tx.assign(30, 1);
@@ -55,12 +57,12 @@ const InitCase init_cases[] = {
      },
      net_init,
      [] {
-         EXPECT_EQ(net_state, int(NetState::idle));
+         EXPECT_EQ(net_state, NetState::idle);
          EXPECT_FALSE(net_host);
          EXPECT_EQ(net_sock, -1);
          EXPECT_EQ(net_peer, -1);
          EXPECT_EQ(net_msg, "");
-         EXPECT_EQ(net_result, 0);
+         EXPECT_EQ(net_result, NetResult::undecided);
          EXPECT_EQ(net_rx_len, 0u);
          EXPECT_GE(net_rx.size(), 4096u);
          EXPECT_TRUE(net_tx.empty());
@@ -113,7 +115,7 @@ const InitCase init_cases[] = {
      [] {
          win_scale = 5;
          fullscreen = true;
-         filter = 4;
+         filter = filter_16bit;
          filter_amt = 0.3;
          shader_ok = false;
          uni_snes_amt = -1;
@@ -290,36 +292,22 @@ TEST(Video, ApplyFollowsScaleAndFullscreen) {
 class DevLog : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dv_devlog_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        was = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        save_dir_override(dir);
+        folder.enter();
         dev_mode = false;
         dev_file.clear();
     }
     void TearDown() override {
         dev_mode = false;
         dev_file.clear();
-        save_dir_override("");
-        std::filesystem::current_path(was);
-        std::filesystem::remove_all(dir);
     }
     std::vector<std::string> logs() const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
             if (e.path().extension() == ".log") out.push_back(e.path().string());
         return out;
     }
-    static std::vector<std::string> lines(const std::string& path) {
-        std::vector<std::string> out;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
-    std::string dir;
-    std::filesystem::path was;
+    static std::vector<std::string> lines(const std::string& path) { return file_lines(path); }
+    TestFolder folder{"devlog"};
 };
 
 TEST_F(DevLog, OffWritesNothing) {

@@ -18,12 +18,13 @@
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "present/lang.h"
+#include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr double dt = 1.0 / 60;
 constexpr double gas = 2857.142857142857;  // acceleration in HI at accel factor 1
 constexpr int sport = 0, patrol = 2, bike = 3, time_machine = 4;
 
-int dodge_calls = 0, crash_notes = 0, clear_calls = 0;
+int dodge_calls = 0, clear_calls = 0;
 double clear_z = -1;
 
 struct Keys {
@@ -82,10 +83,10 @@ protected:
         theme_set("coast", 0);
         stat_dist = 0;
         player_reset();
-        dodge_calls = crash_notes = clear_calls = 0;
+        dodge_calls = clear_calls = 0;
+        stat_crashes = 0;
         clear_z = -1;
         player_hooks.traffic_horn_dodge = [] { ++dodge_calls; return true; };
-        player_hooks.award_note_crash = [] { ++crash_notes; };
         player_hooks.traffic_clear_around = [](double z) { ++clear_calls; clear_z = z; };
         lay_straight();
     }
@@ -408,7 +409,7 @@ TEST_F(Player, SceneryCrashes) {
         player_update(dt, true);
         EXPECT_EQ(pl.spin > 0, c.crash);
         EXPECT_EQ(run.crashes, c.crash ? 1 : 0);
-        EXPECT_EQ(crash_notes, c.crash ? 1 : 0);
+        EXPECT_EQ(stat_crashes, c.crash ? 1 : 0);
         if (c.crash) {
             EXPECT_EQ(pl.spin_dir, c.dir);
         }
@@ -492,7 +493,7 @@ TEST_F(Player, CrashSpinAndProtection) {
         EXPECT_EQ(pl.turbo, 0) << "a crash ends a burning turbo";
         EXPECT_EQ(pl.turbo_chg, 0.3) << "the charge stays";
         EXPECT_EQ(run.crashes, 1);
-        EXPECT_EQ(crash_notes, 1);
+        EXPECT_EQ(stat_crashes, 1);
         EXPECT_FALSE(playing("snd_skid"));
         EXPECT_TRUE(playing("snd_crash"));
 
@@ -712,7 +713,7 @@ TEST_F(Player, ResetGivesAFreshCarAndKeepsTheHooks) {
     EXPECT_EQ(pl.bump, 0);
     EXPECT_FALSE(pl.offroad);
     EXPECT_EQ(pl.score, 0);
-    EXPECT_NE(player_hooks.award_note_crash, nullptr);
+    EXPECT_NE(player_hooks.traffic_horn_dodge, nullptr);
 }
 
 }  // namespace

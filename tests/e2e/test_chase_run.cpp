@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
@@ -32,15 +32,15 @@ class ChaseRun : public ::testing::TestWithParam<ChaseCase> {
 protected:
     void TearDown() override {
         autopilot_off();
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
 };
 }  // namespace
 
 TEST_P(ChaseRun, EndsOnTheResultScreenWithItsOutcome) {
     const ChaseCase& c = GetParam();
-    save_dir_override(test_save_dir("chaserun"));
-    ASSERT_TRUE(game_startup());
+    ASSERT_TRUE(game.start("chaserun"));
     run.difficulty = c.difficulty;
     // Title: down twice to CHASE; the setup's side row, then down to the stage row,
     // right to the stage, and down to START THE CHASE.

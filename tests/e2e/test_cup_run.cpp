@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "game/frame.h"
 #include "core/game.h"
 #include "platform/files.h"
@@ -21,14 +21,14 @@ class CupRun : public ::testing::TestWithParam<CupRunCase> {
 protected:
     void TearDown() override {
         autopilot_off();
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
 };
 }  // namespace
 
 TEST_P(CupRun, FirstStageLeadsIntoTheChosenBranch) {
-    save_dir_override(test_save_dir("cuprun"));
-    ASSERT_TRUE(game_startup());
+    ASSERT_TRUE(game.start("cuprun"));
     std::vector<ScriptEvent> ev;
     std::string err;
     // RACE on the title opens the setup on its cup row; right moves to the next cup, up

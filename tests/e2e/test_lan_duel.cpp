@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "core/game.h"
 #include "driving/player.h"
 #include "game/frame.h"
@@ -72,15 +72,15 @@ std::vector<std::pair<int, Bytes>> frames_of(const Bytes& b) {
 class LanDuel : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("landuel"));
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("landuel"));
         headless_tcp_loopback(true);
     }
     void TearDown() override {
         autopilot_off();
-        game_shutdown();
+        game.stop();
         headless_tcp_loopback(false);
     }
+    FreshGame game;
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ TEST_P(LanDuel, RaceToTheGoalAndTheVerdict) {
     ASSERT_TRUE(headless_parse_script("2 tap ENTER\n", ev, err)) << err;  // HOST A RACE
     headless_set_script(ev);
     game_run_frames(4);
-    ASSERT_EQ(net_state, int(NetState::hosting));
+    ASSERT_EQ(net_state, NetState::hosting);
     const int end = headless_loop_dial(net_port);
     game_run_frames(1);
     Bytes hello{1, 0, 0, 2, 0, 0, 0, 0, 4, 'P', 'E', 'E', 'R'};
@@ -142,7 +142,7 @@ TEST_P(LanDuel, RaceToTheGoalAndTheVerdict) {
     ASSERT_EQ(finishes, 1);
     EXPECT_EQ(rd32(fin, 0), uint32_t(run.run_time * 1000));
     EXPECT_EQ(rd32(fin, 4), uint32_t(run.run_score));
-    EXPECT_EQ(net_result, peer_first ? 2 : 1);
+    EXPECT_EQ(net_result, peer_first ? NetResult::lost : NetResult::won);
     EXPECT_EQ(stat_duels, 1);
     EXPECT_EQ(stat_wins, peer_first ? 0 : 1);
     EXPECT_TRUE(run.result_ok);
@@ -154,9 +154,9 @@ TEST_P(LanDuel, RaceToTheGoalAndTheVerdict) {
     for (ScriptEvent& e : ev) e.frame += platform_frame_index();
     headless_set_script(ev);
     game_run_frames(70);
-    EXPECT_EQ(net_result, peer_first ? 2 : 1);
+    EXPECT_EQ(net_result, peer_first ? NetResult::lost : NetResult::won);
     EXPECT_EQ(screen_current_name(), std::string("title"));
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(run.mode, RunMode::cup);
     const auto tail = frames_of(headless_loop_take(end));
     ASSERT_FALSE(tail.empty());

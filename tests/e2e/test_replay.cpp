@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "driving/player.h"
 #include "platform/headless.h"
+#include "net/net.h"
 #include "progress/awards.h"
 #include "progress/save.h"
 #include "race/race.h"
@@ -150,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                "frame 480: player differs"},
         Tamper{"race_clock", 601, [] { race.time_left += 1e-9; }, {},
                "; the state last matched at frame 600"},
+        // The save state and the LAN have parts of their own.
+        Tamper{"distance_statistic", 301, [] { stat_dist += 1e-6; }, {}, "frame 360: progress differs"},
+        Tamper{"lan_seed", 541, [] { ++net_seed; }, {}, "frame 600: net differs"},
         Tamper{"reset_press_dropped", 0, {},
                [](Recording& r) {
                    std::erase_if(r.input, [](const ScriptEvent& e) { return e.kind == ScriptEvent::press && e.code == 'R'; });
@@ -185,7 +189,9 @@ TEST(RecordingText, RoundTripAndRefusals) {
     }
     EXPECT_EQ(again.digests, rec.digests);
 
-    const std::string d = " digest player=0000000000000001 race=0000000000000002 traffic=0000000000000003 run=0000000000000004\n";
+    const std::string d =
+        " digest player=0000000000000001 race=0000000000000002 traffic=0000000000000003 run=0000000000000004"
+        " progress=0000000000000005 net=0000000000000006\n";
     struct Bad { std::string text; const char* says; };
     const Bad bad[] = {
         {"0 press Z\n", "no end line"},
@@ -194,7 +200,7 @@ TEST(RecordingText, RoundTripAndRefusals) {
         {"60 end\n70 end\n", "second end"},
         {"5 start race 0 0 1\n60 end\n", "frame 0"},
         {"0 start race 0 0 x\n60 end\n", "start race"},
-        {"0 digest player=0000000000000001 race=0000000000000002\n60 end\n", "player, race, traffic and run"},
+        {"0 digest player=0000000000000001 race=0000000000000002\n60 end\n", "player, race, traffic, run, progress and net"},
         {"0 digest player=00000001\n60 end\n", "16 hex digits"},
     };
     for (const Bad& b : bad) {

@@ -1,7 +1,7 @@
 // Whole-game start-up on the headless backend.
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include <algorithm>
 #include <set>
 #include <string>
@@ -29,16 +29,14 @@ void PrintTo(const StartupCase& c, std::ostream* os) { *os << '"' << c.system_la
 
 class Startup : public ::testing::TestWithParam<StartupCase> {
 protected:
-    void SetUp() override {
-        save_dir_override(test_save_dir("startup"));
-        sys_language_override(GetParam().system_lang);
-    }
-    void TearDown() override { game_shutdown(); }
+    void SetUp() override { game.prepare("startup", {.language = GetParam().system_lang}); }
+    void TearDown() override { game.stop(); }
+    FreshGame game;
 };
 }  // namespace
 
 TEST_P(Startup, FreshStartTakesDefaultsAndSystemLanguage) {
-    ASSERT_TRUE(game_startup());
+    ASSERT_TRUE(game.startup());
     EXPECT_EQ(lang, GetParam().expect_lang);
     EXPECT_EQ(run.cup, 0);
     EXPECT_EQ(run.difficulty, 1);
@@ -62,19 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Languages, Startup,
                          });
 
 TEST(StartupFrames, ProvisionalScreenRunsAndDraws) {
-    save_dir_override(test_save_dir("startup"));
-    ASSERT_TRUE(game_startup());
+    FreshGame game;
+    ASSERT_TRUE(game.start("startup"));
     ASSERT_TRUE(game_run_frames(120));
     // Two simulated seconds have passed, and the frame shows many colours.
     EXPECT_NEAR(sys_ms(), 2000.0, 1.0);
     std::set<uint32_t> colours(gfx_frame().px.begin(), gfx_frame().px.end());
     EXPECT_GT(colours.size(), 50u);
-    game_shutdown();
 }
 
 TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
-    save_dir_override(test_save_dir("startup"));
-    ASSERT_TRUE(game_startup());
+    FreshGame game;
+    ASSERT_TRUE(game.start("startup"));
     std::vector<ScriptEvent> ev;
     std::string err;
     // Up from RACE wraps to the social button (the default address is set), once more to QUIT.
@@ -83,14 +80,13 @@ TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
     EXPECT_TRUE(game_run_frames(60));
     EXPECT_STREQ(screen_current_name(), "title");
     EXPECT_FALSE(game_run_frames(60));
-    game_shutdown();
 }
 
 // A second start in the same process begins from scratch: nothing of the first game's
 // traffic, toasts, name entry, music folder or developer log survives it.
 TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
-    save_dir_override(test_save_dir("startup"));
-    ASSERT_TRUE(game_startup());
+    FreshGame game;
+    ASSERT_TRUE(game.start("startup"));
     track_build(3);
     traffic_init(25);
     ASSERT_EQ(cars.size(), 25u);
@@ -102,9 +98,7 @@ TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
     custom_is_stream = false;
     dev_mode = true;
     dev_file = "old.log";
-    game_shutdown();
-
-    ASSERT_TRUE(game_startup());
+    ASSERT_TRUE(game.restart());
     // The title's road drives with its own ten cars; none of the first game's 25 are left.
     EXPECT_EQ(cars.size(), 10u) << "the first game's traffic pool was kept";
     EXPECT_EQ(aw_toast.idx, 0);
@@ -117,5 +111,4 @@ TEST(StartupFrames, SecondStartKeepsNothingOfTheFirstGame) {
     EXPECT_FALSE(dev_mode);
     EXPECT_EQ(dev_file, "");
     EXPECT_EQ(build_water, WaterSide::none);
-    game_shutdown();
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 
 #include "game/frame.h"
 #include "game/shot.h"
@@ -23,7 +23,8 @@ Image small_frame() {
 }
 
 TEST(Shot, EnlargesByTheWholeFactorAndNeverReplacesAnEarlierShot) {
-    const std::string dir = test_save_dir("shot") + "screenshots";
+    const TestFolder folder("shot");
+    const std::string dir = folder.file("screenshots");
     const LocalTime t{2026, 12, 24, 9, 5, 3};
     const std::string first = shot_save(small_frame(), 3, dir, t);
     ASSERT_EQ(path_name(first), "dashvane_20261224-090503.png");
@@ -43,22 +44,22 @@ TEST(Shot, EnlargesByTheWholeFactorAndNeverReplacesAnEarlierShot) {
 
 TEST(Shot, AFolderThatCannotBeMadeGivesNoPath) {
     // A file where the folder should be: no user, root included, can make it.
-    const std::string dir = test_save_dir("shot_blocked");
-    ASSERT_TRUE(dir_make(dir));
+    const TestFolder folder("shot_blocked");
+    const std::string dir = folder.path();
     ASSERT_TRUE(file_write_atomic(dir + "screenshots", "not a folder"));
     EXPECT_EQ(shot_save(small_frame(), 2, dir + "screenshots", LocalTime{2026, 1, 1, 0, 0, 0}), "");
 }
 
 TEST(Shot, F12InTheGameWritesTheFrameIntoTheSaveFolder) {
-    const std::string save = test_save_dir("shot_game");
-    save_dir_override(save);
-    ASSERT_TRUE(game_startup());
+    FreshGame game;
+    ASSERT_TRUE(game.start("shot_game"));
+    const std::string save = game.dir();
     std::vector<ScriptEvent> ev;
     std::string err;
     ASSERT_TRUE(headless_parse_script("20 tap F12\n40 tap F12\n", ev, err)) << err;
     headless_set_script(ev);
     game_run_frames(60);
-    game_shutdown();
+    game.shutdown();
     const auto shots = file_list(save + "screenshots", "*.png");
     ASSERT_EQ(shots.size(), 2u);
     Image img;

@@ -5,6 +5,8 @@
 #include "input/input.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/window.h"
 #include "present/lang.h"
 
 namespace {
@@ -62,6 +64,22 @@ TEST_F(Poll, EnterConfirmsAfterRebindingButNotWhileLocked) {
     frame({13, 'Q', 38});
     EXPECT_FALSE(k_start_pressed);
     EXPECT_FALSE(k_up);
+}
+
+// F4 and Alt+Enter both flip the window; Alt+Enter is never also a confirm.
+TEST_F(Poll, AltEnterFlipsTheWindowLikeF4AndConfirmsNothing) {
+    window_set_fullscreen(false);
+    frame({vk::f(4)});
+    EXPECT_TRUE(window_fullscreen());
+    frame({}, {vk::f(4)});
+    frame({vk::alt});
+    frame({vk::enter});
+    EXPECT_FALSE(window_fullscreen());
+    EXPECT_FALSE(k_start_pressed);
+    frame({}, {vk::enter, vk::alt});
+    frame({vk::enter});
+    EXPECT_TRUE(k_start_pressed) << "Enter alone still confirms";
+    EXPECT_FALSE(window_fullscreen());
 }
 
 TEST_F(Poll, HeldAndEdgeFlags) {

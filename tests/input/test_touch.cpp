@@ -2,6 +2,9 @@
 // lock, edges across a layout change; and key names that follow the keyboard layout.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/game.h"
 #include "input/input.h"
 #include "input/touch.h"
@@ -43,10 +46,14 @@ protected:
         }
     }
     // One frame with the pointers given as (index, x, y) held down; the rest lifted.
-    void frame(std::initializer_list<std::array<float, 3>> down) {
+    // Pointer 0 is the mouse unless zero_is_finger; the others are fingers.
+    void frame(std::initializer_list<std::array<float, 3>> down, bool zero_is_finger = false) {
         input_raw_begin_frame();
         for (int i = 0; i < ptr_max; ++i) input_raw_pointer(i, false, 0, 0, false);
-        for (const auto& p : down) input_raw_pointer(int(p[0]), true, p[1], p[2], true);
+        for (const auto& p : down) {
+            const int i = int(p[0]);
+            input_raw_pointer(i, true, p[1], p[2], true, i != 0 || zero_is_finger);
+        }
         input_poll();
     }
     static const TouchZone& zone(const std::vector<TouchZone>& z, const std::string& id) {
@@ -74,6 +81,32 @@ TEST_F(Touch, ZonesFollowTheLayerAndTheLayout) {
     EXPECT_EQ(zone(race, "back").lab, L("pause"));
     EXPECT_FLOAT_EQ(zone(race, "reset").y0, 672 - 184 * 3);
     for (const TouchZone& z : race) EXPECT_EQ(z.dir == 0, !z.lab.empty()) << z.id;
+}
+
+// A finger presses one control at a time: in either layout and at every layer size from
+// the frame itself to a wide phone, no two zones share a pixel, and each lies on the layer.
+TEST_F(Touch, ZonesOfALayoutNeverOverlap) {
+    const int sizes[][2] = {{320, 224}, {960, 672}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+    for (const auto& sz : sizes)
+        for (const bool race : {false, true}) {
+            SCOPED_TRACE(std::to_string(sz[0]) + " x " + std::to_string(sz[1]) + (race ? " race" : " menu"));
+            const std::vector<TouchZone> z = touch_zones(sz[0], sz[1], race);
+            for (size_t i = 0; i < z.size(); ++i) {
+                const TouchZone& a = z[i];
+                EXPECT_LT(a.x0, a.x1) << a.id;
+                EXPECT_LT(a.y0, a.y1) << a.id;
+                EXPECT_GE(a.x0, 0) << a.id;
+                EXPECT_GE(a.y0, 0) << a.id;
+                EXPECT_LE(a.x1, float(sz[0])) << a.id;
+                EXPECT_LE(a.y1, float(sz[1])) << a.id;
+                for (size_t j = i + 1; j < z.size(); ++j) {
+                    const TouchZone& b = z[j];
+                    // Borders count as inside, so touching edges are an overlap too.
+                    const bool overlap = a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+                    EXPECT_FALSE(overlap) << a.id << " and " << b.id;
+                }
+            }
+        }
 }
 
 TEST_F(Touch, HeldZonesRaiseEveryFrameAndEdgesOnce) {
@@ -155,6 +188,29 @@ TEST_F(Touch, ControlsComeUpWithTheFirstFingerNotWithTheMouse) {
     frame({{1, gas.x0 + 2, gas.y0 + 2}});  // a finger: on from now on, and it presses
     EXPECT_TRUE(touch_on);
     EXPECT_TRUE(k_gas);
+}
+
+// Any of the five pointers may be a finger: a finger on pointer 0 (the first one on a
+// machine without a mouse in use) brings the controls up and presses a menu's button.
+TEST_F(Touch, AFingerOnPointerZeroCountsAsAFinger) {
+    touch_init();
+    race_layout(false);
+    const TouchZone ok = zone(touch_zones(), "gas");
+    frame({{0, ok.x0 + 3, ok.y0 + 3}}, true);
+    EXPECT_TRUE(touch_on);
+    EXPECT_TRUE(k_start_pressed);
+    // Five fingers at once, on five buttons: each presses its own.
+    race_layout(true);
+    const auto z = touch_zones();
+    frame({{0, zone(z, "left").x0 + 2, zone(z, "left").y0 + 2}, {1, zone(z, "gas").x0 + 2, zone(z, "gas").y0 + 2},
+           {2, zone(z, "drift").x0 + 2, zone(z, "drift").y0 + 2}, {3, zone(z, "horn").x0 + 2, zone(z, "horn").y0 + 2},
+           {4, zone(z, "reset").x0 + 2, zone(z, "reset").y0 + 2}},
+          true);
+    EXPECT_TRUE(k_left);
+    EXPECT_TRUE(k_gas);
+    EXPECT_TRUE(k_drift);
+    EXPECT_TRUE(k_horn_pressed);
+    EXPECT_TRUE(k_reset_pressed);
 }
 
 TEST(KeyNames, FollowTheLayoutWhereTheBackendKnowsTheLabel) {

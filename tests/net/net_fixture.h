@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 
 #include <cstdint>
 #include <string>
@@ -101,14 +101,14 @@ inline std::vector<int> types(const std::vector<WireFrame>& f) {
 class NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("net"));
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("net"));
         headless_tcp_loopback(true);
     }
     void TearDown() override {
-        game_shutdown();
+        game.stop();
         headless_tcp_loopback(false);
     }
+    FreshGame game;
     static void frames(long n) { game_run_frames(n); }
     static std::string msg(const char* key) { return L(key); }
 
@@ -125,7 +125,7 @@ protected:
         const int end = host_and_arrive();
         headless_loop_send(end, cat({hello(1, 0, 0, 2, 77, name), ready()}));
         frames(2);
-        EXPECT_EQ(net_state, int(NetState::racing));
+        EXPECT_EQ(net_state, NetState::racing);
         headless_loop_take(end);
         return end;
     }
@@ -139,7 +139,7 @@ protected:
         frames(1);
         headless_loop_send(end, start(4242));
         frames(2);
-        EXPECT_EQ(net_state, int(NetState::racing));
+        EXPECT_EQ(net_state, NetState::racing);
         headless_loop_take(end);
         return end;
     }

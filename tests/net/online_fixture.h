@@ -2,15 +2,13 @@
 // developer log goes) with developer mode on, and helpers to wait for the leaderboard.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "game_fixture.h"
 
 #include "game/frame.h"
 #include "net/online.h"
@@ -21,31 +19,13 @@
 class OnlineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dv_online_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = std::string(tmpl) + "/";
-        was = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        save_dir_override(dir);
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("online"));
         dev_mode = true;
         dev_file.clear();
     }
     void TearDown() override {
-        game_shutdown();
+        game.stop();
         http_reset();
-        dev_mode = false;
-        dev_file.clear();
-        save_dir_override("");
-        std::filesystem::current_path(was);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    static std::string slurp(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
     }
     std::string log() const { return dev_file.empty() ? std::string() : slurp(dev_file); }
     // Polls the client as the frame loop does until done() holds or seconds pass.
@@ -59,6 +39,5 @@ protected:
         return true;
     }
 
-    std::string dir;
-    std::filesystem::path was;
+    FreshGame game;
 };

@@ -68,11 +68,11 @@ TEST_F(NetTest, HostileStreams) {
         EXPECT_LE(net_rx_len, net_rx_start_size);
         EXPECT_EQ(net_rx.size(), net_rx_start_size) << "the buffer never grows";
         if (c.outcome == Outcome::racing) {
-            EXPECT_EQ(net_state, int(NetState::racing));
+            EXPECT_EQ(net_state, NetState::racing);
             EXPECT_EQ(net_peer, peer);
             EXPECT_TRUE(headless_loop_open(end));
         } else {
-            EXPECT_EQ(net_state, int(NetState::over));
+            EXPECT_EQ(net_state, NetState::over);
             EXPECT_EQ(net_msg, msg("net_lost"));
             EXPECT_EQ(net_peer, -1);
             EXPECT_EQ(net_rx_len, 0u);
@@ -111,8 +111,8 @@ TEST_F(NetTest, RandomNoiseNeverBreaksTheReceiver) {
             frames(1);
             ASSERT_LE(net_rx_len, net_rx_start_size);
             ASSERT_EQ(net_rx.size(), net_rx_start_size);
-            ASSERT_GE(net_state, 0);
-            ASSERT_LE(net_state, 5);
+            ASSERT_GE(int(net_state), 0);
+            ASSERT_LE(int(net_state), 5);
             if (rival.active) {
                 ASSERT_TRUE(std::isfinite(rival.pos));
                 ASSERT_LE(std::fabs(rival.x), 2.5);

@@ -26,11 +26,11 @@ TEST_F(NetTest, HostGreetsStartsAndStreamsStateFifteenTimesASecond) {
     EXPECT_EQ(h[3], 4);               // vehicle
     EXPECT_LE(rd32(h, 4), 999999u);   // seed
     EXPECT_EQ(std::string(h.begin() + 9, h.end()), "GAST");  // no profile name
-    EXPECT_EQ(net_state, int(NetState::hosting));  // until the guest greets
+    EXPECT_EQ(net_state, NetState::hosting);  // until the guest greets
 
     headless_loop_send(end, hello(1, 3, 9, 2, 5, "bob"));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::connected));
+    EXPECT_EQ(net_state, NetState::connected);
     EXPECT_EQ(net_name, "BOB");
     EXPECT_EQ(rival.veh, 2);
     EXPECT_EQ(run.cup, 0) << "the host keeps its own cup";
@@ -43,7 +43,7 @@ TEST_F(NetTest, HostGreetsStartsAndStreamsStateFifteenTimesASecond) {
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].type, 3);
     EXPECT_EQ(rd32(got[0].payload, 0), uint32_t(net_seed));
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     EXPECT_EQ(screen_current_name(), std::string("race"));
     EXPECT_EQ(run.mode, RunMode::lan);
     EXPECT_EQ(run.cur_stage, 6);
@@ -62,14 +62,14 @@ TEST_F(NetTest, GuestAdoptsTheHostsCupStageAndSeed) {
     run.vehicle = 3;
     headless_loop_listen(net_port);
     ASSERT_TRUE(net_join("10.0.0.2"));
-    EXPECT_EQ(net_state, int(NetState::dialling));
+    EXPECT_EQ(net_state, NetState::dialling);
     EXPECT_EQ(net_msg, msg("net_dialing") + " 10.0.0.2");
     frames(1);
     const int end = headless_loop_accepted();
     EXPECT_TRUE(net_linked);
     headless_loop_send(end, hello(1, 2, 7, 5, 4242, "HOST"));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::connected));
+    EXPECT_EQ(net_state, NetState::connected);
     EXPECT_EQ(net_msg, msg("net_connected") + " HOST");
     EXPECT_EQ(run.cup, 2);
     EXPECT_EQ(net_stage, 7);
@@ -84,10 +84,10 @@ TEST_F(NetTest, GuestAdoptsTheHostsCupStageAndSeed) {
 
     headless_loop_send(end, ready());  // the host's READY means nothing to a guest
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::connected));
+    EXPECT_EQ(net_state, NetState::connected);
     headless_loop_send(end, start(99));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     EXPECT_EQ(net_seed, 99);
     EXPECT_EQ(run.cur_stage, 7);
     EXPECT_EQ(run.path, std::vector<int>{7});
@@ -149,7 +149,7 @@ TEST_F(NetTest, VersionMismatchClosesAfterBye) {
     headless_loop_take(end);
     headless_loop_send(end, hello(2, 0, 0, 0, 1, "NEW"));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(net_msg, msg("net_err_version"));
     EXPECT_EQ(types(split(headless_loop_take(end))), std::vector<int>{6});
     EXPECT_FALSE(headless_loop_open(end));
@@ -159,29 +159,29 @@ TEST_F(NetTest, LobbyFailures) {
     // Nobody listens: refused.
     ASSERT_TRUE(net_join("10.0.0.3"));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(net_msg, msg("net_err_connect"));
 
     // A host that never answers: the dial gives up after its deadline.
     headless_loop_listen(net_port, false);
     ASSERT_TRUE(net_join("10.0.0.4"));
     frames(long(net_greet_limit * 60) - 5);
-    EXPECT_EQ(net_state, int(NetState::dialling));
+    EXPECT_EQ(net_state, NetState::dialling);
     frames(10);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(net_msg, msg("net_err_connect"));
 
     // The port is taken: hosting fails and says why.
     EXPECT_FALSE(net_host_start());
     EXPECT_EQ(net_msg, msg("net_err_port"));
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
 }
 
 TEST_F(NetTest, AHostThatAnswersButNeverGreetsIsLeft) {
     headless_loop_listen(net_port);
     ASSERT_TRUE(net_join("10.0.0.2"));
     frames(long(net_greet_limit * 60) + 2);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(net_msg, msg("net_err_connect"));
     EXPECT_EQ(types(split(headless_loop_take(headless_loop_accepted()))), std::vector<int>{6});
 }
@@ -190,7 +190,7 @@ TEST_F(NetTest, AGuestThatNeverGreetsIsDroppedAndTheHostWaitsForTheNext) {
     const int silent = host_and_arrive();
     frames(long(net_greet_limit * 60) + 2);
     EXPECT_FALSE(headless_loop_open(silent));
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     EXPECT_EQ(net_peer, -1);
     EXPECT_EQ(net_msg, msg("net_waiting"));
     const int next = headless_loop_dial(net_port);
@@ -205,7 +205,7 @@ TEST_F(NetTest, TheOtherSideLeavingInTheLobbyEndsTheConnection) {
         if (says_bye) headless_loop_send(end, bye());
         else headless_loop_close(end);
         frames(1);
-        EXPECT_EQ(net_state, int(NetState::idle));
+        EXPECT_EQ(net_state, NetState::idle);
         EXPECT_EQ(net_msg, msg("net_left"));
         EXPECT_EQ(net_peer, -1);
     }
@@ -223,7 +223,7 @@ TEST_F(NetTest, PeerGoneMidRaceLeavesTheRaceRunningAlone) {
         if (c.bye) headless_loop_send(end, bye());
         else headless_loop_close(end);
         frames(1);
-        EXPECT_EQ(net_state, int(NetState::over));
+        EXPECT_EQ(net_state, NetState::over);
         EXPECT_FALSE(rival.active);
         EXPECT_EQ(net_msg, msg(c.key));
         EXPECT_EQ(hud_lan_line().text, msg(c.key));
@@ -234,7 +234,7 @@ TEST_F(NetTest, PeerGoneMidRaceLeavesTheRaceRunningAlone) {
         EXPECT_GT(run.run_time, t) << "the race goes on";
         // This machine's finish now counts as a win.
         net_finish(60000, 100);
-        EXPECT_EQ(net_result, 1);
+        EXPECT_EQ(net_result, NetResult::won);
         net_close();
     }
 }
@@ -248,43 +248,80 @@ TEST_F(NetTest, APeerThatFinishedMayFallSilentAndStillWins) {
     EXPECT_TRUE(rival.finished);
     EXPECT_EQ(rival.time_ms, 50000);
     EXPECT_EQ(rival.score, 1234);
-    EXPECT_EQ(net_result, 2);
+    EXPECT_EQ(net_result, NetResult::lost);
     frames(long(net_quiet_limit * 60) * 2);
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     EXPECT_NE(net_msg, msg("net_lost"));
     net_finish(90000, 10);
-    EXPECT_EQ(net_result, 2) << "the other finished first";
+    EXPECT_EQ(net_result, NetResult::lost) << "the other finished first";
 }
 
-// Both machines finish before either FINISH arrives: each then holds both times and both
-// reach the same verdict, whichever machine hosts.
-TEST_F(NetTest, FinishesThatCrossGiveOneWinner) {
+// Close finishes: whatever the order on each machine (its own finish told before or
+// after the other's FINISH arrives, as a goal panel watched or skipped makes it), each
+// machine holds both times in the end and both reach the same verdict: the lower time
+// wins, a dead heat goes to the host.
+TEST_F(NetTest, CloseFinishesGiveOneWinnerInEveryOrder) {
     struct Case { uint32_t host_ms, guest_ms; bool host_wins; };
-    const Case cases[] = {{60000, 61000, true}, {61000, 60000, false}, {60000, 60000, true}};
+    const Case cases[] = {{60000, 61000, true}, {61000, 60000, false}, {60000, 60000, true}, {60000, 60001, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.host_ms) + " vs " + std::to_string(c.guest_ms));
-        bool verdict[2] = {};
         for (int side = 0; side < 2; ++side) {
-            const bool host = side == 0;
-            const int end = host ? host_racing() : join_racing();
-            stat_wins = 0;
-            net_finish(host ? c.host_ms : c.guest_ms, 500);
-            EXPECT_EQ(net_result, 1);
-            stat_wins = 1;  // as the race screen counts it
-            const std::vector<WireFrame> sent = split(headless_loop_take(end));
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.back().type, 5);
-            EXPECT_EQ(rd32(sent.back().payload, 0), host ? c.host_ms : c.guest_ms);
-            headless_loop_send(end, finish(host ? c.guest_ms : c.host_ms, 400));
-            frames(1);
-            verdict[side] = net_result == 1;
-            EXPECT_EQ(stat_wins, verdict[side] ? 1 : 0);
-            net_close();
-            headless_tcp_loopback(true);
+            for (bool own_first : {true, false}) {
+                const bool host = side == 0;
+                SCOPED_TRACE(std::to_string(c.host_ms) + " vs " + std::to_string(c.guest_ms) +
+                             (host ? " on the host" : " on the guest") +
+                             (own_first ? ", own finish first" : ", their FINISH first"));
+                const uint32_t own = host ? c.host_ms : c.guest_ms, theirs = host ? c.guest_ms : c.host_ms;
+                const int end = host ? host_racing() : join_racing();
+                stat_wins = 0;
+                // The race screen: reports the finish, then counts a win it sees.
+                auto finish_here = [&] {
+                    net_finish(own, 500);
+                    if (net_result == NetResult::won) stat_wins += 1;
+                    const std::vector<WireFrame> sent = split(headless_loop_take(end));
+                    ASSERT_FALSE(sent.empty());
+                    EXPECT_EQ(sent.back().type, 5);
+                    EXPECT_EQ(rd32(sent.back().payload, 0), own);
+                };
+                auto finish_there = [&] {
+                    headless_loop_send(end, finish(theirs, 400));
+                    frames(1);
+                };
+                if (own_first) {
+                    finish_here();
+                    EXPECT_EQ(net_result, NetResult::won) << "no other time yet";
+                    finish_there();
+                } else {
+                    finish_there();
+                    EXPECT_EQ(net_result, NetResult::lost) << "no own time yet";
+                    finish_here();
+                }
+                const bool wins = host == c.host_wins;
+                EXPECT_EQ(net_result, wins ? NetResult::won : NetResult::lost);
+                EXPECT_EQ(stat_wins, wins ? 1 : 0);
+                net_close();
+                headless_tcp_loopback(true);
+            }
         }
-        EXPECT_EQ(verdict[0], c.host_wins);
-        EXPECT_NE(verdict[0], verdict[1]) << "exactly one machine wins";
     }
+}
+
+// A connection declared lost stays lost: a FINISH that arrives after "CONNECTION LOST"
+// changes nothing, and this machine's own finish counts as a win.
+TEST_F(NetTest, AFinishAfterTheConnectionWasLostChangesNothing) {
+    const int end = host_racing();
+    frames(long(net_quiet_limit * 60) + 2);
+    ASSERT_EQ(net_msg, msg("net_lost"));
+    ASSERT_EQ(net_state, NetState::over);
+    headless_loop_send(end, finish(1, 99));
+    frames(1);
+    EXPECT_FALSE(rival.finished);
+    EXPECT_EQ(net_result, NetResult::undecided);
+    net_finish(60000, 100);
+    EXPECT_EQ(net_result, NetResult::won);
+    headless_loop_send(end, finish(1, 99));
+    frames(1);
+    EXPECT_EQ(net_result, NetResult::won) << "nor after this machine's finish";
+    EXPECT_EQ(net_msg, msg("net_lost"));
 }
 
 TEST_F(NetTest, ASecondCallerDuringTheDuelIsTurnedAway) {
@@ -294,7 +331,7 @@ TEST_F(NetTest, ASecondCallerDuringTheDuelIsTurnedAway) {
     frames(1);
     EXPECT_FALSE(headless_loop_open(intruder));
     EXPECT_TRUE(headless_loop_open(end));
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     frames(8);
     EXPECT_FALSE(split(headless_loop_take(end)).empty()) << "the duel's peer still gets its STATE";
     EXPECT_TRUE(split(headless_loop_take(intruder)).empty());
@@ -304,7 +341,7 @@ TEST_F(NetTest, GreetingRepeatedMidRaceChangesNothing) {
     const int end = join_racing(1, 4);
     headless_loop_send(end, cat({hello(1, 3, 12, 0, 1, "OTHER"), start(5), hello(2, 0, 0, 0, 0, "X"), ready()}));
     frames(1);
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     EXPECT_EQ(run.cup, 1);
     EXPECT_EQ(net_stage, 4);
     EXPECT_EQ(net_name, "HOST");
@@ -315,7 +352,7 @@ TEST_F(NetTest, GreetingRepeatedMidRaceChangesNothing) {
 TEST_F(NetTest, LeavingCloses) {
     const int end = host_racing();
     net_close();
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(types(split(headless_loop_take(end))), std::vector<int>{6});
     EXPECT_FALSE(headless_loop_open(end));
     EXPECT_EQ(net_sock, -1);
@@ -333,7 +370,7 @@ TEST_F(NetTest, ADripOfBytesMidRaceIsSilence) {
         frames(1);
     }
     EXPECT_LT(sent, st.size());
-    EXPECT_EQ(net_state, int(NetState::over));
+    EXPECT_EQ(net_state, NetState::over);
     EXPECT_EQ(net_msg, msg("net_lost"));
     EXPECT_FALSE(rival.active);
 }
@@ -346,7 +383,7 @@ TEST_F(NetTest, BackDuringTheRaceLeavesAndSaysGoodbye) {
     headless_set_script(ev);
     frames(4);
     EXPECT_EQ(screen_current_name(), std::string("title"));
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(types(split(headless_loop_take(end))).back(), 6);
     EXPECT_FALSE(headless_loop_open(end));
 }

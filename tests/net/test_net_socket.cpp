@@ -116,7 +116,7 @@ TEST_F(NetSocketTest, SilentClientIsDroppedAndTheNextIsGreeted) {
     silent.read(500);
     EXPECT_TRUE(silent.eof);
     EXPECT_EQ(types(split(silent.got)).back(), 6) << "told goodbye";
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     EXPECT_EQ(net_msg, msg("net_waiting"));
     Client next(port);
     arrive(next);
@@ -137,7 +137,7 @@ TEST_F(NetSocketTest, SlowDripNeverCompletesTheGreeting) {
     drip.read(500);
     EXPECT_TRUE(drip.eof);
     EXPECT_LT(sent, h.size());
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     EXPECT_EQ(net_peer, -1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(NetSocketTest, OversizeFrameDropsTheClientAndTheBufferStaysBounded) {
     ASSERT_TRUE(frames_until(300, [] { return net_peer < 0; }));
     EXPECT_EQ(net_rx.size(), net_rx_start_size);
     EXPECT_EQ(net_rx_len, 0u);
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     flood.read(500);
     for (int i = 0; i < 50 && !flood.eof; ++i) flood.read(20);
     EXPECT_TRUE(flood.eof);
@@ -164,14 +164,14 @@ TEST_F(NetSocketTest, SecondClientDuringTheDuelIsTurnedAway) {
     Client guest(port);
     arrive(guest);
     guest.send(cat({hello(1, 0, 0, 1, 0, "GUEST"), ready()}));
-    ASSERT_TRUE(frames_until(200, [] { return net_state == int(NetState::racing); }));
+    ASSERT_TRUE(frames_until(200, [] { return net_state == NetState::racing; }));
     Client second(port);
     ASSERT_GE(second.fd, 0);  // the system completes the handshake; the game then hangs up
     frames_real(30);
     second.read(500);
     EXPECT_TRUE(second.eof);
     EXPECT_TRUE(second.got.empty());
-    EXPECT_EQ(net_state, int(NetState::racing));
+    EXPECT_EQ(net_state, NetState::racing);
     guest.got.clear();
     frames_real(40);
     guest.read(200);
@@ -184,7 +184,7 @@ TEST_F(NetSocketTest, DialsThatFail) {
         SCOPED_TRACE(ip);
         net_tcp_port = free_port();
         ASSERT_TRUE(net_join(ip));
-        EXPECT_TRUE(frames_until(200, [] { return net_state == int(NetState::idle); }));
+        EXPECT_TRUE(frames_until(200, [] { return net_state == NetState::idle; }));
         EXPECT_EQ(net_msg, msg("net_err_connect"));
     }
 }

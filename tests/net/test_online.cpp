@@ -107,6 +107,12 @@ TEST_F(OnlineTest, ListAnswersOfEveryShapeLeaveAFailedOrCleanList) {
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
     std::string huge = R"({"ok":true,"liste":[{"name":")" + std::string(10u << 20, 'A') +
                        R"(","score":1,"datum":"","goal":0,"veh":0}]})";
+    // A good list padded with blanks to n bytes: the HTTP layer's limit is the one limit.
+    auto padded = [&](size_t n) {
+        std::string body = R"({"ok":true,"liste":[)" + good_entry + "]}";
+        body.resize(n, ' ');
+        return body;
+    };
     struct Case {
         const char* what;
         int status, code;
@@ -115,6 +121,8 @@ TEST_F(OnlineTest, ListAnswersOfEveryShapeLeaveAFailedOrCleanList) {
     };
     const Case cases[] = {
         {"good", 0, 200, R"({"ok":true,"liste":[)" + good_entry + "]}", OnlineState::loaded},
+        {"padded to the limit", 0, 200, padded(http_body_max), OnlineState::loaded},
+        {"a byte over the limit", 0, 200, padded(http_body_max + 1), OnlineState::failed},
         {"empty list", 0, 200, R"({"ok":true,"liste":[]})", OnlineState::loaded},
         {"404 whatever the body", 0, 404, R"({"ok":true,"liste":[)" + good_entry + "]}", OnlineState::failed},
         {"500", 0, 500, "", OnlineState::failed},
@@ -265,13 +273,14 @@ TEST_F(OnlineTest, TheKeyIsNeverLoggedAndOnlyThePrivateSaveFileHoldsIt) {
     online_fetch(0);
     ASSERT_TRUE(pump_until([] { return online_reqs.empty(); }));
     ASSERT_TRUE(save_store());
+    ASSERT_TRUE(save_flush());
     const std::string text = log();
     EXPECT_NE(text.find("online_fetch: Anfrage"), std::string::npos);
     EXPECT_EQ(text.find(key), std::string::npos);
     struct stat st{};
     ASSERT_EQ(stat(save_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& f : std::filesystem::recursive_directory_iterator(dir)) {
+    for (const auto& f : std::filesystem::recursive_directory_iterator(game.dir())) {
         if (!f.is_regular_file()) continue;
         const bool holds = slurp(f.path().string()).find(key) != std::string::npos;
         EXPECT_EQ(holds, f.path().filename() == save_file_name) << f.path();

@@ -1,6 +1,7 @@
 // Tests of the INI facility, safe writes, folder listings and path parts.
 #include <gtest/gtest.h>
 #include "platform/files.h"
+#include "test_folder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,32 +19,15 @@ using namespace std::string_literals;
 
 namespace {
 
-// A fresh folder under /tmp per test, removed afterwards; no INI is left open.
+// A fresh folder per test, removed afterwards; no INI is left open.
 class FilesTest : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/dv_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = std::string(tmpl) + "/";
-    }
+    TestFolder folder{"files"};
+    const std::string dir = folder.path();
     void TearDown() override {
         if (ini_is_open()) ini_close();
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
     }
-    std::string put(const std::string& name, const std::string& bytes) {
-        std::ofstream f(dir + name, std::ios::binary);
-        f << bytes;
-        return dir + name;
-    }
-    static std::string slurp(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
+    std::string put(const std::string& name, const std::string& bytes) { return put_file(dir + name, bytes); }
 };
 
 TEST_F(FilesTest, IniRealsReadBackAsWritten) {
@@ -275,6 +259,39 @@ TEST_F(FilesTest, AtomicWriteReplacesAndAppendAdds) {
     EXPECT_FALSE(file_read_all(dir + "none", bytes));
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(file_read_all(dir, bytes));
+}
+
+// Writes handed to the background writer: each path ends with the last text given, in
+// order; an INI reopened before the disk caught up reads the newest text; a failure is
+// reported, not lost; after the wait nothing is on its way.
+TEST_F(FilesTest, BackgroundWritesEndWithTheLastTextAndReportEachOutcome) {
+    const std::string a = dir + "a.ini", b = dir + "b.ini", bad = dir + "gone/c.ini";
+    for (int i = 0; i < 50; ++i) {
+        file_write_later(a, "[s]\nk=" + std::to_string(i) + "\n", 0600);
+        file_write_later(b, "[s]\nk=" + std::to_string(100 + i) + "\n", 0600);
+        ASSERT_TRUE(ini_open(a));
+        EXPECT_EQ(ini_read_real("s", "k", -1), i) << "write " << i << " read back before the disk has it";
+        ini_close();
+    }
+    file_write_later(bad, "x", 0600);
+    file_writes_wait();
+    std::string pending;
+    EXPECT_FALSE(file_write_pending(a, pending));
+    std::ifstream fa(a), fb(b);
+    std::stringstream sa, sb;
+    sa << fa.rdbuf();
+    sb << fb.rdbuf();
+    EXPECT_EQ(sa.str(), "[s]\nk=49\n");
+    EXPECT_EQ(sb.str(), "[s]\nk=149\n");
+    int ok_a = 0, failed = 0;
+    for (const FileWriteResult& r : file_writes_collect()) {
+        if (r.path == a) ok_a += r.ok;
+        if (r.path == bad) failed += !r.ok;
+    }
+    EXPECT_GE(ok_a, 1);
+    EXPECT_LE(ok_a, 50) << "waiting texts for one path are merged, never multiplied";
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(file_writes_collect().empty()) << "each outcome is handed out once";
 }
 
 TEST_F(FilesTest, ListMatchesWildcardsIgnoringCase) {

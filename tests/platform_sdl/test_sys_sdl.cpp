@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/window.h"
+#include "test_folder.h"
 
 #include <SDL.h>
 #include <tuple>
@@ -20,9 +21,8 @@ namespace {
 TEST(SysState, ClockAndQuitReset) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char tmpl[] = "/tmp/dv_sys_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    save_dir_override(tmpl);
+    TestFolder folder("sys");
+    folder.enter(false);
     if (!platform_init()) GTEST_SKIP() << "SDL cannot start here";
     sys_quit();
     EXPECT_TRUE(sys_quit_requested());
@@ -67,8 +67,6 @@ TEST(SysState, ClockAndQuitReset) {
         EXPECT_EQ(window_visible(), visible) << int(event);
     }
     platform_shutdown();
-    save_dir_override("");
-    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "test_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,19 +18,14 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char tmpl[] = "/tmp/dv_win_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        save_dir_override(dir);
+        folder.enter(false);
         if (!platform_init()) GTEST_SKIP() << "SDL cannot start here";
         up = true;
     }
     void TearDown() override {
         if (up) platform_shutdown();
-        save_dir_override("");
-        std::filesystem::remove_all(dir);
     }
-    std::string dir;
+    TestFolder folder{"window"};
     bool up = false;
 };
 

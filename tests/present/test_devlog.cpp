@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
+
 #include "present/devlog.h"
 
 namespace {
@@ -14,28 +16,16 @@ namespace {
 class DevLogBound : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dv_devlog_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        was = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        folder.enter();
         dev_mode = true;
         dev_file.clear();
     }
     void TearDown() override {
         dev_mode = false;
         dev_file.clear();
-        std::filesystem::current_path(was);
-        std::filesystem::remove_all(dir);
     }
-    static std::vector<std::string> lines(const std::string& path) {
-        std::vector<std::string> out;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
-    std::string dir;
-    std::filesystem::path was;
+    static std::vector<std::string> lines(const std::string& path) { return file_lines(path); }
+    TestFolder folder{"devlog_bound"};
 };
 
 }  // namespace

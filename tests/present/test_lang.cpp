@@ -1,7 +1,7 @@
 // Text tables: the key set, the form of every text, lookup and switching language.
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "test_folder.h"
 #include <algorithm>
 #include <set>
 #include <string>
@@ -51,7 +51,7 @@ const std::vector<std::string> all_keys = {
     "custom_hint_type", "custom_missing", "custom_none", "custom_reading", "custom_type", "custom_unplayable",
     "enter_apply", "enter_back", "enter_name",
     "enter_next", "enter_result", "enter_store", "enter_title", "esc_nochange", "hint_audio",
-    "hint_bind_col", "hint_esc_title", "hint_garage", "hint_garage_nav", "hint_lr_change",
+    "hint_bind_col", "hint_esc_title", "hint_garage", "hint_garage_nav", "hint_lr_change", "win_too_big",
     "hint_lr_open", "hint_name", "hint_name_col", "hint_options", "hint_select", "in_browser",
     // video
     "filter", "filter_crt", "filter_d_crt", "filter_d_gb", "filter_d_lcd", "filter_d_off",
@@ -110,13 +110,14 @@ class Lang : public ::testing::Test {
 protected:
     void SetUp() override {
         // lang_apply writes the save file: keep it out of the real preference folder.
-        save_dir_override(test_save_dir("lang"));
+        folder.enter(false);
         game_install_hooks();  // lang_apply rebuilds and saves through them
         lang_init();
         lang_defs_rebuild();
         vehicle_set(0);
     }
     void TearDown() override { sys_language_override(""); }
+    TestFolder folder{"lang"};
 };
 
 const std::string& text(int table, const std::string& key) {
@@ -134,7 +135,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 342u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 343u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";

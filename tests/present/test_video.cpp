@@ -57,7 +57,7 @@ TEST_F(Video, OverlaysDrawAtTheirOpacityTimesTheStrength) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " amount " << c.amt << " at " << c.x << "," << c.y);
-        filter = c.filter;
+        filter = VideoFilter(c.filter);
         filter_amt = c.amt;
         shader_ok = false;  // the overlay alone
         filtered(0xFFFFFF);
@@ -98,7 +98,7 @@ TEST_F(Video, PassesRunOnlyForTheirFiltersAndNotWithoutThem) {
                           {filter_dotmatrix, true, true}, {filter_crt, true, false},  {filter_none, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " passes " << c.ok);
-        filter = c.filter;
+        filter = VideoFilter(c.filter);
         shader_ok = c.ok;
         ramp();
         const std::vector<uint32_t> before = gfx_frame().px;
@@ -121,7 +121,7 @@ TEST_F(Video, NamesAndDescriptionsFollowTheFilter) {
     EXPECT_EQ(video_filter_label(), "CRT");
     EXPECT_EQ(video_filter_name(), "FILTER: CRT");
     EXPECT_EQ(video_filter_desc(), L("filter_d_crt"));
-    filter = 9;  // a bad value shows as the nearest filter, never out of the table
+    filter = VideoFilter(9);  // a bad value shows as the nearest filter, never out of the table
     EXPECT_EQ(video_filter_label(), L("filter_gb"));
     EXPECT_EQ(video_filter_label_of(-1), "");
 }

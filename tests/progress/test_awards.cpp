@@ -30,7 +30,10 @@ protected:
     static bool award_sounding() { return audio_sound_playing(sfx_id("snd_award")); }
     // The file is gone; whatever writes it next brings it back.
     void forget_file() { std::filesystem::remove(save_path()); }
-    bool file_written() const { return std::filesystem::exists(save_path()); }
+    bool file_written() const {
+        save_flush();
+        return std::filesystem::exists(save_path());
+    }
     static void drive_flat_out(double seconds) {
         for (int i = 0; i < int(std::lround(seconds * 60)); ++i) award_note_speed(1.0 / 60, 12000, false);
     }
@@ -116,7 +119,7 @@ TEST_F(AwardsTest, NoClaimsCountsOnlyCrashesSinceTheStageBegan) {
     EXPECT_EQ(award_stages_driven(0), 2);
 }
 
-TEST_F(AwardsTest, FullSpeedCountsOnlyFlatOutAndWritesEachWholeSecond) {
+TEST_F(AwardsTest, FullSpeedCountsOnlyFlatOutAndWritesEveryTenSeconds) {
     run.veh.top = 0.9;
     const double top = 12000 * 0.9;
     award_note_speed(1, top * 0.984, false);
@@ -129,7 +132,10 @@ TEST_F(AwardsTest, FullSpeedCountsOnlyFlatOutAndWritesEachWholeSecond) {
     award_note_speed(0.4, top, false);
     EXPECT_FALSE(file_written()) << "no whole second crossed";
     award_note_speed(0.2, top, false);
-    EXPECT_TRUE(file_written());
+    EXPECT_FALSE(file_written()) << "a whole second, not a tenth one";
+    stat_full_t = 9.95;
+    award_note_speed(0.1, top, false);
+    EXPECT_TRUE(file_written()) << "ten seconds flat out reach the file";
 
     // Crossing 300 s wins LEAD FOOT; after that a second passes without a write.
     stat_full_t = 299.95;

@@ -77,10 +77,11 @@ TEST_F(SaveTest, EveryKeyReadsBackAsWritten) {
     lang = 0;
     track_use_cup(2);
     music_on = false, music_choice = 3, vol_music = 0.3, vol_sfx = 0.7, sfx_on = false;
-    win_scale = 2, fullscreen = true, filter = 4, filter_amt = 0.6;
+    win_scale = 2, fullscreen = true, filter = filter_16bit, filter_amt = 0.6;
     cheat_found[1] = true, cheat_on_flags[1] = true, cheat_found[3] = true;
     bind_key[act_gas] = 65, bind_pad[act_horn] = 32772;
     ASSERT_TRUE(save_store());
+    ASSERT_TRUE(save_flush());
 
     struct stat st{};
     ASSERT_EQ(stat(save_path().c_str(), &st), 0);
@@ -179,7 +180,7 @@ TEST_F(SaveTest, SettingsOutOfRangeAreClampedOnLoad) {
         EXPECT_EQ(lang, k.lang) << "outside 0..2 the system's language (English here)";
         EXPECT_EQ(vol_music, k.vol) << "volumes are taken as read";
         EXPECT_EQ(music_on, k.music) << "a flag is true above 0";
-        EXPECT_EQ(video_present, k.present);
+        EXPECT_EQ(int(video_present), k.present);
     }
 }
 
@@ -244,6 +245,7 @@ TEST_F(SaveTest, ScoreRankAndInsertFollowTheList) {
         for (int r = 0; r < 3; ++r) EXPECT_EQ(score_list(1)[size_t(r)].score, k.after[r]) << "rank " << r;
         EXPECT_EQ(&score_list(), &scores[1]) << "the current cup's live list";
         EXPECT_EQ(score_list(0)[0].score, 0) << "other cups untouched";
+        save_flush();
         EXPECT_EQ(file_exists(save_path()), k.rank >= 0) << "an entry is written at once, a miss writes nothing";
         if (k.rank < 0) continue;
         const ScoreEntry& e = score_list()[size_t(k.rank)];
@@ -258,6 +260,36 @@ TEST_F(SaveTest, ScoreRankAndInsertFollowTheList) {
     EXPECT_EQ(score_insert("abcdefghijklmnopqrstuvwxyz", 1, -1, 0), 0);
     EXPECT_EQ(score_list()[0].name, "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(score_list(7)[0].score, 0) << "a cup outside the catalogue has an empty list";
+}
+
+// A run's score keeps fractions (the driving adds them); the list keeps whole points, so
+// what is written reads back and ranks the same after a restart.
+TEST_F(SaveTest, FractionalScoresReadBackAndRankTheSameAfterARestart) {
+    track_use_cup(0);
+    scores[0] = {};
+    ASSERT_EQ(score_insert("ANN", 5000.7, 1, 0), 0);
+    ASSERT_EQ(score_insert("BOB", 4999.2, 2, 1), 1);
+    ASSERT_EQ(score_insert("CY", 1e9 + 0.5, 0, 2), 0);
+    const double probes[] = {5000.3, 5000, 5001, 4999.9, 4999, 0.5, 99999999.5};
+    auto ranks = [&] {
+        std::vector<int> out;
+        for (double p : probes) out.push_back(score_rank(p));
+        return out;
+    };
+    const std::vector<int> before = ranks();
+    const ScoreList list = score_list();
+    EXPECT_TRUE(has_line("score0=99999999")) << file();
+    EXPECT_TRUE(has_line("score1=5000")) << file();
+
+    game_shutdown();
+    ASSERT_TRUE(game_startup());
+    track_use_cup(0);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(score_list()[size_t(r)].score, list[size_t(r)].score) << "rank " << r;
+        EXPECT_EQ(score_list()[size_t(r)].name, list[size_t(r)].name) << "rank " << r;
+    }
+    EXPECT_EQ(ranks(), before);
+    EXPECT_EQ(score_rank(5000.3), 2) << "5000.3 is 5000 points: it ranks after the 5000 kept";
 }
 
 TEST_F(SaveTest, GoalMarkSetsTheCurrentCupsGoalAndWrites) {
@@ -292,12 +324,14 @@ TEST_F(SaveTest, UnwritableFolderKeepsTheGameRunningAndShowsTheNoticeOnce) {
     };
     EXPECT_EQ(lit_pixels(), 0) << "nothing to say before a failure";
     dev_mode = true;
-    EXPECT_FALSE(save_store());
+    save_store();
+    EXPECT_FALSE(save_flush());
     EXPECT_FALSE(save_ok());
     EXPECT_GT(lit_pixels(), 200) << "the notice shows";
     sys_clock_advance(5000);
     EXPECT_EQ(lit_pixels(), 0) << "for a few seconds";
-    EXPECT_FALSE(save_store());
+    save_store();
+    EXPECT_FALSE(save_flush());
     EXPECT_EQ(lit_pixels(), 0) << "and once in the program run";
     ASSERT_NE(dev_file, "");
     const std::string log = slurp(dev_file);
@@ -307,6 +341,7 @@ TEST_F(SaveTest, UnwritableFolderKeepsTheGameRunningAndShowsTheNoticeOnce) {
 
     save_dir_override(good);
     EXPECT_TRUE(save_store());
+    EXPECT_TRUE(save_flush());
     EXPECT_TRUE(save_ok());
     EXPECT_TRUE(file_exists(save_path()));
 }

@@ -158,7 +158,8 @@ TEST_F(SaveTest, KillDuringWritesNeverLeavesABrokenFile) {
                 stat_races = i;
                 profile_name = "N" + std::to_string(i);
                 scores[2][0].score = i;
-                if (!save_store()) _exit(3);
+                // The state counts as written once the writer has finished it.
+                if (!save_store() || !save_flush()) _exit(3);
                 if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
             }
         }

@@ -2,7 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "stand_in.h"
 
 #include "art/art.h"
@@ -27,20 +27,20 @@ struct Keys {
 class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("race"));
-        art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
-        ASSERT_TRUE(game_startup());
-        // The race screen alone: no traffic, awards or pause menu step with it; the
-        // screens it leaves to are stand-ins that only say which one opened.
+        ASSERT_TRUE(game.start("race", {.paint_on_demand = true}));
+        // The race screen alone: no traffic, chase bot or awards step with it; the
+        // screens above it that it leaves to are stand-ins that only say which one opened.
+        race_test_alone = true;
         race_hooks = RaceHooks{};
-        race_hooks.result_screen = [] { return stand_in("result"); };
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
         race_hooks = RaceHooks{};
-        game_shutdown();
+        game.stop();
+        race_test_alone = false;
     }
 
+    FreshGame game;
 
     // Opens the race screen on stage of the current cup as a fresh run of mode.
     void open_race(int mode = 0, int stage = 0, int difficulty = 1) {

@@ -15,7 +15,7 @@
 #include "race/hud.h"
 #include "race/result.h"
 #include "present/lang.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 
@@ -27,7 +27,7 @@ class ChaseTest : public RaceTest {
 protected:
     void SetUp() override {
         RaceTest::SetUp();
-        race_hooks.chase_bot_update = chase_bot_update;
+        race_test_alone = false;  // the bot steps; open_chase empties the road
         chase_hooks.result_screen = [] { return stand_in("result"); };
         stat_duels = stat_wins = 0;
     }
@@ -38,7 +38,7 @@ protected:
     }
 
     // Begins a chase of that side as the setup screen does and opens its race screen, on
-    // an empty road: the traffic hook is off, so no car the title left behind stays.
+    // an empty road: the pool the stage filled is emptied again.
     static void open_chase(int side, int stage = 0) {
         chase_side = side;
         chase_stage = stage;
@@ -313,7 +313,7 @@ TEST_F(ChaseTest, PatrolCarFirstOverTheLineLosesAndRollsOutUnderTheChaseTitle) {
     EXPECT_FALSE(result_clock_ran_out());
 
     // Without the bot's step the goal line alone decides: the runner who gets there wins.
-    race_hooks.chase_bot_update = nullptr;
+    race_test_alone = true;
     open_chase(runner);
     skip_countdown();
     near_goal(50, 6000);

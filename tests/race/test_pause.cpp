@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "stand_in.h"
 
 #include "art/art.h"
@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "present/video.h"
+#include "present/lang.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
 #include "race/pause.h"
@@ -31,7 +32,6 @@
 #include "track/sky.h"
 
 namespace {
-
 
 // One whole frame: pump, the input events of these script lines, poll and step, draw.
 void frame(const std::string& lines = "") {
@@ -82,15 +82,13 @@ void open_driving_race(RunMode mode = RunMode::single) {
 class PauseGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("pause"));
-        art_paint_on_demand(true);
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("pause", {.paint_on_demand = true}));
         race_hooks.title_screen = [] { return stand_in("title"); };
     }
     void TearDown() override {
-        pause_cheat_try = nullptr;
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
 };
 
 struct Device {
@@ -183,6 +181,8 @@ TEST_F(PauseGame, ARaceStandsStillWhilePaused) {
 }
 
 TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
+    ASSERT_GE(cheat_count(), 4);
+    cheat_found[3] = true;  // one found cheat: a row with its description under it
     open_driving_race();
     tap("ESC");
     tap("DOWN");
@@ -193,6 +193,12 @@ TEST_F(PauseGame, PauseMenuOverTheRaceLooksRight) {
     frame("0 type QUIL");
     frames(2);
     EXPECT_TRUE(image_save_png(test_frame_path("pause_cheats.png"), gfx_frame()));
+    // The description starts where the cheats screen starts its own.
+    int desc_left = -1;
+    for (int x = 0; x < 160 && desc_left < 0; ++x)
+        for (int y = pause_cheat_row_y + 11; y < pause_cheat_row_y + 20; ++y)
+            if ((gfx_frame().at(x, y) & 0xFFFFFF) == 0x7E8AA8) desc_left = x;
+    EXPECT_EQ(desc_left, cheat_desc_x);
     // The race shows through the shade: the frame is neither black nor the plain race.
     uint64_t sum = 0;
     for (uint32_t p : main_page.px) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
@@ -287,7 +293,7 @@ TEST_F(PauseGame, NoPauseInALanDuelOrAfterTheGoal) {
 // The rows of the main page, each through the keys a player would use.
 TEST_F(PauseGame, FilterRowWrapsBothWaysAndIsSaved) {
     open_driving_race();
-    filter = 0;
+    filter = filter_none;
     tap("ESC");
     tap("DOWN");
     tap("LEFT");
@@ -303,7 +309,7 @@ TEST_F(PauseGame, FilterRowWrapsBothWaysAndIsSaved) {
 
 TEST_F(PauseGame, StrengthRowIsDeadWhileTheFilterIsOff) {
     open_driving_race();
-    filter = 0;
+    filter = filter_none;
     filter_amt = 0.5;
     tap("ESC");
     tap("DOWN");
@@ -315,7 +321,7 @@ TEST_F(PauseGame, StrengthRowIsDeadWhileTheFilterIsOff) {
     EXPECT_FALSE(audio_sound_playing(sfx_id("snd_move")));
     EXPECT_FALSE(audio_sound_playing(sfx_id("snd_select")));
 
-    filter = 1;
+    filter = filter_crt;
     for (int i = 0; i < 8; ++i) tap("RIGHT");
     EXPECT_EQ(filter_amt, 1.0);
     for (int i = 0; i < 12; ++i) tap("LEFT");
@@ -373,14 +379,6 @@ TEST_F(PauseGame, MouseChangesAValueBySide) {
 // The cheats page: typing, trying a code, switching a found cheat, and the back ladder.
 TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     ASSERT_GE(cheat_count(), 4);
-    // The cheat layer's answer to a code: a stand-in that finds the fourth cheat.
-    pause_cheat_try = [](const std::string& code) -> std::string {
-        if (code != cheat_all[3].code) return "NO";
-        cheat_found[3] = true;
-        cheat_on_flags[3] = true;
-        save_store();
-        return "FOUND";
-    };
     open_driving_race();
     tap("ESC");
     tap("UP");
@@ -404,7 +402,7 @@ TEST_F(PauseGame, CheatsPageTypesTriesAndSwitches) {
     tap("ENTER");
     EXPECT_TRUE(cheat_on(cheat_all[3].id)) << "a code found in the pause is on at once";
     EXPECT_TRUE(cheat_any());
-    EXPECT_EQ(cheat_msg, "FOUND");
+    EXPECT_EQ(cheat_msg, L("cheat_found") + cheat_all[3].name);
     EXPECT_EQ(pause_centry, "");
     frames(208);
     EXPECT_GT(cheat_msg_t, 0);
@@ -449,9 +447,10 @@ TEST_F(PauseGame, BackRowOfTheCheatsPageAndTheMouse) {
 
 // Loudness of what the headless device rendered over the next n frames.
 double rms_over(int n) {
-    audio_dev_capture().clear();
+    audio_dev_capture_limit(std::size_t(n) * (audio_rate / 60) * 2);
     frames(n);
-    const std::vector<int16_t>& cap = audio_dev_capture();
+    const std::vector<int16_t> cap = audio_dev_capture();
+    audio_dev_capture_limit(0);
     double sum = 0;
     for (int16_t v : cap) sum += double(v) * v;
     return cap.empty() ? 0 : std::sqrt(sum / double(cap.size()));
@@ -475,6 +474,34 @@ TEST_F(PauseGame, PausingSilencesTheRaceAndResumingBringsItBack) {
     EXPECT_GT(rms_over(10), 200);
     audio_stop(siren);
     EXPECT_GT(rms_over(10), 50) << "the engine alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The music row acts on what is playing, not only on the number that is saved: the music
+// under the menu gets quieter as the row goes down and louder as it comes back.
+TEST_F(PauseGame, MusicVolumeRowTurnsThePlayingMusicDownAndUp) {
+    ASSERT_TRUE(music_on);
+    sfx_on = false;  // no engine and no menu ticks in the measure: the music alone
+    vol_music = 0.8;
+    open_driving_race();
+    tap("ESC");
+    for (int i = 0; i < 4; ++i) tap("DOWN");
+    ASSERT_EQ(pause_sel, pause_row_vol_music);
+    const double loud = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("LEFT");
+    ASSERT_NEAR(vol_music, 0.2, 1e-9);
+    frames(5);  // past the gain's short ramp
+    const double quiet = rms_over(60);
+    for (int i = 0; i < 6; ++i) tap("RIGHT");
+    frames(5);
+    const double again = rms_over(60);
+    ASSERT_GT(loud, 100) << "music plays under the menu";
+    EXPECT_LT(quiet, 0.5 * loud) << "turned down to 0.2 of 0.8";
+    EXPECT_LT(quiet, 0.5 * again) << "and up again";
+    EXPECT_GT(again, 0.5 * loud);
 }
 
 }  // namespace

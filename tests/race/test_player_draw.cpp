@@ -1,8 +1,10 @@
 // Drawing the player's car: where it stands, how it blinks, spins and burns, and the
 // gesture bubble kept on screen.
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <set>
+#include <vector>
 
 #include "core/font.h"
 #include "driving/player_draw.h"
@@ -192,4 +194,31 @@ TEST_F(PlayerDrawTest, DrawsTheCarAtTheScreenCentre) {
     EXPECT_GT(colours.size(), 10u);
     EXPECT_NEAR((left + right) / 2.0, 160, 3);
     EXPECT_NEAR(bottom, 187, 4);
+}
+
+// The smoke's scatter comes from the drawing's own generator: a second game in the same
+// process draws its first frames exactly as the first game did.
+TEST_F(PlayerDrawTest, SecondGameDrawsTheSameSmokeAsTheFirst) {
+    const auto smoke_frames = [] {
+        lay_slope(0);
+        pl = PlayerState{};
+        vehicle_set(0);
+        pl.speed = 1000;
+        k_gas = true;
+        EXPECT_TRUE(player_look().wheel_smoke);
+        std::vector<uint64_t> frames;  // FNV-1a of each frame's pixels
+        for (int i = 0; i < 3; ++i) {
+            gfx_clear(0x000000);
+            player_draw();
+            uint64_t h = 1469598103934665603ull;
+            for (const uint32_t p : gfx_frame().px) h = (h ^ p) * 1099511628211ull;
+            frames.push_back(h);
+        }
+        return frames;
+    };
+    const auto first = smoke_frames();
+    EXPECT_NE(first[0], first[1]) << "the smoke does not move from frame to frame";
+    game_shutdown();
+    ASSERT_TRUE(game_startup());
+    EXPECT_EQ(smoke_frames(), first);
 }

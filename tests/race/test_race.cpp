@@ -17,7 +17,6 @@
 
 namespace {
 constexpr double dt = 1.0 / 60;
-int net_finishes = 0;
 }
 
 TEST_F(RaceTest, CountdownBeepsOnTimeAndHandsOverControlAt3_8s) {
@@ -252,12 +251,8 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
         stat_wins = 0;
         cup_done[0] = c.done_before;
         run.new_veh = -1;
-        net_finishes = 0;
-        net_result = 0;
-        race_hooks.net_finish = [](double, double) {
-            ++net_finishes;
-            net_result = 1;  // this machine finished first
-        };
+        net_own_ms = -1;
+        net_result = NetResult::undecided;  // no rival time yet: this machine finished first
         open_race(c.mode, c.stage);
         skip_countdown();
         near_goal(50, 1000);
@@ -272,7 +267,7 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
         EXPECT_EQ(stat_races, c.races);
         EXPECT_EQ(stat_duels, c.duels);
         EXPECT_EQ(stat_wins, c.mode == 2 ? 1 : 0);
-        EXPECT_EQ(net_finishes, c.mode == 2 ? 1 : 0);
+        EXPECT_EQ(net_own_ms >= 0, c.mode == 2) << "the LAN hears of the finish";
         EXPECT_EQ(cup_done[0], c.done_before || c.newly_done);
         EXPECT_EQ(run.new_veh, c.newly_done ? vehicle_unlocked_by(0) : -1);
         EXPECT_EQ(run.path, std::vector<int>{c.stage});
@@ -280,19 +275,15 @@ TEST_F(RaceTest, EndOfTheRunByMode) {
 }
 
 TEST_F(RaceTest, BackButtonPausesOrLeaves) {
-    static int pauses;
-    pauses = 0;
-    race_hooks.pause_begin = [] { ++pauses; };
     // Countdown of a cup race: the pause opens and nothing else happens in that step.
     open_race(0);
     step();
     const double count = race.count_t;
     step({.back = true});
-    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(run.paused);
     EXPECT_EQ(race.count_t, count);
     EXPECT_STREQ(screen_current_name(), "race");
     // Paused, the race stands still.
-    run.paused = true;
     for (int i = 0; i < 30; ++i) step();
     EXPECT_EQ(race.count_t, count);
     run.paused = false;
@@ -306,8 +297,8 @@ TEST_F(RaceTest, BackButtonPausesOrLeaves) {
         race.end_t = 3;
         step({.back = true});
         EXPECT_STREQ(screen_current_name(), "title") << c.mode << " " << int(c.state);
+        EXPECT_FALSE(run.paused);
     }
-    EXPECT_EQ(pauses, 1);
 }
 
 TEST_F(RaceTest, ScorePopupsAgeOnlyInUnpausedSteps) {
@@ -327,7 +318,8 @@ TEST_F(RaceTest, ScorePopupsAgeOnlyInUnpausedSteps) {
 }
 
 TEST_F(RaceTest, TrafficFillsTheStageDrivesInTheRollOutAndStandsAtTimeUp) {
-    game_install_hooks();  // traffic and the driving model's traffic calls too
+    race_test_alone = false;
+    game_install_hooks();  // the driving model's traffic calls too
     // Past the clear line every car has retired, so one is put back just ahead of the car.
     auto car_ahead = [] {
         TrafficCar& c = cars.at(0);

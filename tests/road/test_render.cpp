@@ -355,15 +355,19 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
     rv.spr = car;
     rv.x = 0.5;
     rv.name = "BOT";
-    struct Case { bool active; double ahead; bool drawn; };
+    struct Case { bool active; double ahead, size; bool drawn; };
     const Case cases[] = {
-        {true, 0, true},             // level with the player: beside the player's car
-        {false, 0, false},
-        {true, 260 * 200.0, false},  // beyond the draw distance
-        {true, -3000, false},        // behind the camera's segment
+        {true, 0, 1, true},             // level with the player: beside the player's car
+        {true, 0, 0.82, true},          // a car drawn smaller: its marker shrinks with it
+        {true, 0, 0.5, true},
+        {false, 0, 1, false},
+        {true, 260 * 200.0, 1, false},  // beyond the draw distance
+        {true, -3000, 1, false},        // behind the camera's segment
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size);
         rv.active = c.active;
+        rv.size = c.size;
         rv.pos = 1000 + c.ahead;
         record(th, 1000, 0);
         if (!c.drawn) {
@@ -375,7 +379,7 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
         const double scale = road_cam_depth / road_rival_ahead;
         EXPECT_NEAR(rv.sy, 112 + scale * road_cam_height * 112, 1.0);
         EXPECT_NEAR(rv.sx, 160 + scale * road_half_width * 160 * 0.5, 1.0);
-        EXPECT_NEAR(rv.scale, scale * road_sprite_scale, scale * road_sprite_scale * 0.01);
+        EXPECT_NEAR(rv.scale, scale * road_sprite_scale * c.size, scale * road_sprite_scale * 0.01);
         const Call* m = nullptr;
         const Call* name = nullptr;
         for (const Call& x : calls) {
@@ -384,6 +388,7 @@ TEST_F(Render, RivalBesideThePlayerWithMarkerAndName) {
         }
         ASSERT_TRUE(m && name);
         EXPECT_DOUBLE_EQ(m->v[0], rv.sx);
+        EXPECT_DOUBLE_EQ(m->v[2], std::clamp(rv.scale * 1.6, 0.55, 1.2)) << "sized from the car's scale";
         EXPECT_LT(m->v[1], rv.sy - 60 * rv.scale);  // above the car
         EXPECT_LT(name->v[1], m->v[1]);                    // and the name above the marker
     }

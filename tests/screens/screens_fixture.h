@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 
 #include <string>
 #include <vector>
@@ -17,11 +17,9 @@
 
 class ScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        save_dir_override(test_save_dir("screens"));
-        ASSERT_TRUE(game_startup());
-    }
-    void TearDown() override { game_shutdown(); }
+    void SetUp() override { ASSERT_TRUE(game.start("screens")); }
+    void TearDown() override { game.stop(); }
+    FreshGame game;
 
     // Runs script lines whose frame numbers count from now ("0 tap DOWN" is the next
     // frame), then frames more frames.

@@ -18,6 +18,7 @@ protected:
         open(cheats_screen_create());
     }
     static std::string file_text() {
+        save_flush();
         std::ifstream f(save_path());
         std::stringstream ss;
         ss << f.rdbuf();

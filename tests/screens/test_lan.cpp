@@ -66,7 +66,7 @@ TEST_F(LanScreenTest, WhileTypingTheMenuKeysOnlyEndTheEditing) {
     // Still on the address row: one down is JOIN.
     headless_loop_listen(net_port);
     play("0 tap DOWN\n2 tap ENTER\n", 4);
-    EXPECT_EQ(net_state, int(NetState::dialling));
+    EXPECT_EQ(net_state, NetState::dialling);
 }
 
 TEST_F(LanScreenTest, ShortAddressIsRefused) {
@@ -74,7 +74,7 @@ TEST_F(LanScreenTest, ShortAddressIsRefused) {
     std::string lines;
     for (int i = 0; i < 10; ++i) lines += std::to_string(i * 2) + " tap BACKSPACE\n";
     play(lines + "22 type 1.2.3\n24 tap ENTER\n26 tap DOWN\n28 tap ENTER\n", 30);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(net_msg, L("net_err_ip"));
 }
 
@@ -88,12 +88,12 @@ TEST_F(LanScreenTest, StageRowWrapsBothWays) {
 
 TEST_F(LanScreenTest, HostingAgainWaitsForANewGuest) {
     play("0 tap ENTER\n", 2);
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     const int guest = headless_loop_dial(net_port);
     play("", 2);
     EXPECT_GE(net_peer, 0);
     play("0 tap ENTER\n", 2);
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     EXPECT_EQ(net_peer, -1);
     EXPECT_FALSE(headless_loop_open(guest));
     EXPECT_EQ(net_msg, L("net_waiting"));
@@ -101,9 +101,9 @@ TEST_F(LanScreenTest, HostingAgainWaitsForANewGuest) {
 
 TEST_F(LanScreenTest, BackClosesTheConnectionAndReturnsToTheTitle) {
     play("0 tap ENTER\n", 2);
-    EXPECT_EQ(net_state, int(NetState::hosting));
+    EXPECT_EQ(net_state, NetState::hosting);
     play("0 tap ESC\n", 2);
-    EXPECT_EQ(net_state, int(NetState::idle));
+    EXPECT_EQ(net_state, NetState::idle);
     EXPECT_EQ(current(), "title");
 }
 
@@ -127,7 +127,7 @@ TEST_F(LanScreenTest, StatusPanelShowsTheConnection) {
     const std::vector<uint8_t> h = {11, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 'B'};
     headless_loop_send(guest, h);
     play("", 2);
-    EXPECT_EQ(net_state, int(NetState::connected));
+    EXPECT_EQ(net_state, NetState::connected);
     EXPECT_EQ(net_msg, L("net_connected") + " B");
     EXPECT_GT(status_lit(), 0);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "net/net.h"
 #include "net/online.h"
 #include "platform/http.h"
 #include "present/devlog.h"
@@ -91,6 +92,44 @@ TEST_F(ResultTest, EachRunGoesWhereItBelongs) {
         if (current() == "name_entry") {
             EXPECT_EQ(name_mode, 0);
         }
+    }
+}
+
+// The headline, the reason under it and a duel's verdict for each way a run ends.
+TEST_F(ResultTest, HeadlineFollowsTheOutcomeAndTheMode) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool ok;
+        int ending;
+        int chase, lan;  // chase_over and net_result
+        const char* title;
+        const char* reason;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"cup run at goal C", 0, true, 2, 0, 0, "GOAL C", "", ""},
+        {"cup run at goal A", 0, true, 0, 0, 0, "GOAL A", "", ""},
+        {"cup run out of time", 0, false, -1, 0, 0, "GAME OVER", "THE CLOCK RAN OUT", ""},
+        {"single stage cleared", 1, true, -1, 0, 0, "STAGE CLEAR", "", ""},
+        {"single stage out of time", 1, false, -1, 0, 0, "GAME OVER", "THE CLOCK RAN OUT", ""},
+        {"chase won", 3, true, -1, 1, 0, "STAGE CLEAR", "", "YOU WIN"},
+        {"chase lost to the rams or an escape", 3, false, -1, 2, 0, "GAME OVER", "", "YOU LOSE"},
+        {"chase out of time", 3, false, -1, 0, 0, "GAME OVER", "THE CLOCK RAN OUT", "YOU LOSE"},
+        {"LAN duel won", 2, true, -1, 0, 1, "STAGE CLEAR", "", "YOU WIN"},
+        {"LAN duel lost", 2, true, -1, 0, 2, "STAGE CLEAR", "", "YOU LOSE"},
+        {"LAN duel out of time", 2, false, -1, 0, 0, "GAME OVER", "THE CLOCK RAN OUT", "YOU LOSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chase_over = c.chase;
+        net_result = decltype(net_result)(c.lan);
+        finish(c.mode, c.ok, c.ending, 1000);
+        const ResultHeadline h = result_headline();
+        EXPECT_EQ(h.title, c.title);
+        EXPECT_EQ(h.reason, c.reason);
+        EXPECT_EQ(h.verdict, c.verdict);
+        EXPECT_EQ(h.won, std::string(c.verdict) == "YOU WIN");
     }
 }
 

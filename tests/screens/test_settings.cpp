@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <set>
 
 #include "audio/audio.h"
 #include "audio/loader.h"
@@ -12,7 +13,9 @@
 #include "driving/player.h"
 #include "input/input.h"
 #include "platform/input.h"
+#include "platform/sprites.h"
 #include "platform/sys.h"
+#include "platform/headless.h"
 #include "platform/window.h"
 #include "present/devlog.h"
 #include "present/lang.h"
@@ -21,6 +24,7 @@
 #include "progress/save.h"
 #include "race/race.h"
 #include "screens/credits.h"
+#include "screens/menu.h"
 #include "screens/screens.h"
 
 namespace {
@@ -85,10 +89,31 @@ TEST_F(ScreensTest, OptionsLanguageChangesInPlaceAndDeveloperModeSwitches) {
     dev_toggle();
 }
 
+// On a desktop with room for 1920x1040 (a 1080-line screen less its panel) the largest
+// window is 4x: a stored 5 is brought down, right stops at 4 and the hint says why.
+TEST_F(ScreensTest, VideoScreenOffersOnlyWindowsThatFitTheDesktop) {
+    headless_usable_size(1920, 1040);
+    win_scale = 5;
+    fullscreen = false;
+    video_apply();
+    EXPECT_EQ(win_scale, 4);
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    EXPECT_EQ(h, 896);
+    open(video_screen_create());
+    play("0 tap RIGHT\n", 2);
+    EXPECT_EQ(win_scale, 4);
+    EXPECT_TRUE(video_scale_at_room()) << "the hint says a larger window would not fit";
+    play("0 tap LEFT\n", 2);
+    EXPECT_EQ(win_scale, 3);
+    EXPECT_FALSE(video_scale_at_room());
+    headless_usable_size(0, 0);
+}
+
 TEST_F(ScreensTest, VideoScreenScaleFullscreenFilterAndStrength) {
     win_scale = 4;
     fullscreen = false;
-    filter = 0;
+    filter = filter_none;
     filter_amt = 0.1;
     video_apply();
     open(video_screen_create());
@@ -168,7 +193,8 @@ TEST_F(ScreensTest, AudioScreenVolumesSwitchesAndChoice) {
 }
 
 TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
-    const std::string dir = test_save_dir("music_folder");
+    const TestFolder folder("music_folder");
+    const std::string dir = folder.path();
     const std::string empty = dir + "empty";
     const std::string bad = dir + "bad";
     std::filesystem::create_directories(empty);
@@ -205,6 +231,29 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
         ini_close();
         EXPECT_EQ(audio_folder_status(), c.text_key);
     }
+    // With the music off the folder line and its status do nothing and are greyed: none
+    // of their own colours shows, only the kit's disabled grey.
+    const auto folder_colours = [] {
+        std::set<Rgb> seen;
+        for (int y = 146; y < 170; ++y)  // the folder line, its path and its status
+            for (int x = 20; x < 312; ++x) seen.insert(gfx_frame().at(x, y) & 0xFFFFFF);
+        return seen;
+    };
+    custom_dir = dir + "missing";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "music on" : "music off");
+        music_on = on;
+        music_choice = 4;
+        open(audio_screen_create());
+        play("", 2);
+        const std::set<Rgb> seen = folder_colours();
+        EXPECT_TRUE(image_save_png(test_frame_path(on ? "audio_folder_on.png" : "audio_folder_off.png"), gfx_frame()));
+        for (Rgb own : {Rgb(0x78DCFF), Rgb(0xC8D7F0), Rgb(0xFF786E)})
+            EXPECT_EQ(seen.count(own), on ? 1u : 0u) << std::hex << own;
+        EXPECT_EQ(seen.count(menu_col_disabled), on ? 0u : 1u);
+    }
+    music_on = true;
+
     // Escape while typing keeps the folder as it was.
     open(audio_screen_create());
     const std::string before = custom_dir;
@@ -214,7 +263,8 @@ TEST_F(ScreensTest, AudioScreenSaysWhyAMusicFolderGivesNothing) {
 }
 
 TEST_F(ScreensTest, AudioScreenWaitsForTheListingOfASavedFolder) {
-    const std::string good = test_save_dir("music_listing") + "good";
+    const TestFolder folder("music_listing");
+    const std::string good = folder.file("good");
     std::filesystem::create_directories(good);
     const std::vector<uint8_t> wav = wav_encode(std::vector<int16_t>(4410, 1000), 1, 22050);
     ASSERT_TRUE(file_write_atomic(good + "/tone.wav", std::string(wav.begin(), wav.end())));

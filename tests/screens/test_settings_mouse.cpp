@@ -55,7 +55,7 @@ constexpr double controls_gas_y = 40 + 14 * 2 + 3, controls_back_y = 188 + 3;
 void settings_defaults() {
     win_scale = 3;
     fullscreen = false;
-    filter = 0;
+    filter = filter_none;
     filter_amt = 0.5;
     video_apply();
     music_on = sfx_on = true;
@@ -90,7 +90,7 @@ TEST_F(ScreensTest, SettingsRowsAnswerClicksAndTheWheel) {
          [] { return fullscreen && window_fullscreen(); }, "video", Cursor::hand},
         {"video: left half of FILTER steps back from OFF", video_screen_create, [] {}, click(0, left_x, row(2)),
          [] { return filter == video_filter_count - 1; }, "video", Cursor::hand},
-        {"video: right half of FILTER STRENGTH", video_screen_create, [] { filter = 2; }, click(0, right_x, row(3)),
+        {"video: right half of FILTER STRENGTH", video_screen_create, [] { filter = filter_scanlines; }, click(0, right_x, row(3)),
          [] { return std::abs(filter_amt - 0.6) < 1e-9; }, "video", Cursor::hand},
         {"video: FILTER STRENGTH is greyed with the filter off", video_screen_create, [] {},
          click(0, right_x, row(3)), [] { return filter_amt == 0.5; }, "video", Cursor::arrow},

@@ -10,8 +10,8 @@
 #include "race/race.h"
 #include "road/road.h"
 #include "screens/screens.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 double row_y(int i) { return 26 + 28 * i; }
@@ -26,28 +26,31 @@ protected:
 };
 
 TEST_F(SetupTest, StartSetsUpTheRunItShows) {
-    // Script: the rows, then START; mode 1 has the stage row, so START is row 4.
+    // Script: the rows, then START; mode 1 has the stage row, so START is row 4. The cases
+    // run one after another in one game, as a player would: the single-stage choice each
+    // opens with (pick) is what the case before left, and a cup run never starts on it.
     struct Case {
         const char* what;
         int mode;
         std::string input;
+        int pick;
         int cup, difficulty, stage;
     };
     const Case cases[] = {
-        {"race mode: up from the cup row is START", 0, "0 tap UP\n3 tap ENTER\n", 0, 1, 0},
-        {"left at the first cup gives the last", 0, "0 tap LEFT\n3 tap UP\n6 tap ENTER\n", 3, 1, 0},
-        {"LIGHT stays LIGHT", 0, "0 tap DOWN\n3 tap LEFT\n6 tap LEFT\n9 tap LEFT\n12 tap DOWN\n15 tap DOWN\n18 tap ENTER\n", 0, 0, 0},
-        {"HEAVY stays HEAVY", 0, "0 tap DOWN\n3 tap RIGHT\n6 tap RIGHT\n9 tap UP\n12 tap UP\n15 tap ENTER\n", 0, 2, 0},
-        {"single stage 7 is raced", 1, "0 tap UP\n2 tap UP\n3 tap LEFT\n6 tap LEFT\n9 tap LEFT\n12 tap LEFT\n15 tap LEFT\n18 tap LEFT\n"
-                                       "21 tap LEFT\n24 tap LEFT\n27 tap DOWN\n30 tap ENTER\n", 0, 1, 7},
-        {"stage left from the first wraps to 15", 1, "0 tap UP\n2 tap UP\n3 tap LEFT\n6 tap DOWN\n9 tap ENTER\n", 0, 1, 14},
-        {"pad: d-pad and start", 1, "0 pad on\n1 padpress DUP\n2 padrelease DUP\n3 padpress DUP\n4 padrelease DUP\n5 padpress DRIGHT\n6 padrelease DRIGHT\n"
-                                    "7 padpress DDOWN\n8 padrelease DDOWN\n9 padpress START\n", 0, 1, 1},
+        {"stage left from the first wraps to 15", 1, "0 tap UP\n2 tap UP\n3 tap LEFT\n6 tap DOWN\n9 tap ENTER\n", 0, 0, 1, 14},
+        {"single stage 7 is raced, right from 15 wraps", 1, "0 tap UP\n2 tap UP\n3 tap RIGHT\n6 tap RIGHT\n9 tap RIGHT\n12 tap RIGHT\n"
+                                       "15 tap RIGHT\n18 tap RIGHT\n21 tap RIGHT\n24 tap RIGHT\n27 tap DOWN\n30 tap ENTER\n", 14, 0, 1, 7},
+        {"race mode after a single stage: up from the cup row is START", 0, "0 tap UP\n3 tap ENTER\n", 7, 0, 1, 0},
+        {"LIGHT stays LIGHT", 0, "0 tap DOWN\n3 tap LEFT\n6 tap LEFT\n9 tap LEFT\n12 tap DOWN\n15 tap DOWN\n18 tap ENTER\n", 7, 0, 0, 0},
+        {"HEAVY stays HEAVY", 0, "0 tap DOWN\n3 tap RIGHT\n6 tap RIGHT\n9 tap UP\n12 tap UP\n15 tap ENTER\n", 7, 0, 2, 0},
+        {"left at the first cup gives the last", 0, "0 tap LEFT\n3 tap UP\n6 tap ENTER\n", 7, 3, 1, 0},
+        {"pad: d-pad and start, after a cup change", 1, "0 pad on\n1 padpress DUP\n2 padrelease DUP\n3 padpress DUP\n4 padrelease DUP\n5 padpress DRIGHT\n6 padrelease DRIGHT\n"
+                                    "7 padpress DDOWN\n8 padrelease DDOWN\n9 padpress START\n", 0, 0, 1, 1},
         {"mouse: arrow > on the stage row, click START", 1,
-         mouse_at(0, 10, row_y(3) + 10) + mouse_at(2, 0, 0) + mouse_at(3, 40 + px_width("CORAL BEACH", 2), row_y(3) + 15, true) +
+         mouse_at(0, 10, row_y(3) + 10) + mouse_at(2, 0, 0) + mouse_at(3, 40 + px_width(stage_names[1], 2), row_y(3) + 15, true) +
              mouse_at(5, 160, row_y(4) + 8 + 6) + mouse_at(7, 160, row_y(4) + 8 + 6, true),
-         0, 1, 1},
-        {"mouse: arrow < on the cup row", 0, mouse_at(0, 20, row_y(0) + 15, true) + "3 tap UP\n6 tap ENTER\n", 3, 1, 0},
+         1, 0, 1, 2},
+        {"mouse: arrow < on the cup row", 0, mouse_at(0, 20, row_y(0) + 15, true) + "3 tap UP\n6 tap ENTER\n", 2, 3, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,8 +58,8 @@ TEST_F(SetupTest, StartSetsUpTheRunItShows) {
         track_use_cup(0);
         ASSERT_EQ(stage_names[0], "CORAL BEACH");
         run.difficulty = 1;
-        run.stage_pick = 0;
         run.select_row = 0;
+        EXPECT_EQ(run.stage_pick, c.pick) << "the choice the case before left";
         open_setup(c.mode);
         play(c.input, 40);
         ASSERT_EQ(current(), "race");

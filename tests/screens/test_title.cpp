@@ -77,8 +77,7 @@ TEST_F(ScreensTest, TitleSocialButtonOnlyWithAnAddressAndMouseDoesNotStealBack) 
 
     // With an address the button is the last entry; a pointer resting on it gives the
     // selection to it only once.
-    game_shutdown();
-    ASSERT_TRUE(game_startup());
+    ASSERT_TRUE(game.restart());
     fb_url = "https://example.org/dashvane";
     open(title_screen_create());
     play(mouse_at(0, 305, 190), 3);

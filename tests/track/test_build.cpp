@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "track_fixture.h"
+
 #include "core/game.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -18,15 +20,7 @@ namespace {
 
 constexpr int cup_usa = 0, cup_germany = 1, cup_nordics = 2;
 
-class Build : public ::testing::Test {
-protected:
-    void SetUp() override {
-        run = RunState{};
-        road_init();
-        track_init();
-        track_build_reset();
-    }
-};
+class Build : public TrackTest {};
 
 // Road from fork_start on: straight, and level from `level_from` on (the tunnel's dip
 // reaches into the fork straight on one stage).

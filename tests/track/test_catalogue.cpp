@@ -11,8 +11,8 @@
 
 #include "core/game.h"
 #include "present/lang.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 

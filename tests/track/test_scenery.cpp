@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "track_fixture.h"
+
 #include "core/game.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
@@ -20,16 +22,7 @@ namespace {
 
 constexpr int cup_usa = 0, cup_germany = 1, cup_nordics = 2, cup_europe = 3;
 
-class Scenery : public ::testing::Test {
-protected:
-    void SetUp() override {
-        run = RunState{};
-        road_init();
-        track_init();
-        track_build_reset();
-    }
-    void TearDown() override { build_water = WaterSide::none; }
-};
+class Scenery : public TrackTest {};
 
 struct Placed {
     int seg, frm;
@@ -464,6 +457,54 @@ TEST_F(Scenery, EveryCatalogueFeatureHasLandmarks) {
 TEST_F(Scenery, BigCities) {
     for (const char* f : {"berlin", "neon", "wien", "malmoe", "hamburg"}) EXPECT_TRUE(city_is_big(f)) << f;
     for (const char* f : {"oldtown", "harbor", "bremen", "rom", "", "Berlin"}) EXPECT_FALSE(city_is_big(f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the build of any stage places stands where its kind belongs: a land sprite off
+// the road on a side without water, a water sprite on the water and on no dry stage.
+TEST_F(Scenery, EveryStageKeepsItsLandSpritesOffTheWater) {
+    // The rule goes by kind; the theme's own sprites must be land sprites for it to hold them.
+    for (const char* s : {"spr_palm", "spr_cactus", "spr_spruce", "spr_pine", "spr_tree", "spr_cabin", "spr_moose",
+                          "spr_house", "spr_highrise", "spr_bush", "spr_moosesign", "spr_billboard"})
+        EXPECT_EQ(road_sprite_medium(sprite_get(s)), 0) << s;
+    for (const char* s : {"spr_sail", "spr_ship"}) EXPECT_EQ(road_sprite_medium(sprite_get(s)), 1) << s;
+
+    int wet_stages = 0, land_checked = 0, water_checked = 0;
+    for (int c = 0; c < cup_count(); ++c) {
+        track_use_cup(c);
+        for (int s = 0; s < stage_count; ++s) {
+            const StageInfo st = track_build(s);
+            const WaterSide w = WaterSide(st.water);
+            wet_stages += w != WaterSide::none;
+            for (const Segment& seg : segs)
+                for (const RoadSprite& r : seg.sprites) {
+                    // The hidden extras have rules of their own; past the goal stand the
+                    // rest area and the far side of the fork, laid out by hand.
+                    if (r.egg >= 0 || seg.index > goal_seg + 4) continue;
+                    const int side = r.off > 0 ? 1 : -1;
+                    const std::string what = cup_name(c) + " " + st.name + " segment " + std::to_string(seg.index) +
+                                             " " + sprite_name(r.spr);
+                    switch (road_sprite_medium(r.spr)) {
+                    case 0:
+                        if (std::fabs(r.off) <= 1.05) break;  // on the road or its kerb
+                        EXPECT_FALSE(water_on(w, side)) << what << " at " << r.off;
+                        ++land_checked;
+                        break;
+                    case 1:
+                        EXPECT_TRUE(water_on(w, r.off > 0 ? 1 : r.off < 0 ? -1 : 0)) << what << " at " << r.off;
+                        ++water_checked;
+                        break;
+                    default: break;
+                    }
+                }
+        }
+    }
+    EXPECT_GT(wet_stages, 10);
+    EXPECT_GT(land_checked, 10000);
+    EXPECT_GT(water_checked, 100);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 #include "stand_in.h"
 
 #include "art/art.h"
@@ -74,9 +74,7 @@ std::vector<Placed> placed(bool eggs) {
 class Sky : public ::testing::Test {
 protected:
     void SetUp() override {
-        save_dir_override(test_save_dir("sky"));
-        art_paint_on_demand(true);
-        ASSERT_TRUE(game_startup());
+        ASSERT_TRUE(game.start("sky", {.paint_on_demand = true}));
         track_use_cup(0);
         ASSERT_GE(snow_stage(), 0);
         ASSERT_GE(neon_stage(), 0);
@@ -86,8 +84,9 @@ protected:
     }
     void TearDown() override {
         sys_date_override(0, 0, 0);
-        game_shutdown();
+        game.stop();
     }
+    FreshGame game;
     static void holidays_cheat(bool on) {
         for (size_t i = 0; i < cheat_all.size(); ++i)
             if (cheat_all[i].id == "merryfundox") cheat_found[i] = cheat_on_flags[i] = on;

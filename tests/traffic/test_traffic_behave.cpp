@@ -9,8 +9,8 @@
 #include "audio/mixer.h"
 #include "platform/sprites.h"
 #include "road/render.h"
+#include "theme/theme.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 #include "traffic_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "save_dir.h"
+#include "game_fixture.h"
 
 #include <string>
 #include <vector>
@@ -26,12 +26,13 @@
 
 class TrafficTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        save_dir_override(test_save_dir("traffic"));
-        art_paint_on_demand(true);  // painted only if a test draws or measures a sprite
-        ASSERT_TRUE(game_startup());
+    // One start for the whole suite: each test resets what it uses.
+    static FreshGame& game() {
+        static FreshGame g;
+        return g;
     }
-    static void TearDownTestSuite() { game_shutdown(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(game().start("traffic", {.paint_on_demand = true})); }
+    static void TearDownTestSuite() { game().stop(); }
 
     void SetUp() override {
         sys_reset();

@@ -6,10 +6,10 @@
 
 #include "core/game.h"
 #include "game/frame.h"
-#include "platform/audio_dev.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "support/autopilot.h"
+#include "support/frame_times.h"
 #include "support/startup_report.h"
 
 namespace {
@@ -75,10 +75,7 @@ void attract_on() {
 
 int attract_runs() { return g_runs; }
 
-int attract_run(long frames) {
-    // The mixer runs every step, but the headless device keeps none of its sound: a soak
-    // measures the game's memory, not a capture of hours of audio.
-    audio_dev_capture_limit(0);
+int attract_run(long frames, FrameTimes* times) {
     if (!game_startup()) return 1;
     attract_on();
     constexpr long settle = 10000;  // caches, pools and the first cup run are in place by then
@@ -87,6 +84,10 @@ int attract_run(long frames) {
     long ran = 0;
     for (; ran < frames; ++ran) {
         if (!game_run_frames(1)) break;
+        if (times) {
+            const FrameWork w = game_frame_work();
+            times->add(ran, w.wall_ms, w.cpu_ms, w.waits);
+        }
         if (ran + 1 == settle) rss_settled = proc_status_mb("VmRSS");
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

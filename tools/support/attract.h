@@ -9,5 +9,7 @@ void attract_on();
 int attract_runs();
 // dashvane_sim --attract N: starts the game headless, runs the loop for N frames and
 // prints the resident memory after the first 10^4 frames and at the end. Exit code 1 when
-// it grew by 1 MB or more over a run of more than 10^4 frames.
-int attract_run(long frames);
+// it grew by 1 MB or more over a run of more than 10^4 frames. With times, each frame's
+// own work is added to it.
+class FrameTimes;
+int attract_run(long frames, FrameTimes* times = nullptr);

@@ -3,15 +3,46 @@
 #include "support/digest.h"
 #include <bit>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include "core/game.h"
 #include "driving/player.h"
+#include "net/net.h"
+#include "progress/awards.h"
+#include "progress/cheats.h"
+#include "progress/save.h"
 #include "race/race.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
 
 namespace {
+// Every field of a digested record is either hashed or named as left out, below. The
+// count of a record's fields comes from aggregate initialisation: the most initialisers
+// `T{...}` takes. A field added to a record without being named breaks the build here.
+struct AnyField {
+    template <class T>
+    operator T() const;  // unevaluated only
+};
+template <class T, class... A>
+concept takes = requires { T{std::declval<A>()...}; };
+template <class T, class... A>
+consteval size_t field_count() {
+    if constexpr (takes<T, A..., AnyField>) return field_count<T, A..., AnyField>();
+    else return sizeof...(A);
+}
+// Whether hashed and skipped, each giving a tie of some fields of a T, name as many
+// fields as T has.
+template <class T, auto hashed, auto skipped>
+consteval bool names_all() {
+    static_assert(std::is_aggregate_v<T>, "a digested record is no longer an aggregate: count its fields another way");
+    return std::tuple_size_v<std::invoke_result_t<decltype(hashed), const T&>> +
+               std::tuple_size_v<std::invoke_result_t<decltype(skipped), const T&>> ==
+           field_count<T>();
+}
+
 struct Hasher {
     uint64_t h = 0xcbf29ce484222325ull;
     void byte(uint8_t b) {
@@ -28,64 +59,158 @@ struct Hasher {
         else if constexpr (std::is_same_v<T, float>) u64(std::bit_cast<uint32_t>(v));
         else if constexpr (std::is_enum_v<T>) u64(uint64_t(int64_t(std::underlying_type_t<T>(v))));
         else if constexpr (std::is_integral_v<T>) u64(uint64_t(int64_t(v)));
-        else {
+        else if constexpr (std::is_same_v<T, std::string>) {
             u64(v.size());
             for (char c : v) byte(uint8_t(c));
+        } else {
+            // A container: its length, then each element.
+            u64(uint64_t(std::size(v)));
+            for (const auto& e : v) one(e);
         }
     }
     template <class... T>
     void put(const T&... v) {
         (one(v), ...);
     }
+    template <class... T>
+    void put(const std::tuple<T...>& t) {
+        std::apply([this](const auto&... v) { put(v...); }, t);
+    }
 };
+
+auto player_hashed(const PlayerState& p) {
+    return std::tie(p.pos, p.x, p.speed, p.gear, p.steer, p.spin, p.spin_len, p.spin_dir, p.safe, p.gest, p.warp,
+                    p.turbo, p.turbo_chg, p.bump, p.offroad, p.score);
+}
+auto player_skipped(const PlayerState&) { return std::tie(); }
+static_assert(names_all<PlayerState, player_hashed, player_skipped>(),
+              "PlayerState has a field the digest does not name: hash it in player_hashed (or, if it cannot "
+              "change a run, name it in player_skipped) and record the replays again");
+
+auto race_hashed(const RaceScreen& r) {
+    return std::tie(r.stage, r.state, r.time_left, r.count_t, r.last_beep, r.cp_next, r.reset_cd, r.end_t,
+                    r.fork_side, r.next_stage, r.stopped, r.panel_t, r.time_bonus, r.stage_avg, r.run_t0, r.msg_col,
+                    r.msg_t);
+}
+// The catalogue record and the palette follow from the stage; the texts follow the
+// language, the state does not.
+auto race_skipped(const RaceScreen& r) { return std::tie(r.st, r.th, r.msg, r.msg_sub); }
+static_assert(names_all<RaceScreen, race_hashed, race_skipped>(),
+              "RaceScreen has a field the digest does not name: hash it in race_hashed (or, if it cannot "
+              "change a run, name it in race_skipped) and record the replays again");
+
+auto car_hashed(const TrafficCar& c) {
+    return std::tie(c.id, c.z, c.seg, c.lane, c.off, c.spr, c.frm, c.spd, c.spd_want, c.timer, c.pending,
+                    c.pending_lane, c.target_off, c.blink_dir, c.blink_t, c.moving, c.active, c.is_truck, c.slow_t,
+                    c.fade, c.hit_cd, c.half_w, c.len, c.was_ahead, c.sx, c.sy);
+}
+auto car_skipped(const TrafficCar&) { return std::tie(); }
+static_assert(names_all<TrafficCar, car_hashed, car_skipped>(),
+              "TrafficCar has a field the digest does not name: hash it in car_hashed (or, if it cannot "
+              "change a run, name it in car_skipped) and record the replays again");
+
+auto popup_hashed(const Popup& p) { return std::tie(p.x, p.y, p.t, p.colour); }
+auto popup_skipped(const Popup& p) { return std::tie(p.text); }  // follows the language
+static_assert(names_all<Popup, popup_hashed, popup_skipped>(),
+              "Popup has a field the digest does not name: hash it in popup_hashed (or, if it cannot "
+              "change a run, name it in popup_skipped) and record the replays again");
+
+// The popups are hashed one by one after the rest (popup_hashed).
+auto run_hashed(const RunState& r) {
+    return std::tie(r.mode, r.cup, r.difficulty, r.cur_stage, r.path, r.stage_pick, r.select_row, r.run_score,
+                    r.run_time, r.run_time_left, r.crashes, r.run_dist, r.ending, r.result_ok, r.new_veh, r.vehicle,
+                    r.siren_on, r.paused, r.music_snd, r.eng, r.bg_far_off, r.bg_near_off, r.blink_on);
+}
+// The vehicle's catalogue entry follows from run.vehicle.
+auto run_skipped(const RunState& r) { return std::tie(r.veh, r.popups); }
+static_assert(names_all<RunState, run_hashed, run_skipped>(),
+              "RunState has a field the digest does not name: hash it in run_hashed (or, if it cannot "
+              "change a run, name it in run_skipped) and record the replays again");
+
+auto rival_hashed(const Rival& r) {
+    return std::tie(r.active, r.pos, r.x, r.spd, r.kmh, r.frm, r.flags, r.veh, r.name, r.finished, r.time_ms,
+                    r.score, r.lane, r.lane_t, r.stun, r.hold);
+}
+auto rival_skipped(const Rival& r) { return std::tie(r.spr); }  // follows from veh
+static_assert(names_all<Rival, rival_hashed, rival_skipped>(),
+              "Rival has a field the digest does not name: hash it in rival_hashed (or, if it cannot "
+              "change a run, name it in rival_skipped) and record the replays again");
+
+auto score_hashed(const ScoreEntry& e) { return std::tie(e.name, e.score, e.datum, e.goal, e.veh); }
+auto score_skipped(const ScoreEntry&) { return std::tie(); }
+static_assert(names_all<ScoreEntry, score_hashed, score_skipped>(),
+              "ScoreEntry has a field the digest does not name: hash it in score_hashed (or, if it cannot "
+              "change a run, name it in score_skipped) and record the replays again");
+
+auto toast_hashed(const AwardToast& t) { return std::tie(t.idx, t.t); }
+auto toast_skipped(const AwardToast&) { return std::tie(); }
+static_assert(names_all<AwardToast, toast_hashed, toast_skipped>(),
+              "AwardToast has a field the digest does not name: hash it in toast_hashed (or, if it cannot "
+              "change a run, name it in toast_skipped) and record the replays again");
 
 uint64_t player_part() {
     Hasher h;
-    h.put(pl.pos, pl.x, pl.speed, pl.gear, pl.steer, pl.spin, pl.spin_len, pl.spin_dir, pl.safe,
-          pl.gest, pl.warp, pl.turbo, pl.turbo_chg, pl.bump, pl.offroad, pl.score);
+    h.put(player_hashed(pl));
     return h.h;
 }
 
-// The screen's texts are left out: they follow the language, the state does not.
 uint64_t race_part() {
     Hasher h;
-    h.put(race.stage, race.state, race.time_left, race.count_t, race.last_beep, race.cp_next,
-          race.reset_cd, race.end_t, race.fork_side, race.next_stage, race.stopped, race.panel_t,
-          race.time_bonus, race.stage_avg, race.run_t0, race.msg_col, race.msg_t);
+    h.put(race_hashed(race));
     return h.h;
 }
 
 uint64_t traffic_part() {
     Hasher h;
     h.put(car_id, cars.size());
-    for (const TrafficCar& c : cars)
-        h.put(c.id, c.z, c.seg, c.lane, c.off, c.spr, c.frm, c.spd, c.spd_want, c.timer, c.pending,
-              c.pending_lane, c.target_off, c.blink_dir, c.blink_t, c.moving, c.active, c.is_truck,
-              c.slow_t, c.fade, c.hit_cd, c.half_w, c.len, c.was_ahead, c.sx, c.sy);
+    for (const TrafficCar& c : cars) h.put(car_hashed(c));
     return h.h;
 }
 
 uint64_t run_part() {
     Hasher h;
-    h.put(std::string(screen_current_name()), run.mode, run.cup, run.difficulty, run.cur_stage,
-          run.path.size());
-    for (int st : run.path) h.put(st);
-    h.put(run.stage_pick, run.select_row, run.run_score, run.run_time, run.run_time_left,
-          run.crashes, run.run_dist, run.ending, run.result_ok, run.new_veh, run.vehicle,
-          run.siren_on, run.paused, run.popups.size());
-    for (const Popup& p : run.popups) h.put(p.x, p.y, p.t, p.colour);
-    h.put(run.music_snd, run.eng, run.bg_far_off, run.bg_near_off, run.blink_on);
-    // A chase adds its bot and its counts; every other run digests as it always did.
+    h.put(std::string(screen_current_name()));
+    h.put(run_hashed(run));
+    h.put(run.popups.size());
+    for (const Popup& p : run.popups) h.put(popup_hashed(p));
+    // A chase adds its bot and its counts.
     if (run.mode == RunMode::chase) {
-        const Rival& r = rival;
-        h.put(chase_side, chase_stage, chase_rams, chase_cd, chase_over, r.active, r.pos, r.x, r.spd, r.kmh,
-              r.frm, r.veh, r.lane, r.lane_t, r.stun, r.hold);
+        h.put(chase_side, chase_stage, chase_rams, chase_cd, chase_over);
+        h.put(rival_hashed(rival));
     }
+    return h.h;
+}
+
+// What a run leaves in the save file and the awards: goals, scores, stages driven, the
+// statistics, the cheats found, and the toast on screen. The leaderboard's address and
+// key are settings of the machine, not of the run.
+uint64_t progress_part() {
+    Hasher h;
+    h.put(goals_seen, awards, eggs_seen, stages_driven, cup_done, cheat_found, cheat_on_flags);
+    h.put(scores.size());
+    for (const ScoreList& list : scores)
+        for (const ScoreEntry& e : list) h.put(score_hashed(e));
+    h.put(stat_crashes, stat_full_t, stat_dist, stat_races, stat_duels, stat_wins, stat_risky, profile_name);
+    h.put(toast_hashed(aw_toast));
+    h.put(stage_clean);
+    return h.h;
+}
+
+// The LAN duel: the conversation's state and, in a duel, the other car as it arrived.
+// Sockets, the address dialled and the port differ between machines; the status text
+// follows the language.
+uint64_t net_part() {
+    Hasher h;
+    h.put(net_state, net_host, net_name, net_seed, net_stage, net_send_t, net_quiet, net_result, net_linked,
+          net_wait_t, net_alone, net_own_ms);
+    if (run.mode == RunMode::lan) h.put(rival_hashed(rival));
     return h.h;
 }
 }  // namespace
 
-StateDigest state_digest() { return StateDigest{{player_part(), race_part(), traffic_part(), run_part()}}; }
+StateDigest state_digest() {
+    return StateDigest{{player_part(), race_part(), traffic_part(), run_part(), progress_part(), net_part()}};
+}
 
 std::string digest_format(const StateDigest& d) {
     std::string out;

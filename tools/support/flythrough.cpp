@@ -12,9 +12,9 @@
 #include "race/race.h"
 #include "road/render.h"
 #include "road/road.h"
+#include "theme/theme.h"
 #include "track/build.h"
 #include "track/catalogue.h"
-#include "track/theme.h"
 
 namespace {
 
@@ -69,8 +69,7 @@ struct FlyScreen : Screen {
         if (pos > goal_seg * 200.0 + 4000) pos = 0;
         const Segment& seg = road_find_segment(pos);
         const double v = speed / full_speed;
-        run.bg_far_off += seg.curve * v * 0.55;
-        run.bg_near_off += seg.curve * v * 1.15;
+        road_backdrop_scroll(seg.curve, v);
         double now = sys_ms();
         if (now - fps_t0 >= 1000) {
             fps = double(frames - fps_f0) * 1000.0 / (now - fps_t0);

@@ -66,7 +66,7 @@ bool recording_parse(const std::string& text, Recording& out, std::string& err) 
             break;
         case ScriptEvent::digest: {
             StateDigest d;
-            if (!digest_parse(e.text, d)) return bad(e.frame, "a digest names player, race, traffic and run once each");
+            if (!digest_parse(e.text, d)) return bad(e.frame, "a digest names player, race, traffic, run, progress and net once each");
             if (!out.digests.empty() && out.digests.back().first == e.frame) return bad(e.frame, "two digests");
             out.digests.emplace_back(e.frame, d);
             break;

@@ -15,6 +15,7 @@
 #include "game/frame.h"
 #include "core/game.h"
 #include "core/phase.h"
+#include "platform/sys.h"
 #include "platform/tasks.h"
 #include "race/race.h"
 #include "support/autopilot.h"
@@ -22,46 +23,20 @@
 
 namespace {
 
-double boot_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// When the process started, in CLOCK_BOOTTIME milliseconds (field 22 of
-// /proc/self/stat, in clock ticks: rounded down to 10 ms, so times from it are at worst
-// that much too long). Negative when unreadable.
-double process_start_ms() {
-    std::ifstream f("/proc/self/stat");
-    std::string line;
-    if (!std::getline(f, line)) return -1;
-    // The command name may hold spaces and parentheses: fields count from the last ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 1));
-    std::string field;
-    unsigned long long start = 0;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) start = std::stoull(field);
-    const long tick = sysconf(_SC_CLK_TCK);
-    if (start == 0 || tick <= 0) return -1;
-    return double(start) * 1e3 / double(tick);
-}
-
 struct Mark {
     const char* phase;
     double at;  // boot-clock milliseconds
 };
 std::vector<Mark> g_marks;
 
-void on_phase(const char* phase) { g_marks.push_back({phase, boot_ms()}); }
+void on_phase(const char* phase) { g_marks.push_back({phase, sys_process_age_ms()}); }
 
 }  // namespace
 
 int startup_report_run(long race_frames) {
-    const double start = process_start_ms();
-    const double entered = boot_ms();
-    if (start < 0) {
+    const double start = 0;  // the marks are ages of the process
+    const double entered = sys_process_age_ms();
+    if (entered < 0) {
         std::fprintf(stderr, "dashvane_sim: cannot read the process start time from /proc/self/stat\n");
         return 1;
     }
@@ -71,7 +46,7 @@ int startup_report_run(long race_frames) {
     startup_phase_hook = nullptr;
     if (!up) return 1;
     game_run_frames(1);
-    const double first_frame = boot_ms();
+    const double first_frame = sys_process_age_ms();
 
     std::printf("start-up report: %d threads for the start-up jobs; ms since the process started\n", tasks_threads());
     std::printf("  %8.1f  main entered\n", entered - start);

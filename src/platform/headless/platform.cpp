@@ -1,14 +1,12 @@
 // The headless backend: scripted input, a simulated clock advanced one step per frame.
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
-
-// From script.cpp.
-bool headless_pump();
-void headless_reset();
+#include "platform/headless/headless_internal.h"
 
 namespace {
 long frames_done = 0;
@@ -25,6 +23,9 @@ bool platform_init() {
 void platform_shutdown() {}
 
 bool platform_pump() {
+    // The simulated clock does not move while the disk works: a save's outcome arrives at
+    // the same frame in every run.
+    file_writes_wait();
     input_raw_begin_frame();
     return headless_pump() && !sys_quit_requested();
 }

@@ -8,8 +8,7 @@
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/sys.h"
-
-void sys_reset();
+#include "platform/headless/headless_internal.h"
 
 namespace {
 std::vector<ScriptEvent> script;
@@ -208,8 +207,6 @@ void headless_reset() {
     sys_reset();
 }
 
-long headless_pump_frame() { return pump_frame; }
-
 namespace {
 // Applies one event to the raw input of a frame; false for quit.
 bool apply(const ScriptEvent& e, long frame) {
@@ -222,7 +219,7 @@ bool apply(const ScriptEvent& e, long frame) {
     case ScriptEvent::pad_press: input_raw_pad_button(e.code, true); break;
     case ScriptEvent::pad_release: input_raw_pad_button(e.code, false); break;
     case ScriptEvent::stick: input_raw_pad_axis(e.x); break;
-    case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2); break;
+    case ScriptEvent::touch: input_raw_pointer(e.code, e.touch_phase != 2, e.x, e.y, e.touch_phase != 2, true); break;
     case ScriptEvent::mouse: input_raw_pointer(0, true, e.x, e.y, e.touch_phase == 0); break;
     case ScriptEvent::wheel: input_raw_wheel(e.code); break;
     case ScriptEvent::window: headless_window_event(HeadlessWindow(std::clamp(e.code, 0, 3))); break;

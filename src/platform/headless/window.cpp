@@ -7,6 +7,7 @@
 
 namespace {
 int virt_w = 960, virt_h = 672;
+int usable_w = 3840, usable_h = 2160;  // room enough for every window scale
 bool fullscreen = false;
 bool visible = true, focused = true;  // moved by the script's window lines
 std::string caption_text;
@@ -60,11 +61,17 @@ void headless_window_event(HeadlessWindow e) {
 void headless_window_reset() {
     visible = true;
     focused = true;
+    headless_usable_size(0, 0);
 }
 
-void window_display_size(int& w, int& h) {
-    w = 1920;
-    h = 1080;
+void window_usable_size(int& w, int& h) {
+    w = usable_w;
+    h = usable_h;
+}
+
+void headless_usable_size(int w, int h) {
+    usable_w = w > 0 ? w : 3840;
+    usable_h = h > 0 ? h : 2160;
 }
 
 void window_use_screen_layer(bool) {}

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include "platform/audio_dev.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 AudioFill fill_fn = nullptr;

@@ -13,13 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/window.h"
-
-// Provided by window.cpp.
-void window_sdl_event(const SDL_WindowEvent& e);
-float window_point_scale();
-// Provided by audio_dev.cpp.
-void audio_dev_device_added();
-void audio_dev_device_removed(int id);
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 bool sdl_up = false;
@@ -145,21 +139,41 @@ void pad_triggers() {
     input_raw_pad_axis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f);
 }
 
+// The five pointers are shared by the mouse and the fingers. A finger takes the lowest
+// free pointer, 0 included, so five fingers all count; pointer 0 is free to a finger
+// while the mouse button is up, and while a finger holds it the mouse is not heard.
+SDL_FingerID finger_ids[ptr_max] = {};
+bool finger_on[ptr_max] = {};
+bool mouse_held = false;
+
 void finger_event(const SDL_TouchFingerEvent& f, bool down) {
-    // Fingers 1..4 by finger id order of appearance; positions are normalised.
-    static SDL_FingerID ids[ptr_max] = {};
-    static bool used[ptr_max] = {};
     int slot = -1;
-    for (int i = 1; i < ptr_max; ++i)
-        if (used[i] && ids[i] == f.fingerId) slot = i;
+    for (int i = 0; i < ptr_max; ++i)
+        if (finger_on[i] && finger_ids[i] == f.fingerId) slot = i;
     if (slot < 0 && down)
-        for (int i = 1; i < ptr_max && slot < 0; ++i)
-            if (!used[i]) { slot = i; used[i] = true; ids[i] = f.fingerId; }
+        for (int i = 0; i < ptr_max && slot < 0; ++i)
+            if (!finger_on[i] && !(i == 0 && mouse_held)) {
+                slot = i;
+                finger_on[i] = true;
+                finger_ids[i] = f.fingerId;
+            }
     if (slot < 0) return;
+    // Positions come normalised to the window.
     int w = 0, h = 0;
     window_drawable_size(w, h);
-    input_raw_pointer(slot, down, f.x * float(w), f.y * float(h), down);
-    if (!down) used[slot] = false;
+    input_raw_pointer(slot, down, f.x * float(w), f.y * float(h), down, true);
+    if (!down) finger_on[slot] = false;
+}
+
+void pointers_reset() {
+    for (bool& on : finger_on) on = false;
+    mouse_held = false;
+}
+
+void mouse_event(float x, float y, bool down) {
+    if (finger_on[0]) return;
+    mouse_held = down;
+    input_raw_pointer(0, true, x, y, down);
 }
 
 // Mouse events come in window points; pointers are in drawable pixels.
@@ -191,14 +205,14 @@ bool sdl_pump() {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                input_raw_pointer(0, true, float(e.motion.x) * mouse_scale(), float(e.motion.y) * mouse_scale(),
-                                  (e.motion.state & SDL_BUTTON_LMASK) != 0);
+                mouse_event(float(e.motion.x) * mouse_scale(), float(e.motion.y) * mouse_scale(),
+                            (e.motion.state & SDL_BUTTON_LMASK) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                input_raw_pointer(0, true, float(e.button.x) * mouse_scale(), float(e.button.y) * mouse_scale(),
-                                  e.type == SDL_MOUSEBUTTONDOWN);
+                mouse_event(float(e.button.x) * mouse_scale(), float(e.button.y) * mouse_scale(),
+                            e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID)
@@ -218,7 +232,9 @@ bool sdl_pump() {
 }
 
 using clock_type = std::chrono::steady_clock;
-clock_type::time_point next_step;
+clock_type::time_point pacing_start;  // when step 0 was due
+long steps_taken = 0;                  // steps handed out since pacing_start
+constexpr auto spin_margin = std::chrono::microseconds(200);
 bool pacing_started = false;
 }  // namespace
 
@@ -226,6 +242,7 @@ bool platform_init() {
     frames_done = 0;
     pacing_started = false;
     input_raw_reset();
+    pointers_reset();
     gfx_init();
     // With no display SDL would fall back to a driver that shows nothing, and the game
     // would run where nobody sees it. A driver chosen on purpose (tests) is respected.
@@ -269,27 +286,34 @@ bool platform_pump() {
 }
 
 int platform_steps_due() {
-    const auto step = std::chrono::nanoseconds(16666667);
+    // Step n is due at start + n / 60 s exactly, so the game keeps real time over any run.
+    const auto due_at = [](long n) { return pacing_start + std::chrono::nanoseconds(n * 1'000'000'000LL / 60); };
     auto now = clock_type::now();
     if (!pacing_started) {
         pacing_started = true;
-        next_step = now;
+        pacing_start = now;
+        steps_taken = 0;
     }
-    if (now < next_step) {
-        // Sleep most of the wait, then spin the last fraction of a millisecond for a
-        // steady 60 Hz whatever the monitor's refresh rate.
-        auto wait = next_step - now;
-        if (wait > std::chrono::microseconds(1500)) std::this_thread::sleep_for(wait - std::chrono::microseconds(1000));
-        while (clock_type::now() < next_step) std::this_thread::yield();
+    const auto next = due_at(steps_taken);
+    if (now < next) {
+        // Sleep to an absolute deadline just short of the step (the timer may wake late by
+        // tens of microseconds), then spin only that last stretch: a steady 60 Hz whatever
+        // the monitor's refresh rate, without burning a core on waiting.
+        if (next - now > spin_margin) std::this_thread::sleep_until(next - spin_margin);
+        while (clock_type::now() < next) std::this_thread::yield();
         now = clock_type::now();
     }
     int due = 0;
-    while (next_step <= now && due < 15) {
-        next_step += step;
+    while (due_at(steps_taken) <= now && due < 15) {
+        ++steps_taken;
         ++due;
     }
-    // After a stall longer than a quarter second the missed steps are dropped.
-    if (next_step <= now) next_step = now + step;
+    // After a stall longer than a quarter second the missed steps are dropped: the clock
+    // starts again from now.
+    if (due_at(steps_taken) <= now) {
+        pacing_start = now;
+        steps_taken = 1;
+    }
     return due;
 }
 

@@ -2,11 +2,16 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <ctime>
+#include <unistd.h>
 #include "platform/gfx.h"
+#include "platform/sys.h"
 #include "platform/window.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 SDL_Window* win = nullptr;
@@ -42,11 +47,7 @@ double cpu_us() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-void sync_layer_size() {
-    int w = 0, h = 0;
-    window_drawable_size(w, h);
-    if (w != gfx_screen().w || h != gfx_screen().h) gfx_screen_resize(w, h);
-}
+
 
 // Frame pixels are 0xAARRGGBB; the texture may be in another 32-bit order.
 void upload_frame(void* pixels, int pitch) {
@@ -59,12 +60,49 @@ void upload_frame(void* pixels, int pitch) {
     SDL_ConvertPixels(f.w, f.h, SDL_PIXELFORMAT_ARGB8888, f.px.data(), f.w * 4, tex_format, pixels, pitch);
 }
 
+// Whether the machine has a graphics device an OpenGL driver could use. Without one the
+// only OpenGL is a software rasteriser: loading it costs tens of megabytes (LLVM) and it
+// presents no faster than our own copy, so the renderer path is then SDL's software one.
+bool gpu_present() {
+    static const bool has = [] {
+        if (const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE"); sw && *sw && std::strcmp(sw, "0") != 0)
+            return false;
+        for (int i = 128; i < 136; ++i)
+            if (access(("/dev/dri/renderD" + std::to_string(i)).c_str(), R_OK | W_OK) == 0) return true;
+        return access("/dev/nvidia0", R_OK | W_OK) == 0;
+    }();
+    return has;
+}
+
+// An accelerated renderer whose OpenGL turns out to be a software rasteriser (a virtual
+// X server on a machine with a GPU) is given up for SDL's software renderer.
+bool gl_is_software = false;
+
+bool renderer_is_software_gl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const std::string n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 // SDL's renderer with the streaming texture of the frame; false where it cannot be had.
 bool renderer_up() {
     if (ren) return true;
     // Presenting is paced by our own timer, so vsync stays off: on a 120 or 144 Hz
     // monitor it would not change the game speed, but it could add a frame of waiting.
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    const bool accelerated = gpu_present() && !gl_is_software;
+    ren = SDL_CreateRenderer(win, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+    if (ren && accelerated && renderer_is_software_gl(ren)) {
+        SDL_DestroyRenderer(ren);
+        gl_is_software = true;
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!ren) return false;
     Uint32 wf = SDL_GetWindowPixelFormat(win);
     // Stream in the window's own 32-bit format so presenting needs no conversion.
@@ -113,39 +151,106 @@ void follow_probe() {
     if (!probe.running()) use_path(probe.chosen());
 }
 
+// What the window surface already holds, so a frame redraws only what changes: the
+// black borders are painted when the surface or the picture's place in it changes.
+SDL_Surface* cleared_for = nullptr;
+int cleared_w = 0, cleared_h = 0;
+FrameFit cleared_fit{};
+
+// The rows of the screen layer that have pixels, each with the columns it spans, found
+// again only when the layer changes (the touch controls are redrawn rarely).
+struct LayerSpan {
+    int y, x0, x1;
+};
+std::vector<LayerSpan> layer_spans;
+bool spans_stale = true;
+
+void find_layer_spans() {
+    const Image& l = gfx_screen();
+    layer_spans.clear();
+    for (int y = 0; y < l.h; ++y) {
+        const uint32_t* row = &l.px[size_t(y) * size_t(l.w)];
+        int x0 = 0, x1 = l.w;
+        while (x0 < l.w && (row[x0] >> 24) == 0) ++x0;
+        if (x0 == l.w) continue;
+        while ((row[x1 - 1] >> 24) == 0) --x1;
+        layer_spans.push_back({y, x0, x1});
+    }
+    spans_stale = false;
+}
+
+void sync_layer_size() {
+    int w = 0, h = 0;
+    window_drawable_size(w, h);
+    if (w == gfx_screen().w && h == gfx_screen().h) return;
+    gfx_screen_resize(w, h);
+    spans_stale = true;
+    cleared_for = nullptr;
+}
+
+bool same_fit(const FrameFit& a, const FrameFit& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.scale == b.scale;
+}
+
 // Our own whole-factor enlargement into the window surface: one source row is expanded
 // once and copied to the further rows of its block.
 bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
     const Image& f = gfx_frame();
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     if (s->format->BytesPerPixel != 4) return false;
-    bool same = s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+    const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    if (s != cleared_for || s->w != cleared_w || s->h != cleared_h || !same_fit(fit, cleared_fit)) {
+        SDL_FillRect(s, nullptr, black);
+        cleared_for = s;
+        cleared_w = s->w;
+        cleared_h = s->h;
+        cleared_fit = fit;
+    }
+    const bool same = s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
     SDL_LockSurface(s);
+    auto surface_row = [s](int y) { return reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch); };
+    const int k = fit.scale;
     for (int y = 0; y < f.h; ++y) {
-        int dy = fit.y + y * fit.scale;
-        if (dy < 0 || dy + fit.scale > s->h) continue;
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + dy * s->pitch) + fit.x;
-        const uint32_t* src = &f.px[size_t(y) * f.w];
-        for (int x = 0; x < f.w; ++x) {
-            uint32_t c = src[x];
-            if (!same) c = SDL_MapRGB(s->format, Uint8(c >> 16), Uint8(c >> 8), Uint8(c));
-            for (int k = 0; k < fit.scale; ++k) row[x * fit.scale + k] = c;
+        const int dy = fit.y + y * k;
+        if (dy < 0 || dy + k > s->h) continue;
+        uint32_t* row = surface_row(dy) + fit.x;
+        const uint32_t* src = &f.px[size_t(y) * size_t(f.w)];
+        if (!same) {
+            for (int x = 0; x < f.w; ++x) {
+                const uint32_t c = SDL_MapRGB(s->format, Uint8(src[x] >> 16), Uint8(src[x] >> 8), Uint8(src[x]));
+                for (int i = 0; i < k; ++i) row[x * k + i] = c;
+            }
+        } else if (k == 3) {
+            for (int x = 0; x < f.w; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = src[x];
+        } else if (k == 2) {
+            for (int x = 0; x < f.w; ++x) row[2 * x] = row[2 * x + 1] = src[x];
+        } else {
+            for (int x = 0; x < f.w; ++x) std::fill_n(row + x * k, k, src[x]);
         }
-        for (int k = 1; k < fit.scale; ++k)
-            std::memcpy(static_cast<char*>(s->pixels) + (dy + k) * s->pitch + fit.x * 4,
-                        row, size_t(f.w) * fit.scale * 4);
+        for (int i = 1; i < k; ++i) std::memcpy(surface_row(dy + i) + fit.x, row, size_t(f.w) * size_t(k) * 4);
     }
     if (layer_used) {
-        // Screen layer composited over the scaled frame with its alpha.
+        // The screen layer composited over the scaled frame with its alpha, only where it
+        // has pixels. Over the borders, which are not redrawn each frame, the black goes
+        // back first so the blend does not pile up.
+        if (spans_stale) find_layer_spans();
         const Image& l = gfx_screen();
-        int h = std::min(l.h, s->h), w = std::min(l.w, s->w);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < w; ++x) {
-                uint32_t c = l.px[size_t(y) * l.w + x];
-                uint32_t a = c >> 24;
+        const int fx0 = fit.x, fx1 = fit.x + f.w * k, fy0 = fit.y, fy1 = fit.y + f.h * k;
+        for (const LayerSpan& sp : layer_spans) {
+            if (sp.y >= s->h) break;
+            uint32_t* row = surface_row(sp.y);
+            const int x1 = std::min(sp.x1, s->w);
+            if (sp.y < fy0 || sp.y >= fy1) {
+                std::fill(row + sp.x0, row + std::max(sp.x0, x1), black);
+            } else {
+                if (sp.x0 < fx0) std::fill(row + sp.x0, row + std::min(fx0, x1), black);
+                if (x1 > fx1) std::fill(row + std::max(fx1, sp.x0), row + x1, black);
+            }
+            const uint32_t* lrow = &l.px[size_t(sp.y) * size_t(l.w)];
+            for (int x = sp.x0; x < x1; ++x) {
+                const uint32_t c = lrow[x];
+                const uint32_t a = c >> 24;
                 if (!a) continue;
-                uint32_t d = row[x];
+                const uint32_t d = row[x];
                 auto mix = [a](uint32_t sc, uint32_t dc) { return (sc * a + dc * (255 - a)) / 255; };
                 row[x] = mix((c >> 16) & 255, (d >> 16) & 255) << 16 | mix((c >> 8) & 255, (d >> 8) & 255) << 8 |
                          mix(c & 255, d & 255);
@@ -162,8 +267,11 @@ bool window_open(std::string_view caption, int w, int h) {
     // Without this the window surface would itself be backed by an OpenGL texture where
     // SDL finds one, and the surface path would cost what the renderer does.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    // With a GPU the window is made for OpenGL from the start: an OpenGL renderer made
+    // later for a plain window would have SDL destroy and create the window again.
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (gpu_present() && path_setting != PresentPath::surface) flags |= SDL_WINDOW_OPENGL;
+    win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         std::fprintf(stderr, "dashvane: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -173,7 +281,9 @@ bool window_open(std::string_view caption, int w, int h) {
     probe = PresentProbe{};
     measured_w = measured_h = seen_w = seen_h = seen_frames = 0;
     report = PresentReport{};
-    if (path_setting != PresentPath::surface) renderer_up();
+    // The first pictures go through our own copy, the cheapest to start; the renderer is
+    // made when a round measures it or the setting asks for it.
+    if (path_setting == PresentPath::renderer) renderer_up();
     report.in_use = ren ? PresentPath::renderer : PresentPath::surface;
     sync_layer_size();
     return true;
@@ -229,15 +339,33 @@ float window_point_scale() {
 bool window_visible() { return visible; }
 bool window_focused() { return focused; }
 
-void window_display_size(int& w, int& h) {
-    SDL_DisplayMode m;
-    if (win && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(win), &m) == 0) { w = m.w; h = m.h; return; }
-    w = 1920;
-    h = 1080;
+void window_usable_size(int& w, int& h) {
+    const int display = win ? std::max(0, SDL_GetWindowDisplayIndex(win)) : 0;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) {
+        w = 1920;
+        h = 1080;
+        return;
+    }
+    // The frame around a window: what the window manager says, or a usual title bar.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!win || fullscreen || SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) != 0 || top == 0) {
+        top = 32;
+        left = right = bottom = 0;
+    }
+    w = r.w - left - right;
+    h = r.h - top - bottom;
 }
 
-void window_use_screen_layer(bool on) { layer_used = on; }
-void window_screen_layer_changed() { layer_dirty = true; }
+void window_use_screen_layer(bool on) {
+    if (on != layer_used) cleared_for = nullptr;
+    layer_used = on;
+}
+void window_screen_layer_changed() {
+    layer_dirty = true;
+    spans_stale = true;
+    cleared_for = nullptr;  // what the old layer left on the borders goes
+}
 
 void window_sdl_event(const SDL_WindowEvent& e) {
     switch (e.event) {
@@ -342,6 +470,7 @@ void window_present() {
     const double t0 = timed ? cpu_us() : 0;
     const bool ok = ren ? present_renderer(fit) : present_surface(fit);
     const double spent = timed ? cpu_us() - t0 : 0;
+    if (ok && report.first_picture_ms < 0) report.first_picture_ms = sys_process_age_ms();
     if (!ok && !probe.running() && !ren && path_setting != PresentPath::surface) {
         // No surface to draw into: the renderer is the only way left to show anything.
         use_path(PresentPath::renderer);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/sprites.h"
-#include "track/theme.h"
+#include "theme/theme.h"
 
 namespace {
 

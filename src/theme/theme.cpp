@@ -1,5 +1,5 @@
 // Themes: the nine palettes, their backdrops, city skylines and the water of a stage.
-#include "track/theme.h"
+#include "theme/theme.h"
 
 #include <algorithm>
 #include <string>
