@@ -9,7 +9,8 @@ libvorbis-dev libmpg123-dev libflac-dev libopusfile-dev libstb-dev libsamplerate
 libboost-dev libsqlite3-dev libpq-dev postgresql
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame flac opus-tools sox
-desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3"
+desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3
+lintian debootstrap man-db systemd systemd-container"
 
 missing=""
 for p in $PKGS; do
