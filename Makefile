@@ -8,7 +8,9 @@ WEB_BUILD ?= build-web
 # Warnings fail the build under `make test` (and so in CI), never under a player's first
 # `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
-.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz web bench-web
+DEB_BUILD ?= build-release
+
+.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz deb package-check web bench-web
 
 all: build
 
@@ -62,6 +64,16 @@ uninstall:
 	@while IFS= read -r f || [ -n "$$f" ]; do [ ! -e "$$f" ] || { rm -f "$$f" && echo "removed $$f"; }; done < $(BUILD)/installed_files.txt
 	@rm -f $(BUILD)/installed_files.txt
 
+# Debian packages of the game and the leaderboard service (with their -dbgsym packages)
+# from a Release build in $(DEB_BUILD), into $(DEB_BUILD)/packages.
+deb: setup
+	@sh scripts/deb.sh . $(DEB_BUILD) $(JOBS)
+
+# The game's package installed, started and removed in a fresh Debian 12 tree, and the
+# service's installed and purged (root, a few minutes; not part of `make test`).
+package-check: deb
+	@sh scripts/package_check.sh $(DEB_BUILD)/packages $(DEB_BUILD)/package-check.log
+
 # Every parser of outside input under libFuzzer (clang, ASan, UBSan) for RUNS executions.
 fuzz: setup
 	@sh scripts/fuzz.sh
@@ -76,4 +88,4 @@ sounds: build
 	$(BUILD)/export_sounds out/sounds
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_BUILD)

@@ -155,7 +155,7 @@ void BM_RaceOwnMusicTrackChanges(benchmark::State& state) {
             break;
         }
         std::string err;
-        if (!run_start_apply(RunStart{RunStart::Kind::stage_race, 0, 0, 1, 0}, err)) {
+        if (!run_start_apply(RunStart{RunStart::Kind::stage_race, 0, 0, 1, 0, ""}, err)) {
             state.SkipWithError(err.c_str());
             break;
         }

@@ -41,7 +41,7 @@ bool busiest_stage(FrameTimes& t) {
     ReplayEnv env;
     if (!env.ok() || !game_startup()) return false;
     std::string err;
-    if (!run_start_apply(RunStart{RunStart::Kind::stage_race, 3, 4, 1, 0}, err)) {
+    if (!run_start_apply(RunStart{RunStart::Kind::stage_race, 3, 4, 1, 0, ""}, err)) {
         std::fprintf(stderr, "bench_frames: %s\n", err.c_str());
         return false;
     }

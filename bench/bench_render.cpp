@@ -612,7 +612,8 @@ private:
             std::printf("%s (%ld sprites, %d cars): road_render median %.0f us, worst %.0f us; "
                         "its calls alone median %.0f us; SDL2 on those calls median %.0f us, worst %.0f us: "
                         "%.1fx faster on the same calls, %.1fx with the renderer's own work "
-                        "(goal 6x, no frame over 2000 us)\n",
+                        "(goal 8x on the same calls, on the busiest stage 7x with the renderer's own work; no frame "
+                        "over 2000 us)\n",
                         g_stages[size_t(g_busiest[b])].name.c_str(), g_sprites_placed[b], bench_cars, om,
                         ours.back(), cm, sm, sdl.back(), cm > 0 ? sm / cm : 0.0, om > 0 ? sm / om : 0.0);
         }

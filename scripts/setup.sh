@@ -10,6 +10,7 @@ libboost-dev libsqlite3-dev libpq-dev postgresql
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame flac opus-tools sox
 desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3
+lintian debootstrap man-db systemd systemd-container
 emscripten node-acorn chromium"
 # npm for web/'s packages: Debian's, unless a Node.js with its own npm is installed.
 command -v npm >/dev/null 2>&1 || PKGS="$PKGS npm"

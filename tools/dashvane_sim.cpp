@@ -160,7 +160,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: dashvane_sim [--frames N] [--script FILE] [--out DIR] [--every K] [--at F,F,...]\n"
                  "                    [--save-dir DIR] [--fly CUP STAGE SPEED] [--autopilot SIDE]\n"
-                 "                    [--race CUP STAGE DIFFICULTY] [--record FILE | --replay FILE]\n"
+                 "                    [--race CUP STAGE DIFFICULTY] [--ghost FILE] [--record FILE | --replay FILE]\n"
                  "                    [--startup-report] [--progress] [--screen NAME] [--attract N]\n"
                  "                    [--lan] [--lan-port P] [--online FILE] [--realtime]\n"
                  "                    [--settings] [--window] [--lang de|en|fr] [--frame-times FILE]\n"
@@ -187,6 +187,8 @@ void usage() {
                  "  --startup-report times each start-up phase and the first frame, then races --frames\n"
                  "    frames of the first stage with the autopilot and prints the resident memory\n"
                  "  --race opens that stage's race directly (difficulty 0..2) instead of the first screen\n"
+                 "  --ghost races it against the ghost FILE (a save folder's ghosts/*.ghost); a recording\n"
+                 "    keeps a copy beside itself, FILE.rec.ghost, and its replay races the same ghost\n"
                  "  --autopilot drives whenever a race runs: SIDE -1, 0 or 1 is the fork branch it takes\n"
                  "  --lan opens the LAN screen at the start (the script then hosts or joins); the run ends\n"
                  "    with a line on the duel: state, verdict, the other driver, both race times\n"
@@ -212,7 +214,7 @@ int main(int argc, char** argv) {
     int pilot_side = 0;
     int fly_cup = 0, fly_stage = 0;
     double fly_speed = 9000;
-    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir, wav_path;
+    std::string record_path, replay_path, open_screen, online_file, frame_times_path, gallery_dir, wav_path, ghost_file;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -228,6 +230,7 @@ int main(int argc, char** argv) {
         else if (a == "--settings") show_settings = true;
         else if (a == "--window") window_frames = true;
         else if (a == "--record") record_path = next();
+        else if (a == "--ghost") ghost_file = next();
         else if (a == "--replay") replay_path = next();
         else if (a == "--startup-report") startup_report = true;
         else if (a == "--attract") attract = std::atol(next().c_str());
@@ -276,14 +279,23 @@ int main(int argc, char** argv) {
         } else { usage(); return 2; }
     }
     RunStart start;
-    if (fly) start = RunStart{RunStart::Kind::fly, fly_cup, fly_stage, 1, fly_speed};
-    if (race_direct) start = RunStart{RunStart::Kind::stage_race, race_cup, race_stage, race_diff, 0};
+    if (fly) start = RunStart{RunStart::Kind::fly, fly_cup, fly_stage, 1, fly_speed, ""};
+    if (race_direct) start = RunStart{RunStart::Kind::stage_race, race_cup, race_stage, race_diff, 0, ""};
+    if (!ghost_file.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!race_direct || !file_read_all(ghost_file, bytes) || bytes.empty()) {
+            std::fprintf(stderr, "dashvane_sim: --ghost needs --race and a readable ghost file\n");
+            return 2;
+        }
+        start.ghost.assign(bytes.begin(), bytes.end());
+    }
     Recording replay;
     std::optional<ReplayEnv> same_start;
     if (!record_path.empty() || !replay_path.empty()) {
-        if (!replay_path.empty() && (!record_path.empty() || !script_path.empty() || pilot || fly || race_direct)) {
+        if (!replay_path.empty() && (!record_path.empty() || !script_path.empty() || pilot || fly || race_direct ||
+                                     !ghost_file.empty())) {
             std::fprintf(stderr, "dashvane_sim: --replay plays the recording's own start and input; "
-                                 "it takes no --record, --script, --autopilot, --race or --fly\n");
+                                 "it takes no --record, --script, --autopilot, --race, --ghost or --fly\n");
             return 2;
         }
         if (!replay_path.empty()) {
@@ -494,7 +506,7 @@ int main(int argc, char** argv) {
             if (a == "--record" || a == "--out" || a == "--every" || a == "--at" || a == "--wav") ++i;
             else how += " " + a;
         }
-        if (file_write_atomic(record_path, recording_text(rec, how))) {
+        if (recording_save(record_path, rec, how)) {
             std::printf("recorded %ld frames, %zu input events, %zu digests to %s\n", ran, rec.input.size(),
                         rec.digests.size(), record_path.c_str());
         } else {

@@ -1,5 +1,5 @@
 // make_icons <outdir>: paints the desktop icon from the game's own art and writes it at
-// the usual hicolor sizes as <outdir>/<N>x<N>/apps/com.krellogames.Dashvane.png. The build
+// the usual hicolor sizes as <outdir>/<N>x<N>/apps/com.krellogames.dashvane.png. The build
 // runs it, so the icon always shows the car the game draws.
 #include "support/usage.h"
 #include <algorithm>
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         const std::string dir = std::string(argv[1]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (!image_save_png(dir + "/com.krellogames.Dashvane.png", at_size(scene, size))) return 1;
+        if (!image_save_png(dir + "/com.krellogames.dashvane.png", at_size(scene, size))) return 1;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 // The run state shared by all screens, and the screen controllers of the frame loop.
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct RunState {
     std::vector<int> path{0};  // stages of the run in the order driven
     int stage_pick = 0;        // single-stage choice of the race setup screen
     int select_row = 0;        // remembered cursor row of the race setup screen
+    // Where the player left the cursor of each other menu screen, by screen name: kept for
+    // the run of the program, never saved.
+    std::map<std::string, int, std::less<>> menu_rows;
     double run_score = 0;
     double run_time = 0;       // seconds driven in this run
     double run_time_left = 0;  // seconds on the clock when the next stage starts

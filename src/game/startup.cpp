@@ -30,6 +30,7 @@
 #include "progress/names.h"
 #include "progress/profile.h"
 #include "progress/save.h"
+#include "race/ghost.h"
 #include "race/pause.h"
 #include "race/race.h"
 #include "road/render.h"
@@ -135,6 +136,8 @@ bool game_startup() {
 void game_shutdown() {
     net_close();
     save_flush();
+    // A best run still being written reaches its file before the game ends.
+    ghost_wait();
     screen_reset();
     platform_shutdown();
 }

@@ -46,6 +46,24 @@ void input_defaults() {
     bind_pad = default_pads;
 }
 
+BindChange input_bind_swap(std::array<int, action_count>& binds, int a, int code, int fixed) {
+    BindChange r;
+    if (a < 0 || a >= action_count) return r;
+    const int old = binds[size_t(a)];
+    for (int i = 0; i < action_count && r.other < 0; ++i)
+        if (i != a && binds[size_t(i)] == code) r.other = i;
+    if (r.other >= 0 && fixed > 0 && old == fixed) {
+        r.refused = true;
+        return r;
+    }
+    // Every holder, not only the first: a save file written before swapping was the rule
+    // may bind one code to several actions.
+    for (int i = 0; i < action_count; ++i)
+        if (i != a && binds[size_t(i)] == code) binds[size_t(i)] = old;
+    binds[size_t(a)] = code;
+    return r;
+}
+
 // A stored code; one too large to be any key or pad code keeps the default rather
 // than overflow the conversion.
 static int read_code(const std::string& key, int def) {
@@ -233,8 +251,14 @@ void FrameMouse::poll() {
     const FrameFit fit = window_fit(w, h);
     const double s = std::max(1, fit.scale);
     const double nx = (double(p.x) - fit.x) / s, ny = (double(p.y) - fit.y) / s;
-    moved = !on || nx != x || ny != y;
+    const bool same_fit = fit.scale == fit_scale && fit.x == fit_x && fit.y == fit_y;
+    moved = on && same_fit && (p.x != raw_x || p.y != raw_y);
     on = true;
+    raw_x = p.x;
+    raw_y = p.y;
+    fit_scale = fit.scale;
+    fit_x = fit.x;
+    fit_y = fit.y;
     x = nx;
     y = ny;
     click = p.pressed;

@@ -64,49 +64,6 @@ inline uint32_t gfx_tint_rgb(uint32_t c, uint32_t tint) {
 inline __m128i gfx_div255_16(__m128i x) {  // (x + 128) * 257 >> 16 is x / 255 rounded for x <= 65025
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
-// A paint's blend of four sprite pixels onto four pixels of an opaque target: the source
-// tinted, its alpha times the paint's, then over (or added to) the target. Alpha 255 gives
-// the source and alpha 0 the target exactly, so opaque and clear pixels need no test.
-struct GfxBlend4 {
-    __m128i zero, amask, ff, ca16, tint16;
-    uint32_t ca;
-    bool tinted, add;
-    explicit GfxBlend4(const GfxPaint& p)
-        : zero(_mm_setzero_si128()), amask(_mm_set1_epi32(int(0xFF000000u))), ff(_mm_set1_epi16(255)),
-          ca16(_mm_set1_epi16(short(p.alpha))),
-          tint16(_mm_set_epi16(255, short((p.tint >> 16) & 255), short((p.tint >> 8) & 255), short(p.tint & 255), 255,
-                               short((p.tint >> 16) & 255), short((p.tint >> 8) & 255), short(p.tint & 255))),
-          ca(p.alpha), tinted((p.tint & 0xFFFFFF) != 0xFFFFFF), add(p.add) {}
-    static __m128i alpha_lanes(__m128i px16) {  // each pixel's alpha over its 4 lanes
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-    }
-    __m128i operator()(__m128i sv, __m128i dv) const {
-        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
-        if (tinted) {
-            slo = gfx_div255_16(_mm_mullo_epi16(slo, tint16));
-            shi = gfx_div255_16(_mm_mullo_epi16(shi, tint16));
-        }
-        __m128i alo = alpha_lanes(slo), ahi = alpha_lanes(shi);
-        if (ca != 255) {
-            alo = gfx_div255_16(_mm_mullo_epi16(alo, ca16));
-            ahi = gfx_div255_16(_mm_mullo_epi16(ahi, ca16));
-        }
-        __m128i out;
-        if (add) {
-            const __m128i clo = gfx_div255_16(_mm_mullo_epi16(slo, alo));
-            const __m128i chi = gfx_div255_16(_mm_mullo_epi16(shi, ahi));
-            out = _mm_adds_epu8(dv, _mm_packus_epi16(clo, chi));
-        } else {
-            const __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
-            const __m128i rlo = gfx_div255_16(
-                _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(ff, alo))));
-            const __m128i rhi = gfx_div255_16(
-                _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(ff, ahi))));
-            out = _mm_packus_epi16(rlo, rhi);
-        }
-        return _mm_or_si128(out, amask);
-    }
-};
 #endif
 
 // The span kernels. A solid span is one colour at the paint's alpha (its tint is not
@@ -116,6 +73,11 @@ void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p);
 void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p);
 // The same with pixel i taken from s[map[i]] (map: the target's source columns).
 void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p);
+// Which kernels draw sprite pixels: eight at a time (AVX2) where the processor has them,
+// else four (SSE2). Chosen once; tests turn the eight-pixel ones off to check the others.
+bool gfx_kernels_wide_ok();  // the processor runs the eight-pixel kernels
+bool gfx_kernels_wide();     // they are in use
+void gfx_kernels_set_wide(bool on);
 
 // Scratch rows for gathered or interpolated pixels, grown to the widest target once;
 // the gfx_scratch_* pointers stay valid until the next gfx_scratch_reserve.
@@ -124,6 +86,8 @@ void gfx_scratch_reserve_source(int w);  // room for per-source-column tables of
 int32_t* gfx_scratch_cols();
 uint32_t* gfx_scratch_row();
 int32_t* gfx_scratch_map();
+int32_t* gfx_scratch_rel();     // a row's worth, like the map
+int32_t* gfx_scratch_blocks();  // one per eight of a row
 
 // floor and ceil for values already known to be well inside int range: plain SSE2 has
 // no rounding instruction, and these run several times per draw call.

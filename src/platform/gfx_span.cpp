@@ -1,15 +1,16 @@
-// Span kernels: every pixel the rasterizer writes goes through here (SSE2 on x86-64).
+// Span kernels: every pixel the rasterizer writes goes through here (SSE2 on x86-64, AVX2
+// where the processor has it).
 #include <algorithm>
 #include <vector>
 #include "platform/gfx_raster.h"
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
 std::vector<uint32_t> g_row;
-std::vector<int32_t> g_map, g_cols;
+std::vector<int32_t> g_map, g_cols, g_rel, g_blocks;
 
 // One pixel onto a target that keeps its own alpha: straight-alpha "over", or the
 // additive sum weighted by coverage (reduces to the opaque formulas when dst is opaque).
@@ -46,110 +47,72 @@ inline uint32_t over_opaque(uint32_t d, uint32_t rgb, uint32_t a, bool add) {
 
 #if defined(__SSE2__)
 inline __m128i div255_16(__m128i x) { return gfx_div255_16(x); }
-// The first k (1..3) pixels at p, the other lanes zero, and the way back: no access
-// beyond pixel k - 1.
-inline __m128i load_part(const uint32_t* p, int k) {
-    if (k == 1) return _mm_cvtsi32_si128(int(p[0]));
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    return k == 2 ? lo : _mm_unpacklo_epi64(lo, _mm_cvtsi32_si128(int(p[2])));
-}
-inline void store_part(uint32_t* p, __m128i v, int k) {
-    if (k == 1) {
-        p[0] = uint32_t(_mm_cvtsi128_si32(v));
-        return;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-    if (k == 3) p[2] = uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
-}
 #endif
-
-// The sprite-pixel kernel onto an opaque target, for any way of fetching source pixels:
-// src(i) is pixel i, src4(i) pixels i .. i + 3 as one vector, built without a trip through
-// memory, and srck(i, k) the last k < 4 pixels of a span the same way, the other lanes
-// clear. The last one to three pixels take the vector arithmetic too, with partial loads
-// and stores, so short spans (sprite edges, small sprites) pay no pixel-by-pixel tail.
-template <class Src, class Src4, class SrcK>
-inline void span_pixels_opaque(uint32_t* d, int n, const GfxPaint& p, [[maybe_unused]] Src&& src,
-                               [[maybe_unused]] Src4&& src4, [[maybe_unused]] SrcK&& srck) {
-    const uint32_t ca = p.alpha;
-    if (n <= 0 || ca == 0) return;
-    const bool tinted = (p.tint & 0xFFFFFF) != 0xFFFFFF;
-    [[maybe_unused]] const bool plain = ca == 255 && !tinted && !p.add;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
-    const GfxBlend4 blend(p);
-    // k pixels from dp on: 4, or the last one to three of the span.
-    auto step = [&](uint32_t* dp, int at, int k) {
-        __m128i sv = k == 4 ? src4(at) : srck(at, k);
-        __m128i sa = _mm_and_si128(sv, amask);
-        // Fully transparent runs cost one test per four pixels.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
-        __m128i dv = k == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp)) : load_part(dp, k);
-        __m128i out;
-        if (plain) {
-            // Pixel art is mostly fully opaque or fully clear: such groups are a select.
-            const __m128i solid = _mm_cmpeq_epi32(sa, amask);
-            const __m128i clear = _mm_cmpeq_epi32(sa, zero);
-            if (_mm_movemask_epi8(_mm_or_si128(solid, clear)) == 0xFFFF) {
-                out = _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, dv));
-                if (k == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
-                else store_part(dp, out, k);
-                return;
-            }
-        }
-        out = blend(sv, dv);
-        if (k == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
-        else store_part(dp, out, k);
-    };
-    for (; i + 4 <= n; i += 4) step(d + i, i, 4);
-    if (i < n) step(d + i, i, n - i);
-#else
-    for (; i < n; ++i) {
-        uint32_t a = src(i) >> 24;
-        if (ca != 255) a = gfx_div255(a * ca);
-        if (a == 0) continue;
-        uint32_t rgb = tinted ? gfx_tint_rgb(src(i), p.tint) : (src(i) & 0xFFFFFF);
-        d[i] = (a == 255 && !p.add) ? (0xFF000000u | rgb) : over_opaque(d[i], rgb, a, p.add);
-    }
-#endif
-}
-
-// The same with pixel i taken from s[map[i]].
-inline void span_gather_opaque(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p) {
-    span_pixels_opaque(d, n, p, [s, map](int i) { return s[map[i]]; },
-#if defined(__SSE2__)
-                       [s, map](int i) {
-                           return _mm_set_epi32(int(s[map[i + 3]]), int(s[map[i + 2]]), int(s[map[i + 1]]), int(s[map[i]]));
-                       },
-                       [s, map](int i, int k) {
-                           return _mm_set_epi32(0, k > 2 ? int(s[map[i + 2]]) : 0, k > 1 ? int(s[map[i + 1]]) : 0,
-                                                int(s[map[i]]));
-                       }
-#else
-                       [](int) { return 0; }, [](int, int) { return 0; }
-#endif
-    );
-}
-inline void span_pixels_opaque(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
-    span_pixels_opaque(d, n, p, [s](int i) { return s[i]; },
-#if defined(__SSE2__)
-                       [s](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); },
-                       [s](int i, int k) { return load_part(s + i, k); }
-#else
-                       [](int) { return 0; }, [](int, int) { return 0; }
-#endif
-    );
-}
 
 }  // namespace
 
+namespace {
+namespace kern16 {
+#if defined(__SSE2__)
+#define DV_VEC_BYTES 16
+#else
+#define DV_VEC_BYTES 4
+#endif
+#include "platform/gfx_span_kernels.h"
+#undef DV_VEC_BYTES
+}  // namespace kern16
+}  // namespace
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define DV_SPAN_WIDE 1
+// The eight-pixel kernels take and return 32-byte vectors between functions that are all
+// inlined into their loops, so the warning about how such calls would pass them does not
+// apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// clang (the fuzzing build) takes the target for a region by its own pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace {
+namespace kern32 {
+#define DV_VEC_BYTES 32
+#include "platform/gfx_span_kernels.h"
+#undef DV_VEC_BYTES
+}  // namespace kern32
+}  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+bool g_wide_off = false;  // the eight-pixel kernels turned off (tests of the four-pixel ones)
+}  // namespace
+
+bool gfx_kernels_wide_ok() {
+#if defined(DV_SPAN_WIDE)
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+#else
+    return false;
+#endif
+}
+bool gfx_kernels_wide() { return !g_wide_off && gfx_kernels_wide_ok(); }
+void gfx_kernels_set_wide(bool on) { g_wide_off = !on; }
+
 void gfx_scratch_reserve(int n) {
-    const size_t need = size_t(std::max(n, 1)) + 4;
+    const size_t need = size_t(std::max(n, 1)) + 8;
     if (g_row.size() < need) {
         g_row.resize(need);
         g_map.resize(need);
+        g_rel.resize(need);
+        g_blocks.resize(need / 8 + 1);
     }
 }
 void gfx_scratch_reserve_source(int w) {
@@ -159,6 +122,8 @@ void gfx_scratch_reserve_source(int w) {
 int32_t* gfx_scratch_cols() { return g_cols.data(); }
 uint32_t* gfx_scratch_row() { return g_row.data(); }
 int32_t* gfx_scratch_map() { return g_map.data(); }
+int32_t* gfx_scratch_rel() { return g_rel.data(); }
+int32_t* gfx_scratch_blocks() { return g_blocks.data(); }
 
 void gfx_span_solid(uint32_t* d, int n, uint32_t rgb, const GfxPaint& p) {
     uint32_t a = p.alpha;
@@ -223,11 +188,17 @@ void span_pixels_alpha(uint32_t* d, int n, const GfxPaint& p, Src&& src) {
 }  // namespace
 
 void gfx_span_pixels(uint32_t* d, const uint32_t* s, int n, const GfxPaint& p) {
-    if (p.dst_alpha) span_pixels_alpha(d, n, p, [s](int i) { return s[i]; });
-    else span_pixels_opaque(d, s, n, p);
+    if (p.dst_alpha) return span_pixels_alpha(d, n, p, [s](int i) { return s[i]; });
+#if defined(DV_SPAN_WIDE)
+    if (gfx_kernels_wide()) return kern32::span_linear(d, s, n, p);
+#endif
+    kern16::span_linear(d, s, n, p);
 }
 
 void gfx_span_pixels_gather(uint32_t* d, const uint32_t* s, const int32_t* map, int n, const GfxPaint& p) {
-    if (p.dst_alpha) span_pixels_alpha(d, n, p, [s, map](int i) { return s[map[i]]; });
-    else span_gather_opaque(d, s, map, n, p);
+    if (p.dst_alpha) return span_pixels_alpha(d, n, p, [s, map](int i) { return s[map[i]]; });
+#if defined(DV_SPAN_WIDE)
+    if (gfx_kernels_wide()) return kern32::span_gather(d, s, map, n, 0, p);
+#endif
+    kern16::span_gather(d, s, map, n, 0, p);
 }

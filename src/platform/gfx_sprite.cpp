@@ -9,6 +9,9 @@
 #include <vector>
 #include "platform/gfx_raster.h"
 #include "platform/sprites.h"
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -98,204 +101,51 @@ inline void fill_map(int32_t* map, int n, const FixedStep& c, int lo, int hi) {
     for (int i = n - 1; i >= 0 && (map[i] < lo || map[i] > hi); --i) map[i] = std::clamp(map[i], lo, hi);
 }
 
-// out[i] = src[map[i]] for i in [a, b): four at a time, so the loads overlap. (A hardware
-// gather was tried: slower than this on the machines we run.) The last group of a run
-// that does not divide by four overlaps the one before it and writes its shared pixels
-// again, the same: no pixel-by-pixel tail, whose varying length the branch predictor
-// keeps getting wrong.
-inline void gather4(uint32_t* out, const uint32_t* src, const int32_t* map, int i) {
-    const uint32_t p0 = src[map[i]], p1 = src[map[i + 1]], p2 = src[map[i + 2]], p3 = src[map[i + 3]];
-    out[i] = p0;
-    out[i + 1] = p1;
-    out[i + 2] = p2;
-    out[i + 3] = p3;
-}
-inline void gather(uint32_t* out, const uint32_t* src, const int32_t* map, int a, int b) {
-    if (b - a >= 4) {
-        for (int i = a; i + 4 < b; i += 4) gather4(out, src, map, i);
-        gather4(out, src, map, b - 4);
-        return;
-    }
-    for (int i = a; i < b; ++i) out[i] = src[map[i]];
-}
-
-// Draws the source window [u0, u1) x [v0, v1) of img (sprite pixels) so that source point
-// (u0, v0) lands at (X, Y) and a source pixel covers sx x sy target pixels; a negative
-// scale mirrors, the image then extending left of X or above Y. Nearest-neighbour: each
-// target pixel takes the source pixel under its centre.
-void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0, double u1, double v1, double X,
-               double Y, double sx, double sy, const GfxPaint& p) {
-    const SpriteRowSpan* const rows = img.rows;
-    if (!rows || p.alpha == 0 || sx == 0 || sy == 0) return;
-    // Parts reaching outside the frame draw only what exists, in place.
-    if (u0 < 0) { X -= u0 * sx; u0 = 0; }
-    if (v0 < 0) { Y -= v0 * sy; v0 = 0; }
-    u1 = std::min(u1, double(img.w));
-    v1 = std::min(v1, double(img.h));
-    if (!(u1 > u0) || !(v1 > v0)) return;
-    double xa = X, xb = X + (u1 - u0) * sx, ya = Y, yb = Y + (v1 - v0) * sy;
-    if (xa > xb) std::swap(xa, xb);
-    if (ya > yb) std::swap(ya, yb);
-    int x0, x1, y0, y1;
-    if (!gfx_pixel_range(xa, xb, s.cx0, s.cx1, x0, x1) || !gfx_pixel_range(ya, yb, s.cy0, s.cy1, y0, y1)) return;
-    // u0, v0 >= 0 and u1, v1 are inside the frame here.
-    const int ulo = std::min(gfx_floor(u0), img.w - 1), uhi = std::clamp(gfx_ceil(u1) - 1, ulo, img.w - 1);
-    const int vlo = std::min(gfx_floor(v0), img.h - 1), vhi = std::clamp(gfx_ceil(v1) - 1, vlo, img.h - 1);
-
-    const int n = x1 - x0;
-    int32_t* map = gfx_scratch_map();
-    const double ix = 1.0 / sx, iy = 1.0 / sy;
-    const FixedStep cu = fixed_step(u0 + (x0 + 0.5 - X) * ix, ix);
-    fill_map(map, n, cu, ulo, uhi);
-    const bool contiguous = sx == 1.0 && map[n - 1] - map[0] == n - 1;
-    const bool plain = p.alpha == 255 && !p.add && (p.tint & 0xFFFFFF) == 0xFFFFFF;
-
+namespace kern16 {
 #if defined(__SSE2__)
-    // A narrow draw (distant scenery, glyphs): every row in whole groups of four, blended
-    // whole (opaque and clear pixels come out of the blend exactly) or, for clear-or-opaque
-    // art under a plain paint, the source wherever it is not clear. The stretch bookkeeping
-    // and its hard-to-predict branches are left out; the last group may reach past the
-    // draw's right edge, into pixels it writes back unchanged. Up to 16 pixels for a blend,
-    // 48 (where the stretch path takes over) for a select.
-    const int groups = (n + 3) >> 2;
-    const bool select = plain && img.binary;
-    if (!p.dst_alpha && groups <= (select ? 12 : 4) && x0 + 4 * groups <= s.w) {
-        for (int i = n; i < 4 * groups; ++i) map[i] = map[n - 1];
-        const GfxBlend4 blend(p);
-        const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
-        __m128i past[12];  // lanes right of the draw
-        for (int g = 0; g < groups; ++g)
-            past[g] = _mm_cmpgt_epi32(_mm_add_epi32(_mm_set1_epi32(4 * g), _mm_set_epi32(3, 2, 1, 0)),
-                                      _mm_set1_epi32(n - 1));
-        const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
-        for (int y = y0; y < y1; ++y) {
-            const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-            if (rows[v].first >= rows[v].end) continue;  // a clear row
-            const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
-            uint32_t* d = s.row(y) + x0;
-            for (int g = 0; g < groups; ++g) {
-                const int32_t* m = map + 4 * g;
-                const __m128i sv = _mm_set_epi32(int(srow[m[3]]), int(srow[m[2]]), int(srow[m[1]]), int(srow[m[0]]));
-                __m128i* dp = reinterpret_cast<__m128i*>(d + 4 * g);
-                const __m128i dv = _mm_loadu_si128(dp);
-                // Clear source pixels and lanes past the edge keep the target.
-                const __m128i keep = _mm_or_si128(past[g], _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero));
-                const __m128i put = select ? sv : blend(sv, dv);
-                _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, put)));
-            }
-        }
-        return;
-    }
+#define DV_VEC_BYTES 16
+#else
+#define DV_VEC_BYTES 4
+#endif
+#include "platform/gfx_span_kernels.h"
+#include "platform/gfx_blit_kernels.h"
+#undef DV_VEC_BYTES
+}  // namespace kern16
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define DV_BLIT_WIDE 1
+// The eight-pixel kernels take and return 32-byte vectors between functions that are all
+// inlined into the row loops, so the warning about how such calls would pass them does
+// not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// clang (the fuzzing build) takes the target for a region by its own pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace kern32 {
+#define DV_VEC_BYTES 32
+#include "platform/gfx_span_kernels.h"
+#include "platform/gfx_blit_kernels.h"
+#undef DV_VEC_BYTES
+}  // namespace kern32
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#pragma GCC diagnostic pop
 #endif
 
-    // Where each source column begins among the target columns: cols[c] is the first
-    // i whose column is at or right of c (mirrored: left of c), so the target range of
-    // source columns [a, b) is found without a search.
-    int32_t* cols = gfx_scratch_cols();  // indexed by c - ulo
-    const int base = map[0];
-    if (contiguous) {
-        // Column c lands on c - base: nothing to look up.
-    } else {
-        // Counted, not searched: cols[c] is how many target columns lie before source
-        // column c (mirrored: at or right of it). Searching column by column took a branch
-        // per target column whose outcome follows the scale's fraction, and so was
-        // mispredicted half the time.
-        const int w = uhi - ulo + 2;  // c = ulo .. uhi + 1
-        std::fill_n(cols, w, 0);
-        if (sx > 0) {
-            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo + 1];
-            for (int c = 1; c < w; ++c) cols[c] += cols[c - 1];
-        } else {
-            for (int i = 0; i < n; ++i) ++cols[map[i] - ulo];
-            for (int c = w - 2; c >= 0; --c) cols[c] += cols[c + 1];
-        }
-    }
-    auto target_range = [&](int a, int b, int& r0, int& r1) {
-        a = std::clamp(a, ulo, uhi + 1);
-        b = std::clamp(b, ulo, uhi + 1);
-        if (a >= b) r0 = r1 = 0;
-        else if (contiguous) { r0 = std::clamp(a - base, 0, n); r1 = std::clamp(b - base, 0, n); }
-        else if (sx > 0) { r0 = cols[a - ulo]; r1 = cols[b - ulo]; }
-        else { r0 = cols[b - ulo]; r1 = cols[a - ulo]; }
-    };
-
-    // Rows drawn more than once (enlarged) are gathered once into the scratch row;
-    // others are gathered as they are drawn, opaque runs straight into the target.
-    const bool reuse = !contiguous && std::fabs(sy) >= 1.5;
-    uint32_t* row = gfx_scratch_row();
-    int cached_v = -1, i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-    const FixedStep cv = fixed_step(v0 + (y0 + 0.5 - Y) * iy, iy);
-    // Scaled, plain: the row's stretches each find their target columns; opaque ones are
-    // gathered straight into the target (or copied from the gathered row when the source
-    // row repeats), the rest blended, clear ones skipped.
-    // Worth it on wide draws only: for a small one the per-stretch work costs more than
-    // the pixels it saves.
-    const bool by_runs = plain && !contiguous && n >= 48;
-    const bool repeat = std::fabs(sy) > 1;
-    for (int y = y0; by_runs && y < y1; ++y) {
-        const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
-        const bool fresh = v != cached_v;
-        cached_v = v;
-        const SpriteRowSpan& rs = rows[v];
-        uint32_t* d = s.row(y) + x0;
-        for (int r = 0; r < rs.nruns; ++r) {
-            int a, b;
-            target_range(rs.runs[r].x0, rs.runs[r].x1, a, b);
-            if (a >= b) continue;
-            if (rs.runs[r].copy && !repeat) {
-                gather(d, srow, map, a, b);
-                continue;
-            }
-            if (!repeat) {  // a blend stretch drawn once: fetched straight into the kernel
-                gfx_span_pixels_gather(d + a, srow, map + a, b - a, p);
-                continue;
-            }
-            if (fresh) gather(row, srow, map, a, b);
-            if (rs.runs[r].copy) std::copy_n(row + a, b - a, d + a);
-            else gfx_span_pixels(d + a, row + a, b - a, p);
-        }
-    }
-    if (by_runs) return;
-    for (int y = y0; y < y1; ++y) {
-        const int v = std::clamp(cv.index(y - y0), vlo, vhi);
-        const uint32_t* srow = img.px + size_t(v) * size_t(img.w);
-        if (v != cached_v) {
-            // Only the columns that reach the row's visible pixels are touched; its
-            // opaque run is copied when nothing changes the pixels on the way.
-            target_range(rows[v].first, rows[v].end, i0, i1);
-            j0 = j1 = 0;
-            if (plain) target_range(rows[v].solid_first, rows[v].solid_end, j0, j1);
-            if (reuse)
-                gather(row, srow, map, i0, i1);
-            cached_v = v;
-        }
-        if (i0 >= i1) continue;
-        uint32_t* d = s.row(y) + x0;
-        if (j0 >= j1) j0 = j1 = i1;
-        if (contiguous && plain) {
-            // One source pixel per target pixel: copy the opaque stretches, blend the rest,
-            // skip the clear ones.
-            const SpriteRowSpan& rs = rows[v];
-            for (int r = 0; r < rs.nruns; ++r) {
-                const int a = std::max(int(rs.runs[r].x0) - base, i0), b = std::min(int(rs.runs[r].x1) - base, i1);
-                if (a >= b) continue;
-                if (rs.runs[r].copy) std::copy_n(srow + base + a, b - a, d + a);
-                else gfx_span_pixels(d + a, srow + base + a, b - a, p);
-            }
-            continue;
-        }
-        if (contiguous || reuse) {
-            const uint32_t* src = contiguous ? srow + map[0] : row;
-            if (j0 > i0) gfx_span_pixels(d + i0, src + i0, j0 - i0, p);
-            for (int i = j0; i < j1; ++i) d[i] = src[i];
-            if (i1 > j1) gfx_span_pixels(d + j1, src + j1, i1 - j1, p);
-            continue;
-        }
-        gather(d, srow, map, j0, j1);
-        if (j0 > i0) gfx_span_pixels_gather(d + i0, srow, map + i0, j0 - i0, p);
-        if (i1 > j1) gfx_span_pixels_gather(d + j1, srow, map + j1, i1 - j1, p);
-    }
+// A draw at any scale without rotation, by the widest kernels the processor runs.
+void blit_axis(const GfxSurface& s, const SpriteView& img, double u0, double v0, double u1, double v1, double X,
+               double Y, double sx, double sy, const GfxPaint& p) {
+#if defined(DV_BLIT_WIDE)
+    if (gfx_kernels_wide()) return kern32::blit_axis(s, img, u0, v0, u1, v1, X, Y, sx, sy, p);
+#endif
+    kern16::blit_axis(s, img, u0, v0, u1, v1, X, Y, sx, sy, p);
 }
 
 // A frame drawn at scale s (either axis) reads from its smallest level that still gives

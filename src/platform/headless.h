@@ -20,6 +20,8 @@
 // A recording (dashvane_sim --record) is a script of the input as it was applied, frame by
 // frame, with three more kinds of line that are not input and that the pump skips:
 //   0 start race <cup> <stage> <difficulty>   the run opened that stage's race directly
+//   0 start race <cup> <stage> <difficulty> ghost   the same against the ghost kept
+//                                             beside the recording (<recording>.ghost)
 //   0 start fly <cup> <stage> <speed>         the run opened the fly-through
 //                                             (no start line: the run began on the first screen)
 //   <frame> digest <part>=<16 hex digits> ... the state digest at the start of that frame,

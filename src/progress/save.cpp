@@ -24,6 +24,7 @@ std::vector<std::array<bool, 5>> goals_seen;
 std::vector<ScoreList> scores;
 std::array<bool, 8> awards{};
 bool auto_pause = true;
+bool ghost_race = true;
 std::vector<std::array<bool, 15>> stages_driven;
 std::vector<bool> cup_done;
 double stat_crashes = 0, stat_full_t = 0, stat_dist = 0, stat_races = 0, stat_duels = 0,
@@ -172,6 +173,7 @@ void save_defaults() {
     stat_crashes = stat_full_t = stat_dist = stat_races = stat_duels = stat_wins = stat_risky = 0;
     profile_name.clear();
     auto_pause = true;
+    ghost_race = true;
     fb_url = kept_fb_url = fb_url_default;
     kept_online_url.clear();
     kept_online_key.clear();
@@ -228,6 +230,7 @@ void save_load() {
     online_key = kept_online_key = ini_read_string("online", "key", "");
     dev_mode = read_flag("options", "devmode", false);
     auto_pause = read_flag("options", "autopause", true);
+    ghost_race = read_flag("options", "ghost", true);
     custom_dir = ini_read_string("audio", "eigener_ordner", "");
 
     music_custom_scan();
@@ -311,6 +314,7 @@ bool save_store() {
 
     write_flag("options", "devmode", dev_mode);
     write_flag("options", "autopause", auto_pause);
+    write_flag("options", "ghost", ghost_race);
     ini_write_real("options", "lang", lang);
     ini_write_real("options", "cup", run.cup);
     write_flag("options", "music", music_on);

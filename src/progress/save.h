@@ -32,6 +32,9 @@ extern std::string online_key;
 // A race pauses itself when its window loses the keyboard or is minimised; on unless
 // the save file says otherwise.
 extern bool auto_pause;
+// A single stage is raced against the ghost of the stage's best run; on unless the
+// save file says otherwise.
+extern bool ghost_race;
 
 // The file's name inside the save folder.
 constexpr const char* save_file_name = "brimrun.ini";

@@ -18,6 +18,7 @@
 #include "present/lang.h"
 #include "progress/awards.h"
 #include "progress/save.h"
+#include "race/ghost.h"
 #include "race/hud.h"
 #include "race/lan_hud.h"
 #include "race/pause.h"
@@ -160,11 +161,13 @@ void step_driving(double dt) {
 
     r.time_left -= dt;
     run.run_time += dt;
+    ghost_race_step(true);
     // A chase decided in this step leaves for its result: no goal or time-up follows.
     if (run.mode == RunMode::chase && chase_over != 0) return;
 
     if (r.cp_next < checkpoint_count && pl.pos >= cp_segs[size_t(r.cp_next)] * road_seg_len) {
         r.cp_next += 1;
+        ghost_checkpoint(r.cp_next - 1);
         const int slice = stage_time_slice();
         r.time_left += slice;
         pl.score += std::round(5000 * stage_score_mult());
@@ -174,6 +177,8 @@ void step_driving(double dt) {
     }
 
     const bool goal = pl.pos >= goal_seg * road_seg_len;
+    // A goal in the step the clock ran out is no run to keep or compare.
+    if (goal && r.time_left > 0) ghost_goal();
     if (goal) reach_goal();
     if (r.time_left <= 0) time_up(goal);
 }
@@ -181,6 +186,7 @@ void step_driving(double dt) {
 void step_rollout(double dt) {
     RaceScreen& r = race;
     player_outro(dt);
+    ghost_race_step(false);
     if (!race_test_alone) traffic_update(dt, true);
     if (!r.stopped) {
         r.end_t -= dt;
@@ -200,6 +206,7 @@ void step_time_up(double dt) {
     RaceScreen& r = race;
     player_update(dt, false);
     player_brake(race_timeup_brake, dt);
+    ghost_race_step(false);
     r.end_t -= dt;
     if (r.end_t <= 0) {
         run.run_score = pl.score;
@@ -215,6 +222,7 @@ void step_time_up(double dt) {
 // The hooks belong to the top layer that installed them and stay; the test seam is cleared.
 void race_init() {
     race = RaceScreen{};
+    ghost_init();
     race_test_alone = false;
 }
 
@@ -257,6 +265,7 @@ void race_create() {
     r.time_left = run.run_time_left;
     r.run_t0 = run.run_time;
     race = std::move(r);
+    ghost_race_begin();
 
     run.paused = false;
     pause_sel = 0;
@@ -384,8 +393,11 @@ void race_draw() {
     const std::span<RenderCar> drawn = race_test_alone ? std::span<RenderCar>{} : traffic_render_cars();
     RenderRival rv{rival.active, rival.pos, rival.x, rival.spr, rival.frm, rival.name,
                    rival_car_size * vehicle_get(rival.veh).size};
+    // A ghost rides only where no rival does: single stages.
+    ghost_render_car(rv);
     road_render(race.th, pl.pos, pl.x, drawn, &rv);
-    rival_sx = rv.sx;
+    // Where the rival stands on screen; a ghost drawn in its place is none.
+    rival_sx = rival.active ? rv.sx : -1;
     rival_sy = rv.sy;
     rival_scale = rv.scale;
     player_draw();
@@ -394,9 +406,13 @@ void race_draw() {
     if (!run.paused) {
         hud_popups_draw();
         hud_draw();
+        ghost_hud_draw();
         hud_lan();
         if (!race_test_alone) award_toast_draw();
-        if (race.stopped) hud_goal_panel();
+        if (race.stopped) {
+            hud_goal_panel();
+            ghost_goal_panel_draw();
+        }
     }
     if (const double flash = player_turbo_flash(); flash > 0) {
         gfx_set_alpha(float(flash));

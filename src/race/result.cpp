@@ -21,6 +21,7 @@
 #include "progress/cheats.h"
 #include "progress/names.h"
 #include "progress/save.h"
+#include "race/ghost.h"
 #include "race/hud.h"
 #include "race/race_hooks.h"
 #include "track/catalogue.h"
@@ -136,6 +137,9 @@ struct ResultCtl : Screen {
         const bool duel = run.mode == RunMode::chase || run.mode == RunMode::lan;
         route_map_draw(cx, map_top, run.path, st, 36, duel ? duel_map_dy : map_dy);
 
+        // A single stage unlocks nothing; its line tells of a new best time instead.
+        if (const std::string best = ghost_result_line(); !best.empty() && run.mode == RunMode::single)
+            draw_px_shadow(160, 164, best, 1, 0x78FF96, TextAlign::centre);
         if (run.new_veh >= 0)
             draw_px_shadow(160, unlock_y, L("veh_unlocked") + ": " + vehicle_get(run.new_veh).name, 1, 0x78FF96, TextAlign::centre);
         if (!head.verdict.empty()) {

@@ -49,7 +49,7 @@ void draw_rival(const RenderSink& k, const Segment& seg, RenderRival& rival, dou
     const double rsc = world * rival.size;
     const double rx = lerp(seg.p1.sx, seg.p2.sx, rp) + lerp(seg.p1.sw, seg.p2.sw, rp) * rival.x;
     const double ry = lerp(seg.p1.sy, seg.p2.sy, rp);
-    k.scaled(rival.spr, rival.frm, rsc, rx, ry, -0.5, -1, seg.clip, 1, seg.tclip, seg.txl,
+    k.scaled(rival.spr, rival.frm, rsc, rx, ry, -0.5, -1, seg.clip, rival.alpha, seg.tclip, seg.txl,
              seg.txr);
     rival.sx = rx;
     rival.sy = ry;

@@ -44,6 +44,7 @@ struct RenderRival {
     std::string_view name; // label above its marker, "" none
     double size = 1;       // size factor of its car on the world scale; the race passes the
                            // one the player's own car is drawn with, so the two match
+    double alpha = 1;      // opacity of its car: below 1 for a ghost of a past run
     // Written by road_render: the foot of its car on screen and the car's scale; sx is -1
     // when it was not drawn.
     double sx = -1, sy = 0, scale = 0;

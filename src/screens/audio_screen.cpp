@@ -71,10 +71,11 @@ struct AudioScreen : Screen {
     double clock = 0;         // seconds, for the typing cursor
     MenuMouse mouse;
 
+    ~AudioScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "audio"; }
 
     void create() override {
-        sel = 0;
+        sel = menu_recall(name(), row_count);
         typing = false;
         field.clear();
         clock = 0;

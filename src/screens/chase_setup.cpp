@@ -29,10 +29,11 @@ struct ChaseSetupScreen : Screen {
     int sel = 0;
     MenuMouse mouse;
 
+    ~ChaseSetupScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "chase"; }
 
     void create() override {
-        sel = row_side;
+        sel = menu_recall(name(), row_total);
         input_lock = false;
         chase_side = std::clamp(chase_side, 0, 1);
         chase_stage = std::clamp(chase_stage, 0, stage_count - 1);

@@ -27,6 +27,7 @@ struct CheatsScreen : Screen {
     double blink = 0;
     MenuMouse mouse;
 
+    ~CheatsScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "cheats"; }
     int rows() const { return int(found.size()) + 2; }
     int back_row() const { return int(found.size()) + 1; }
@@ -35,7 +36,7 @@ struct CheatsScreen : Screen {
     void create() override {
         found = cheat_found_list();
         entry.clear();
-        sel = 0;
+        sel = menu_recall(name(), rows());
         blink = 0;
         mouse.take();
         // Typed text reaches the game only while text input runs; with touch controls

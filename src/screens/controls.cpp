@@ -1,7 +1,9 @@
 // The controls screen: the nine actions with their key and pad button, rebound by
 // selecting a cell and pressing the new key or button.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio.h"
@@ -23,20 +25,28 @@ constexpr int restore_y = first_y + pitch * action_count + 6, back_y = restore_y
 constexpr int key_x = 200, pad_x = 272;                // column centres
 constexpr int cells_x = 164, cols_split = 236;          // the key cell from cells_x, the pad cell from the split
 constexpr Rgb col_head = 0x78DCFF, col_cell_sel = 0xFFC85A, col_cell = 0xFFFFFF;
+constexpr double bind_notice_len = 2.5;  // seconds the hint line tells of a swapped or refused binding
+constexpr std::string_view col_memory = "controls column";  // where the column is remembered
 
 struct ControlsScreen : Screen {
     int sel = 0;
     int col = 0;  // 0 key column, 1 gamepad column
     bool capturing = false;
     double clock = 0;
+    std::string bind_notice;  // "SWAPPED WITH BRAKE" after a binding taken from another action
+    double notice_t = 0;      // seconds the notice still shows
     std::vector<std::string> labels;
     MenuMouse mouse;
 
+    ~ControlsScreen() override {
+        menu_remember(name(), sel);
+        menu_remember(col_memory, col);
+    }
     const char* name() const override { return "controls"; }
 
     void create() override {
-        sel = 0;
-        col = 0;
+        sel = menu_recall(name(), row_count);
+        col = menu_recall(col_memory, 2);
         capturing = false;
         clock = 0;
         input_lock = false;
@@ -73,23 +83,38 @@ struct ControlsScreen : Screen {
             end_capture();
             return;
         }
+        // A key or button another action holds is swapped: that action takes this one's
+        // old binding, and the hint line says which it was. Escape cannot move that way
+        // (it is the back key wherever it is bound), so that one binding is refused.
+        BindChange got;
         if (col == 0) {
             const int key = key_scan();
             if (key <= 0) return;
-            bind_key[size_t(sel)] = key;
+            got = input_bind_swap(bind_key, sel, key, vk::esc);
         } else {
             // No pad: this waits for Escape, or for a pad plugged in and a button.
             const int b = pad_scan();
             if (b < 0) return;
-            bind_pad[size_t(sel)] = b;
+            got = input_bind_swap(bind_pad, sel, b);
         }
         end_capture();
+        if (got.other >= 0) {
+            bind_notice = L(got.refused ? "bind_refused" : "bind_swapped");
+            const size_t at = bind_notice.find("%A");
+            if (at != std::string::npos) bind_notice.replace(at, 2, labels[size_t(got.other)]);
+            notice_t = bind_notice_len;
+        }
+        if (got.refused) {
+            menu_sound_move();
+            return;
+        }
         menu_sound_select();
         save_store();
     }
 
     void step() override {
         clock += dt;
+        notice_t = std::max(0.0, notice_t - dt);
         if (capturing) {
             // Only a key or a button ends the wait: the mouse is read and let go.
             mouse.take();
@@ -110,6 +135,7 @@ struct ControlsScreen : Screen {
                 // itself is not taken.
                 capturing = true;
                 input_lock = true;
+                notice_t = 0;
                 menu_sound_move();
             } else if (sel == row_restore) {
                 input_defaults();
@@ -156,7 +182,9 @@ struct ControlsScreen : Screen {
         }
         menu_row_at(restore_y, L("restore_default"), "", sel == row_restore);
         menu_row_at(back_y, L("act_back"), "", sel == row_back);
-        const std::string first = capturing ? L(col == 0 ? "press_key" : "press_pad") : L("hint_bind_col");
+        const std::string first = capturing    ? L(col == 0 ? "press_key" : "press_pad")
+                                  : notice_t > 0 ? bind_notice
+                                               : L("hint_bind_col");
         menu_hint(first, pad_ok ? "" : L("no_pad"));
     }
 };

@@ -37,7 +37,7 @@ struct LanScreen : Screen {
     const char* name() const override { return "lan"; }
 
     void create() override {
-        sel = 0;
+        sel = menu_recall(name(), row_count);
         ip_txt = net_ip.empty() ? "192.168.1." : net_ip;
         editing = false;
         input_lock = false;
@@ -51,6 +51,7 @@ struct LanScreen : Screen {
     ~LanScreen() override {
         if (keyboard || editing) kb_text_input(false);
         input_lock = false;
+        menu_remember(name(), sel);
     }
     void leave(std::unique_ptr<Screen> next) { menu_open(std::move(next)); }
 

@@ -73,6 +73,17 @@ void menu_hint(std::string_view first, std::string_view second) {
     if (!second.empty()) draw_px_shadow(160, menu_hint_y + 10, second, 1, menu_col_hint2, TextAlign::centre);
 }
 
+int menu_recall(std::string_view screen, int n) {
+    const auto it = run.menu_rows.find(screen);
+    return it == run.menu_rows.end() || it->second < 0 || it->second >= n ? 0 : it->second;
+}
+
+void menu_remember(std::string_view screen, int sel) {
+    const auto it = run.menu_rows.find(screen);
+    if (it != run.menu_rows.end()) it->second = sel;
+    else run.menu_rows.emplace(std::string(screen), sel);
+}
+
 void menu_sound_move() { sfx_play("snd_move", 6); }
 void menu_sound_select() { sfx_play("snd_select", 6); }
 

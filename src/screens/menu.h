@@ -63,6 +63,12 @@ int menu_navigate_skip(int sel, int n, int dir, Pred choosable) {
     return sel;
 }
 
+// A screen's cursor as the player left it (run.menu_rows): a screen recalls it when it
+// opens and remembers it as it is left, so coming back finds the row it came from. The
+// recalled row is 0 the first time and whenever it is not below n now.
+int menu_recall(std::string_view screen, int n);
+void menu_remember(std::string_view screen, int sel);
+
 // Plays the menu's move and confirm sounds (priority 6).
 void menu_sound_move();
 void menu_sound_select();

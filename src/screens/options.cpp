@@ -27,6 +27,7 @@ struct OptionsScreen : Screen {
     int sel = 0;
     MenuMouse mouse;
 
+    ~OptionsScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "options"; }
 
     void create() override {
@@ -34,7 +35,7 @@ struct OptionsScreen : Screen {
                 OptRow::awards,   OptRow::help,     OptRow::credits, OptRow::dev,     OptRow::back};
         // In a browser there is no log file to write.
         if (im_browser()) std::erase(rows, OptRow::dev);
-        sel = 0;
+        sel = menu_recall(name(), int(rows.size()));
         input_lock = false;
         mouse.take();
     }

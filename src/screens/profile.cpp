@@ -30,10 +30,11 @@ struct ProfileScreen : Screen {
     int sel = 0;  // 0 the name, 1 back
     MenuMouse mouse;
 
+    ~ProfileScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "profile"; }
 
     void create() override {
-        sel = 0;
+        sel = menu_recall(name(), 2);
         input_lock = false;
         mouse.take();
     }

@@ -1,5 +1,5 @@
-// The race setup screen: cup, traffic, vehicle and (single stage) the stage, then START
-// fills the run state and opens the race.
+// The race setup screen: cup, traffic, vehicle and (single stage) the stage and the ghost,
+// then START fills the run state and opens the race.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +11,9 @@
 #include "driving/vehicle.h"
 #include "input/input.h"
 #include "present/lang.h"
+#include "progress/cheats.h"
+#include "progress/save.h"
+#include "race/ghost.h"
 #include "race/hud.h"
 #include "race/race.h"
 #include "road/road.h"
@@ -27,7 +30,10 @@ constexpr double dt = 1.0 / 60;
 constexpr double setup_speed = 6000;   // world units per second of a backdrop built here
 constexpr size_t backdrop_min_segs = 100;
 constexpr int row_top = 26, row_step = 28;
-constexpr int row_cup = 0, row_diff = 1, row_veh = 2, row_stage = 3;
+// A single stage's five rows stand closer, so the line under them clears the footer.
+constexpr int row_step_stage = 25;
+constexpr int row_cup = 0, row_diff = 1, row_veh = 2, row_stage = 3, row_ghost = 4;
+constexpr Rgb col_best = 0xC8D6F0;
 constexpr Rgb col_label = 0x8CDCFF, col_on = 0xFFF0A0, col_off = 0x96A5C3;
 constexpr Rgb col_marker = 0xF03E34, col_arrow = 0xFFB05A, col_line = 0xAABEDC;
 
@@ -41,18 +47,21 @@ constexpr std::array<const char*, 3> diff_desc = {
 struct SetupScreen : Screen {
     bool stage_mode = false;
     int rows = 3;  // START is row `rows`
+    int step_y = row_step;  // pixels from one row to the next
     int sel = 0;
     int cup = 0, diff = 1, pick = 0;
     std::array<std::string, 3> diff_names;
     double blink = 0;
     MenuMouse mouse;
+    std::string best;  // the picked stage's best time and its vehicle, "" none
 
     const char* name() const override { return "setup"; }
 
     void create() override {
         vehicle_guard();
         stage_mode = run.mode == RunMode::single;
-        rows = stage_mode ? 4 : 3;
+        rows = stage_mode ? 5 : 3;
+        step_y = stage_mode ? row_step_stage : row_step;
         sel = std::clamp(run.select_row, 0, rows);
         cup = run.cup;
         diff = std::clamp(run.difficulty, 0, 2);
@@ -60,6 +69,7 @@ struct SetupScreen : Screen {
         diff_names = difficulty_names();
         blink = 0;
         mouse.take();
+        best_update();
         if (segs.size() < backdrop_min_segs) {
             menu_backdrop_build(setup_speed);
         } else {
@@ -73,11 +83,12 @@ struct SetupScreen : Screen {
         case row_cup: return cup_name(cup);
         case row_diff: return diff_names[size_t(diff)];
         case row_veh: return run.veh.name;
+        case row_ghost: return L(ghost_race ? "on" : "off");
         default: return stage_names[size_t(pick)];
         }
     }
     std::string label(int row) const {
-        static constexpr std::array<const char*, 4> keys = {"cup", "traffic", "veh_title", "section"};
+        static constexpr std::array<const char*, 5> keys = {"cup", "traffic", "veh_title", "section", "ghost_row"};
         return L(keys[size_t(row)]);
     }
     std::string line(int row) const {
@@ -85,15 +96,16 @@ struct SetupScreen : Screen {
         case row_cup: return cup_desc(cup);
         case row_diff: return diff_desc[size_t(diff)];
         case row_veh: return L("hint_garage");
+        case row_ghost: return L(cheat_any() ? "ghost_cheat" : best.empty() ? "ghost_none" : "ghost_hint");
         default: return L("level_word") + std::to_string(stage_level_of(pick) + 1) + " - " +
                         theme_label(stage_themes[size_t(pick)]);
         }
     }
-    static double row_y(int row) { return row_top + row_step * row; }
-    double start_y() const { return row_top + row_step * rows + 8; }
+    double row_y(int row) const { return row_top + step_y * row; }
+    double start_y() const { return row_top + step_y * rows + 8; }
     float arrow_right_x(int row) const { return 38 + px_width(value(row), 2); }
 
-    bool over_row(int row) const { return mouse.in(0, row_y(row) - 2, 214, row_y(row) + 26); }
+    bool over_row(int row) const { return mouse.in(0, row_y(row) - 2, 214, row_y(row) + step_y - 2); }
     bool over_start() const {
         const float w = px_width(L("start"), 2);
         return mouse.in(160 - w / 2 - 16, start_y() - 2, 160 + w / 2 + 2, start_y() + 17);
@@ -124,9 +136,19 @@ struct SetupScreen : Screen {
             break;
         case row_diff: diff = std::clamp(diff + d, 0, 2); break;
         case row_stage: pick = (pick + d + stage_count) % stage_count; break;
+        case row_ghost:
+            ghost_race = !ghost_race;
+            save_store();
+            break;
         default: break;
         }
+        best_update();
         menu_sound_move();
+    }
+
+    void best_update() {
+        const GhostRun* g = stage_mode ? ghost_best(cup, pick) : nullptr;
+        best = g ? L("ghost_label") + " " + fmt_time_plain(g->goal_step * step_dt) + " " + vehicle_get(g->veh).name : "";
     }
 
     void start_run() {
@@ -189,6 +211,8 @@ struct SetupScreen : Screen {
             const bool on = sel == r;
             draw_px_shadow(20, y, label(r), 1, col_label);
             draw_px_shadow(32, y + 9, value(r), 2, on ? col_on : col_off);
+            if (r == row_ghost && !best.empty())
+                draw_px_shadow(arrow_right_x(r) + 16, y + 13, best, 1, col_best);
             if (!on) continue;
             draw_px_shadow(4, y + 9, ">", 2, col_marker);
             if (r != row_veh && arrows_on) {

@@ -46,8 +46,8 @@ struct TitleScreen : Screen {
     double notice_t = 0;
     MenuMouse mouse;
 
+    ~TitleScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "title"; }
-    int count() const { return int(entries.size()) + (like ? 1 : 0); }
     bool is_like(int i) const { return like && i == int(entries.size()); }
     bool choosable(int i) const { return is_like(i) || (i >= 0 && i < int(entries.size()) && entries[size_t(i)].ready); }
 
@@ -64,7 +64,8 @@ struct TitleScreen : Screen {
         for (const Def& d : defs)
             if (!(d.desktop_only && im_browser())) entries.push_back({L(d.key), d.a, d.ready});
         like = like_enabled();
-        sel = 0;
+        sel = menu_recall(name(), int(entries.size()));
+        if (!choosable(sel)) sel = 0;
         blink = 0;
         notice_t = 0;
         mouse.take();
@@ -85,6 +86,16 @@ struct TitleScreen : Screen {
         for (int i = 0; i < int(entries.size()); ++i)
             if (over_entry(i)) return entries[size_t(i)].ready ? i : -1;
         return over_like() ? int(entries.size()) : -1;
+    }
+
+    // The entry a key or a wheel notch leads to (dir -1 up, +1 down). These wrap over the
+    // text entries alone: the social button opens a web page, so only a pointer moved onto
+    // it or clicking it selects it. From the button they go on as if it stood after the
+    // last entry.
+    int next(int dir) const {
+        const int n = int(entries.size());
+        const int from = is_like(sel) ? (dir > 0 ? n - 1 : 0) : sel;
+        return menu_navigate_skip(from, n, dir, [&](int i) { return choosable(i); });
     }
 
     void open_like() {
@@ -116,21 +127,19 @@ struct TitleScreen : Screen {
     void step() override {
         menu_backdrop_step(true);
         blink += dt;
-        const int n = count();
         if (k_up) {
-            sel = menu_navigate_skip(sel, n, -1, [&](int i) { return choosable(i); });
+            sel = next(-1);
             menu_sound_move();
         }
         if (k_down) {
-            sel = menu_navigate_skip(sel, n, +1, [&](int i) { return choosable(i); });
+            sel = next(+1);
             menu_sound_move();
         }
         notice_t = std::max(0.0, notice_t - dt);
 
         mouse.poll();
         if (mouse.wheel != 0) {
-            for (int k = 0; k < std::abs(mouse.wheel); ++k)
-                sel = menu_navigate_skip(sel, n, mouse.wheel > 0 ? -1 : 1, [&](int i) { return choosable(i); });
+            for (int k = 0; k < std::abs(mouse.wheel); ++k) sel = next(mouse.wheel > 0 ? -1 : 1);
             menu_sound_move();
         }
         const bool clicked = menu_pointer_pick(mouse, hovered(), sel);

@@ -21,13 +21,14 @@ struct VideoScreen : Screen {
     int sel = 0;
     MenuMouse mouse;
 
+    ~VideoScreen() override { menu_remember(name(), sel); }
     const char* name() const override { return "video"; }
 
     void create() override {
         rows = {VidRow::size, VidRow::fullscreen, VidRow::filter, VidRow::strength, VidRow::back};
         // A browser page has no window to size.
         if (im_browser()) std::erase(rows, VidRow::size);
-        sel = 0;
+        sel = menu_recall(name(), int(rows.size()));
         mouse.take();
     }
 

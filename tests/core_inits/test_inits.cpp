@@ -22,6 +22,7 @@
 #include "present/devlog.h"
 #include "present/video.h"
 #include "progress/profile.h"
+#include "race/ghost.h"
 #include "race/pause.h"
 #include "track/sky.h"
 #include "traffic/chase.h"
@@ -205,6 +206,26 @@ const InitCase init_cases[] = {
          EXPECT_EQ(pause_centry, "");
      }},
     {"profile_init", [] { profile_name = "KAI"; }, profile_init, [] { EXPECT_EQ(profile_name, ""); }},
+    {"ghost_init",
+     [] {
+         ghost.shown = true;
+         ghost.recording = true;
+         ghost.step = 900;
+         ghost.best.frames.assign(10, GhostFrame{});
+         ghost.rec.frames.assign(10, GhostFrame{});
+         ghost.split_t = 2;
+         ghost.new_best = true;
+     },
+     ghost_init,
+     [] {
+         EXPECT_FALSE(ghost.shown);
+         EXPECT_FALSE(ghost.recording);
+         EXPECT_EQ(ghost.step, 0);
+         EXPECT_TRUE(ghost.best.frames.empty());
+         EXPECT_TRUE(ghost.rec.frames.empty());
+         EXPECT_EQ(ghost.split_t, 0);
+         EXPECT_FALSE(ghost.new_best);
+     }},
 };
 
 TEST(Inits, RestoreStartUpState) {

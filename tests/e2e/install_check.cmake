@@ -9,7 +9,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed:\n${out}${err}")
 endif()
 set(root ${WORK}/pkg/usr)
-set(id com.krellogames.Dashvane)
+set(id com.krellogames.dashvane)
 foreach(f bin/dashvane share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml
           share/icons/hicolor/16x16/apps/${id}.png share/icons/hicolor/256x256/apps/${id}.png)
   if(NOT EXISTS ${root}/${f})

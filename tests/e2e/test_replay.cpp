@@ -14,6 +14,7 @@
 #include "net/net.h"
 #include "progress/awards.h"
 #include "progress/save.h"
+#include "race/ghost.h"
 #include "race/race.h"
 #include "support/replay.h"
 #include "traffic/chase.h"
@@ -28,6 +29,8 @@ struct Seen {
     int max_cp = 0;
     int crashes = 0;
     size_t stages = 0;
+    bool ghost_shown = false;
+    int splits = 0;  // splits shown against the ghost
     std::string last_screen;
     std::vector<std::string> screens;  // each screen in the order it opened
 };
@@ -61,6 +64,8 @@ TEST_P(Replay, MatchesEveryDigest) {
         seen.time_up |= race.state == RaceState::time_up;
         seen.max_cp = std::max(seen.max_cp, race.cp_next);
         seen.crashes = run.crashes;
+        seen.ghost_shown |= ghost.shown;
+        if (ghost.split_t == ghost_split_len) ++seen.splits;
         seen.stages = run.path.size();
         seen.last_screen = screen_current_name();
         if (seen.screens.empty() || seen.screens.back() != seen.last_screen) seen.screens.push_back(seen.last_screen);
@@ -102,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.screens, flow);
                        EXPECT_EQ(chase_rams, 3);
                        EXPECT_EQ(chase_over, 2);
+                   }},
+        // A single stage against the ghost beside it (ghost_stage.rec.ghost): the digests
+        // hold the ghost, and the splits of the first two checkpoints show.
+        ReplayCase{"ghost_stage.rec",
+                   [](const Seen& s) {
+                       EXPECT_TRUE(s.ghost_shown);
+                       EXPECT_GE(s.max_cp, 2);
+                       EXPECT_EQ(s.splits, s.max_cp);
                    }}),
     [](const ::testing::TestParamInfo<ReplayCase>& p) {
         std::string name = p.param.file;
@@ -169,6 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "frame 250: the run stopped here; the recording ran to frame 1000"}),
     [](const ::testing::TestParamInfo<Tamper>& p) { return std::string(p.param.name); });
+
+// The ghost is part of the run: another one fails the replay at once, in the race part,
+// and a recording whose ghost file is gone is refused when it is loaded.
+TEST(ReplayGhost, AnotherGhostFailsAndAMissingOneIsRefused) {
+    ReplayEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(game_startup());
+    Recording rec;
+    std::string err;
+    ASSERT_TRUE(recording_load(recording_path("ghost_stage.rec"), rec, err)) << err;
+    GhostRun g;
+    ASSERT_EQ(ghost_decode(std::vector<uint8_t>(rec.start.ghost.begin(), rec.start.ghost.end()), g), GhostLoad::ok);
+    g.frames.at(1000).x = std::nextafter(g.frames.at(1000).x, 10.0f);
+    rec.start.ghost = ghost_encode(g);
+    const RunTrace trace = replay_run(rec, {});
+    ASSERT_TRUE(trace.failed());
+    EXPECT_NE(trace.message().find("frame 0: race differs"), std::string::npos) << trace.message();
+    game_shutdown();
+
+    const std::string lone = ::testing::TempDir() + "dv_ghost_lone.rec";
+    ASSERT_TRUE(recording_save(lone, rec, "no ghost beside"));
+    std::remove((lone + ".ghost").c_str());
+    EXPECT_FALSE(recording_load(lone, rec, err));
+    EXPECT_NE(err.find(".ghost cannot be read"), std::string::npos) << err;
+    std::remove(lone.c_str());
+}
 
 // A recording written and read back is the same recording; broken ones are refused with a reason.
 TEST(RecordingText, RoundTripAndRefusals) {

@@ -74,8 +74,9 @@ TEST(StartupFrames, EscapeLeavesTheTitleAloneAndQuitEnds) {
     ASSERT_TRUE(game.start("startup"));
     std::vector<ScriptEvent> ev;
     std::string err;
-    // Up from RACE wraps to the social button (the default address is set), once more to QUIT.
-    ASSERT_TRUE(headless_parse_script("10 tap ESC\n70 tap UP\n73 tap UP\n76 tap ENTER\n", ev, err)) << err;
+    // Up from RACE wraps to QUIT: the social button (the default address is set) is the
+    // pointer's alone.
+    ASSERT_TRUE(headless_parse_script("10 tap ESC\n70 tap UP\n73 tap ENTER\n", ev, err)) << err;
     headless_set_script(ev);
     EXPECT_TRUE(game_run_frames(60));
     EXPECT_STREQ(screen_current_name(), "title");

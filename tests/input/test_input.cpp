@@ -133,3 +133,38 @@ TEST(KeyNames, Table) {
     EXPECT_EQ(pad_name(32781), L("pad_dpad_u"));
     EXPECT_EQ(pad_button_list().size(), 16u);
 }
+
+// The rule behind the controls screen's rebinding, on bindings a save file may hold.
+TEST(BindSwap, TheOldHolderTakesTheOldCodeUnlessItIsFixed) {
+    using Binds = std::array<int, action_count>;
+    constexpr int esc = 27, fixed = 27;
+    struct Case {
+        const char* what;
+        Binds before;
+        int a, code;
+        Binds after;
+        int other;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"swap with the holder", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 0, 3, {3, 2, 1, 4, 5, 6, 7, 8, esc}, 2, false},
+        {"a free code", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 0, 40, {40, 2, 3, 4, 5, 6, 7, 8, esc}, -1, false},
+        {"its own code", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, esc}, -1, false},
+        {"an unbound action gives its nothing", {0, 2, 3, 4, 5, 6, 7, 8, esc}, 0, 3, {3, 2, 0, 4, 5, 6, 7, 8, esc}, 2,
+         false},
+        // An older save bound one code twice: both holders let it go.
+        {"two holders", {1, 3, 3, 4, 5, 6, 7, 8, esc}, 0, 3, {3, 1, 1, 4, 5, 6, 7, 8, esc}, 1, false},
+        {"Escape cannot move", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 8, 3, {1, 2, 3, 4, 5, 6, 7, 8, esc}, 2, true},
+        {"Escape onto a free code", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 8, 40, {1, 2, 3, 4, 5, 6, 7, 8, 40}, -1, false},
+        {"no such action", {1, 2, 3, 4, 5, 6, 7, 8, esc}, 9, 3, {1, 2, 3, 4, 5, 6, 7, 8, esc}, -1, false},
+        {"no such action below", {1, 2, 3, 4, 5, 6, 7, 8, esc}, -1, 3, {1, 2, 3, 4, 5, 6, 7, 8, esc}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Binds b = c.before;
+        const BindChange r = input_bind_swap(b, c.a, c.code, fixed);
+        EXPECT_EQ(b, c.after);
+        EXPECT_EQ(r.other, c.other);
+        EXPECT_EQ(r.refused, c.refused);
+    }
+}

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 #include "platform/gfx.h"
+#include "platform/gfx_raster.h"
 #include "platform/sprites.h"
 
 namespace {
@@ -398,41 +399,56 @@ TEST_F(Gfx, ScaledSpritesMatchAReferenceBlend) {
         {"wide", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320},
         {"wide mirrored, faded", 96, 10, 100.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320},
         {"wide enlarged", 40, 6, 20.1f, 20.1f, 1.75f, 1.75f, 0xFFFFFF, 1, false, 320},
+        {"wide enlarged, faded", 40, 6, 20.1f, 20.1f, 1.75f, 1.75f, 0xFFFFFF, 0.5f, false, 320},
+        {"wide enlarged binary, clipped", 40, 6, 20.1f, 20.1f, 1.75f, 2.5f, 0xFFFFFF, 1, false, 83, true},
+        {"wide binary mirrored", 96, 10, 100.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wide binary, faded", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 0.5f, false, 320, true},
+        {"wider binary mirrored, faded and clipped", 40, 8, 70.1f, 20.1f, -0.75f, 0.75f, 0xFFFFFF, 0.3f, false, 55, true},
+        {"wide binary, tinted", 96, 10, 20.1f, 20.1f, 0.75f, 0.75f, 0x80C040, 0.8f, false, 320, true},
+        {"wide binary at the frame's right edge", 96, 10, 270.1f, 20.1f, 0.75f, 0.75f, 0xFFFFFF, 1, false, 320, true},
+        {"wider, tinted and additive", 40, 8, 30.1f, 20.1f, 0.6f, 0.75f, 0xC08040, 0.75f, true, 320},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sprite_reset();
-        const Image img = art(c.w, c.h, c.binary);
-        const int id = sprite_add("spr_ref", {img}, 0, 0);
-        Image& f = gfx_frame();
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) f.at(x, y) = background(x, y);
-        gfx_set_clip(0, 0, c.clip_right, f.h);
-        gfx_set_blend(c.add ? GfxBlend::add : GfxBlend::normal);
-        gfx_sprite(id, 0, c.x, c.y, c.xs, c.ys, 0, c.tint, c.alpha);
-        gfx_set_blend(GfxBlend::normal);
-        gfx_reset_clip();
-        const int ca = int(c.alpha * 255 + 0.5f);
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                uint32_t want = background(x, y);
-                const double u = (x + 0.5 - c.x) / c.xs, v = (y + 0.5 - c.y) / c.ys;
-                if (x < c.clip_right && u >= 0 && u < c.w && v >= 0 && v < c.h) {
-                    const uint32_t s = img.at(int(u), int(v)), d = want;
-                    const int a = div255(int(s >> 24) * ca);
-                    if (a > 0) {
-                        want = 0xFF000000u;
-                        for (int sh = 0; sh <= 16; sh += 8) {
-                            const int sc = div255(channel(s, sh) * channel(c.tint, sh)), dc = channel(d, sh);
-                            const int out =
-                                c.add ? std::min(255, dc + div255(sc * a)) : div255(sc * a + dc * (255 - a));
-                            want |= uint32_t(out) << sh;
+    // Both sets of kernels where the processor runs the eight-pixel ones.
+    for (const bool wide : {false, true}) {
+        if (wide && !gfx_kernels_wide_ok()) continue;
+        gfx_kernels_set_wide(wide);
+        SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            sprite_reset();
+            const Image img = art(c.w, c.h, c.binary);
+            const int id = sprite_add("spr_ref", {img}, 0, 0);
+            Image& f = gfx_frame();
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) f.at(x, y) = background(x, y);
+            gfx_set_clip(0, 0, c.clip_right, f.h);
+            gfx_set_blend(c.add ? GfxBlend::add : GfxBlend::normal);
+            gfx_sprite(id, 0, c.x, c.y, c.xs, c.ys, 0, c.tint, c.alpha);
+            gfx_set_blend(GfxBlend::normal);
+            gfx_reset_clip();
+            const int ca = int(c.alpha * 255 + 0.5f);
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) {
+                    uint32_t want = background(x, y);
+                    const double u = (x + 0.5 - c.x) / c.xs, v = (y + 0.5 - c.y) / c.ys;
+                    if (x < c.clip_right && u >= 0 && u < c.w && v >= 0 && v < c.h) {
+                        const uint32_t s = img.at(int(u), int(v)), d = want;
+                        const int a = div255(int(s >> 24) * ca);
+                        if (a > 0) {
+                            want = 0xFF000000u;
+                            for (int sh = 0; sh <= 16; sh += 8) {
+                                const int sc = div255(channel(s, sh) * channel(c.tint, sh)), dc = channel(d, sh);
+                                const int out =
+                                    c.add ? std::min(255, dc + div255(sc * a)) : div255(sc * a + dc * (255 - a));
+                                want |= uint32_t(out) << sh;
+                            }
                         }
                     }
+                    ASSERT_EQ(f.at(x, y), want) << x << "," << y;
                 }
-                ASSERT_EQ(f.at(x, y), want) << x << "," << y;
-            }
+        }
     }
+    gfx_kernels_set_wide(true);
 }
 
 // A row whose few opaque pixels start where the row above ended its last stretch: the

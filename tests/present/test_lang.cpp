@@ -38,7 +38,7 @@ const std::vector<std::string> all_keys = {
     "cheat_none", "cheat_noscore", "cheat_police", "cheat_police_d", "cheat_turbo",
     "cheat_turbo_d", "cheat_unknown",
     // controls screen
-    "col_action", "col_key", "col_pad", "kb_or_pad", "no_pad", "press_key", "press_pad",
+    "bind_refused", "bind_swapped", "col_action", "col_key", "col_pad", "kb_or_pad", "no_pad", "press_key", "press_pad",
     "restore_default",
     // cups, stages, routes and difficulty
     "cup", "cup_eur_desc", "cup_ger_desc", "cup_nor_desc", "cup_usa_desc", "diff_high",
@@ -71,6 +71,8 @@ const std::vector<std::string> all_keys = {
     "msg_siren", "msg_timeup", "msg_turbo", "res_bonus", "res_clear", "res_crashes",
     "res_gameover", "res_goal", "res_not_ranked", "res_score_rank", "res_stage_clear",
     "res_timeout", "stat_avg",
+    // the ghost of the best single-stage run
+    "ghost_cheat", "ghost_hint", "ghost_label", "ghost_new_best", "ghost_none", "ghost_row",
     // key and pad names
     "key_alt", "key_ctrl", "key_del", "key_down", "key_end", "key_home", "key_left", "key_pgdn",
     "key_pgup", "key_right", "key_space", "key_unknown", "key_up", "pad_dpad_d", "pad_dpad_l",
@@ -139,7 +141,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 348u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 356u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";

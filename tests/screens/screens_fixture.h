@@ -35,8 +35,11 @@ protected:
     // Frames run since start-up: the script's clock.
     static long headless_frame() { return platform_frame_index(); }
 
-    // Opens a screen at once, as the end of a frame would.
+    // Opens a screen at once, as the end of a frame would, on its first row: the cursors
+    // the screens left behind are forgotten first, so each case of a table starts afresh.
     static void open(std::unique_ptr<Screen> s) {
+        screen_reset();  // the screen shown leaves its cursor behind here
+        run.menu_rows.clear();
         screen_open(std::move(s));
         screen_apply_pending();
     }

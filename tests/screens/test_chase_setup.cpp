@@ -59,15 +59,17 @@ TEST_F(ScreensTest, ChaseSetupKeepsItsChoicesForTheNextVisit) {
     chase_stage = 0;
     open(title_screen_create());
     // Title: CHASE is the third entry; right to the patrol car, down, right to stage 1,
-    // back to the title, and in again: the same choices, the cursor on the first row.
+    // back to the title, and in again: the same choices, both cursors where they were
+    // (the title's on CHASE, this screen's on the stage row).
     play("0 tap DOWN\n3 tap S\n6 tap ENTER\n", 10);
     ASSERT_EQ(current(), "chase");
     play("0 tap RIGHT\n3 tap DOWN\n6 tap RIGHT\n9 tap ESC\n", 12);
     ASSERT_EQ(current(), "title");
-    play("0 tap DOWN\n3 tap S\n6 tap ENTER\n", 10);
+    play("0 tap ENTER\n", 4);
     ASSERT_EQ(current(), "chase");
     EXPECT_EQ(chase_side, 1);
     EXPECT_EQ(chase_stage, 1);
-    play("0 tap RIGHT\n", 3);  // on the side row again
-    EXPECT_EQ(chase_side, 0);
+    play("0 tap RIGHT\n", 3);  // on the stage row still
+    EXPECT_EQ(chase_side, 1);
+    EXPECT_EQ(chase_stage, 2);
 }

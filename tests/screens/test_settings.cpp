@@ -15,6 +15,7 @@
 #include "platform/audio_dev.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "platform/headless.h"
@@ -343,6 +344,77 @@ TEST_F(ScreensTest, ControlsRebindCaptureCancelAndRestore) {
     EXPECT_EQ(stored("keys", "p_gas"), 32769);
     play("0 tap ESC\n", 3);
     EXPECT_EQ(current(), "options");
+}
+
+namespace {
+// Whether the first hint line of the frame shown reads `text`: the kit's background and
+// that hint drawn alone give the same pixels on its band.
+bool hint_reads(const std::string& text) {
+    const Image shown = gfx_frame();
+    menu_bg();
+    menu_hint(text);
+    const Image& want = gfx_frame();
+    for (int y = menu_hint_y - 1; y < menu_hint_y + 9; ++y)
+        for (int x = 0; x < frame_w; ++x)
+            if ((shown.at(x, y) & 0xFFFFFF) != (want.at(x, y) & 0xFFFFFF)) return false;
+    return true;
+}
+}  // namespace
+
+// A key or button another action holds moves over to that action (it takes the old one),
+// and the hint line says so; Escape, the back key wherever it is bound, cannot move so a
+// binding that would push it onto another action is refused.
+TEST_F(ScreensTest, ControlsSwapABindingAnotherActionHolds) {
+    struct Case {
+        const char* what;
+        int row;            // the action rebound
+        bool pad;           // the gamepad column
+        const char* press;  // script words of the new key or button
+        int want;           // its binding afterwards
+        int other;          // the action that held it, -1 none
+        int other_want;     // that action's binding afterwards
+        const char* hint;   // the hint line's text key right after
+    };
+    const int x = vk::of('X'), z = vk::of('Z');
+    const Case cases[] = {
+        {"GAS onto BRAKE's key", act_gas, false, "tap X", x, act_brake, z, "bind_swapped"},
+        {"GAS onto BRAKE's button", act_gas, true, "padpress X", pad_btn::x, act_brake, pad_btn::a, "bind_swapped"},
+        {"GAS onto a free key", act_gas, false, "tap Q", vk::of('Q'), -1, 0, "hint_bind_col"},
+        {"GAS onto its own key", act_gas, false, "tap Z", z, -1, 0, "hint_bind_col"},
+        {"BACK onto GAS's key: Escape stays", act_back, false, "tap Z", vk::esc, act_gas, z, "bind_refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input_defaults();
+        save_store();
+        open(controls_screen_create());
+        play(downs(c.row) + (c.pad ? "20 pad on\n22 tap RIGHT\n" : "") + "26 tap ENTER\n30 " + c.press + "\n", 34);
+        EXPECT_FALSE(input_lock) << "the capture ended";
+        const auto& binds = c.pad ? bind_pad : bind_key;
+        EXPECT_EQ(binds[size_t(c.row)], c.want);
+        if (c.other >= 0) {
+            EXPECT_EQ(binds[size_t(c.other)], c.other_want);
+        }
+        // No two actions share a key or a button.
+        for (int i = 0; i < action_count; ++i)
+            for (int j = i + 1; j < action_count; ++j) {
+                EXPECT_NE(bind_key[size_t(i)], bind_key[size_t(j)]) << i << " " << j;
+                EXPECT_NE(bind_pad[size_t(i)], bind_pad[size_t(j)]) << i << " " << j;
+            }
+        // The file holds what the screen shows.
+        const std::string prefix = c.pad ? "p_" : "k_";
+        EXPECT_EQ(stored("keys", (prefix + action_ids()[size_t(c.row)]).c_str()), binds[size_t(c.row)]);
+        if (c.other >= 0) {
+            EXPECT_EQ(stored("keys", (prefix + action_ids()[size_t(c.other)]).c_str()), binds[size_t(c.other)]);
+        }
+        std::string hint = L(c.hint);
+        if (c.other >= 0) hint.replace(hint.find("%A"), 2, action_names()[size_t(c.other)]);
+        play("", 1);
+        EXPECT_TRUE(hint_reads(hint)) << hint;
+        // The notice gives way to the usual hint after a while.
+        play("", 160);
+        EXPECT_TRUE(hint_reads(L("hint_bind_col")));
+    }
 }
 
 TEST_F(ScreensTest, ConfirmReboundStillLeavesWithEnterAndAReboundGasDrives) {

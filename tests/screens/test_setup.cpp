@@ -14,7 +14,8 @@
 #include "track/catalogue.h"
 
 namespace {
-double row_y(int i) { return 26 + 28 * i; }
+// A single stage's five rows stand closer than a cup run's three.
+double row_y(int i, bool stage_mode = false) { return 26 + (stage_mode ? 25 : 28) * i; }
 }  // namespace
 
 class SetupTest : public ScreensTest {
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(SetupTest, StartSetsUpTheRunItShows) {
-    // Script: the rows, then START; mode 1 has the stage row, so START is row 4. The cases
+    // Script: the rows, then START; mode 1 has the stage and ghost rows, so START is row 5. The cases
     // run one after another in one game, as a player would: the single-stage choice each
     // opens with (pick) is what the case before left, and a cup run never starts on it.
     struct Case {
@@ -37,18 +38,18 @@ TEST_F(SetupTest, StartSetsUpTheRunItShows) {
         int cup, difficulty, stage;
     };
     const Case cases[] = {
-        {"stage left from the first wraps to 15", 1, "0 tap UP\n2 tap UP\n3 tap LEFT\n6 tap DOWN\n9 tap ENTER\n", 0, 0, 1, 14},
-        {"single stage 7 is raced, right from 15 wraps", 1, "0 tap UP\n2 tap UP\n3 tap RIGHT\n6 tap RIGHT\n9 tap RIGHT\n12 tap RIGHT\n"
-                                       "15 tap RIGHT\n18 tap RIGHT\n21 tap RIGHT\n24 tap RIGHT\n27 tap DOWN\n30 tap ENTER\n", 14, 0, 1, 7},
+        {"stage left from the first wraps to 15", 1, "0 tap UP\n2 tap UP\n4 tap UP\n6 tap LEFT\n9 tap DOWN\n12 tap DOWN\n15 tap ENTER\n", 0, 0, 1, 14},
+        {"single stage 7 is raced, right from 15 wraps", 1, "0 tap UP\n2 tap UP\n4 tap UP\n6 tap RIGHT\n9 tap RIGHT\n12 tap RIGHT\n"
+                                       "15 tap RIGHT\n18 tap RIGHT\n21 tap RIGHT\n24 tap RIGHT\n27 tap RIGHT\n30 tap DOWN\n33 tap DOWN\n36 tap ENTER\n", 14, 0, 1, 7},
         {"race mode after a single stage: up from the cup row is START", 0, "0 tap UP\n3 tap ENTER\n", 7, 0, 1, 0},
         {"LIGHT stays LIGHT", 0, "0 tap DOWN\n3 tap LEFT\n6 tap LEFT\n9 tap LEFT\n12 tap DOWN\n15 tap DOWN\n18 tap ENTER\n", 7, 0, 0, 0},
         {"HEAVY stays HEAVY", 0, "0 tap DOWN\n3 tap RIGHT\n6 tap RIGHT\n9 tap UP\n12 tap UP\n15 tap ENTER\n", 7, 0, 2, 0},
         {"left at the first cup gives the last", 0, "0 tap LEFT\n3 tap UP\n6 tap ENTER\n", 7, 3, 1, 0},
-        {"pad: d-pad and start, after a cup change", 1, "0 pad on\n1 padpress DUP\n2 padrelease DUP\n3 padpress DUP\n4 padrelease DUP\n5 padpress DRIGHT\n6 padrelease DRIGHT\n"
-                                    "7 padpress DDOWN\n8 padrelease DDOWN\n9 padpress START\n", 0, 0, 1, 1},
+        {"pad: d-pad and start, after a cup change", 1, "0 pad on\n1 padpress DUP\n2 padrelease DUP\n3 padpress DUP\n4 padrelease DUP\n5 padpress DUP\n6 padrelease DUP\n"
+                                    "7 padpress DRIGHT\n8 padrelease DRIGHT\n9 padpress DDOWN\n10 padrelease DDOWN\n11 padpress DDOWN\n12 padrelease DDOWN\n13 padpress START\n", 0, 0, 1, 1},
         {"mouse: arrow > on the stage row, click START", 1,
-         mouse_at(0, 10, row_y(3) + 10) + mouse_at(2, 0, 0) + mouse_at(3, 40 + px_width(stage_names[1], 2), row_y(3) + 15, true) +
-             mouse_at(5, 160, row_y(4) + 8 + 6) + mouse_at(7, 160, row_y(4) + 8 + 6, true),
+         mouse_at(0, 10, row_y(3, true) + 10) + mouse_at(2, 0, 0) + mouse_at(3, 40 + px_width(stage_names[1], 2), row_y(3, true) + 15, true) +
+             mouse_at(5, 160, row_y(5, true) + 8 + 6) + mouse_at(7, 160, row_y(5, true) + 8 + 6, true),
          1, 0, 1, 2},
         {"mouse: arrow < on the cup row", 0, mouse_at(0, 20, row_y(0) + 15, true) + "3 tap UP\n6 tap ENTER\n", 2, 3, 1, 0},
     };

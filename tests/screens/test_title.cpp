@@ -42,11 +42,37 @@ TEST_F(ScreensTest, TitleEntriesLeadToTheirScreensAndSkipTheMissingOnes) {
     }
 }
 
-TEST_F(ScreensTest, TitleUpFromTheFirstEntryReachesQuit) {
-    fb_url.clear();  // no social button to wrap onto
-    open(title_screen_create());
-    play("0 tap UP\n3 tap ENTER\n", 5);
-    EXPECT_TRUE(sys_quit_requested());
+// Keys and the wheel wrap over the text entries alone, with or without the social button:
+// Enter after any number of them never opens the web page.
+TEST_F(ScreensTest, TitleKeysWrapOverTheEntriesAndNeverReachTheSocialButton) {
+    std::string seven_down;
+    for (int i = 0; i < 7; ++i) seven_down += std::to_string(3 * i) + " tap DOWN\n";
+    // The pointer moves onto the button (selecting it), then a key leaves it.
+    const std::string on_button = mouse_at(0, 300, 190) + mouse_at(1, 305, 190);
+    struct Case { const char* what; const char* url; std::string input; const char* screen; bool quits; };
+    const Case cases[] = {
+        {"up from RACE: QUIT", "", "0 tap UP\n", "title", true},
+        {"up from RACE with the button: QUIT", "https://example.org/d", "0 tap UP\n", "title", true},
+        {"seven downs: round to RACE", "https://example.org/d", seven_down, "setup", false},
+        {"wheel up from RACE: QUIT", "https://example.org/d", "0 wheel 1\n", "title", true},
+        {"from the button, up: QUIT", "https://example.org/d", on_button + "4 tap UP\n", "title", true},
+        {"from the button, down: RACE", "https://example.org/d", on_button + "4 tap DOWN\n", "setup", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(game.restart());
+        fb_url = c.url;
+        open(title_screen_create());
+        run.mode = RunMode::single;
+        play(c.input, 24);
+        play("0 tap ENTER\n", 3);
+        EXPECT_EQ(sys_quit_requested(), c.quits);
+        EXPECT_EQ(current(), c.screen);
+        if (current() == "setup") {
+            EXPECT_EQ(run.mode, RunMode::cup);
+        }
+        EXPECT_EQ(sys_last_url(), "");
+    }
 }
 
 TEST_F(ScreensTest, TitleCursorIsTheHandOnlyOverAChoosableEntry) {
@@ -75,12 +101,12 @@ TEST_F(ScreensTest, TitleSocialButtonOnlyWithAnAddressAndMouseDoesNotStealBack) 
     play("0 tap UP\n3 tap ENTER\n", 5);
     EXPECT_TRUE(sys_quit_requested());
 
-    // With an address the button is the last entry; a pointer resting on it gives the
-    // selection to it only once.
+    // With an address the button is the last entry; a pointer moved onto it and resting
+    // there gives the selection to it only once.
     ASSERT_TRUE(game.restart());
     fb_url = "https://example.org/dashvane";
     open(title_screen_create());
-    play(mouse_at(0, 305, 190), 3);
+    play(mouse_at(0, 300, 190) + mouse_at(1, 305, 190), 3);
     EXPECT_EQ(cursor_state(), Cursor::hand);
     play("0 tap DOWN\n3 tap DOWN\n", 6);  // keyboard: RACE, then SINGLE STAGE; the mouse rests
     play("0 tap ENTER\n", 3);

@@ -14,6 +14,7 @@
 #include "progress/awards.h"
 #include "progress/cheats.h"
 #include "progress/save.h"
+#include "race/ghost.h"
 #include "race/race.h"
 #include "traffic/chase.h"
 #include "traffic/traffic.h"
@@ -70,6 +71,9 @@ struct Hasher {
         else if constexpr (std::is_same_v<T, std::string>) {
             u64(v.size());
             for (char c : v) byte(uint8_t(c));
+        } else if constexpr (requires { v.first; v.second; }) {
+            one(v.first);  // an entry of a map
+            one(v.second);
         } else {
             // A container: its length, then each element.
             u64(uint64_t(std::size(v)));
@@ -130,9 +134,9 @@ static_assert(names_all<Popup, popup_hashed, popup_skipped>(),
 
 // The popups are hashed one by one after the rest (popup_hashed).
 auto run_hashed(const RunState& r) {
-    return std::tie(r.mode, r.cup, r.difficulty, r.cur_stage, r.path, r.stage_pick, r.select_row, r.run_score,
-                    r.run_time, r.run_time_left, r.crashes, r.run_dist, r.ending, r.result_ok, r.new_veh, r.vehicle,
-                    r.siren_on, r.paused, r.music_snd, r.eng, r.bg_far_off, r.bg_near_off, r.blink_on);
+    return std::tie(r.mode, r.cup, r.difficulty, r.cur_stage, r.path, r.stage_pick, r.select_row, r.menu_rows,
+                    r.run_score, r.run_time, r.run_time_left, r.crashes, r.run_dist, r.ending, r.result_ok, r.new_veh,
+                    r.vehicle, r.siren_on, r.paused, r.music_snd, r.eng, r.bg_far_off, r.bg_near_off, r.blink_on);
 }
 // The vehicle's catalogue entry follows from run.vehicle.
 auto run_skipped(const RunState& r) { return std::tie(r.veh, r.popups); }
@@ -167,9 +171,39 @@ uint64_t player_part() {
     return h.h;
 }
 
+auto ghost_frame_hashed(const GhostFrame& f) { return std::tie(f.pos, f.x, f.frm, f.flags); }
+auto ghost_frame_skipped(const GhostFrame&) { return std::tie(); }
+static_assert(names_all<GhostFrame, ghost_frame_hashed, ghost_frame_skipped>(),
+              "GhostFrame has a field the digest does not name: hash it in ghost_frame_hashed and record the "
+              "replays again");
+
+auto ghost_run_hashed(const GhostRun& g) { return std::tie(g.cup, g.stage, g.veh, g.goal_step, g.cp_step); }
+auto ghost_run_skipped(const GhostRun& g) { return std::tie(g.frames); }  // hashed one by one
+static_assert(names_all<GhostRun, ghost_run_hashed, ghost_run_skipped>(),
+              "GhostRun has a field the digest does not name: hash it in ghost_run_hashed (or name it in "
+              "ghost_run_skipped) and record the replays again");
+
+// What the race shows of a ghost; the run being recorded is the player's own, already
+// hashed, and what is kept of it shows on the next start.
+auto ghost_hashed(const GhostRace& g) {
+    return std::tie(g.shown, g.step, g.split, g.split_t, g.goal_known, g.goal_diff, g.new_best, g.new_time);
+}
+auto ghost_skipped(const GhostRace& g) { return std::tie(g.best, g.recording, g.rec); }
+static_assert(names_all<GhostRace, ghost_hashed, ghost_skipped>(),
+              "GhostRace has a field the digest does not name: hash it in ghost_hashed (or, if it cannot "
+              "change a run, name it in ghost_skipped) and record the replays again");
+
 uint64_t race_part() {
     Hasher h;
     h.put(race_hashed(race));
+    // A race with a ghost adds the ghost shown and where it stands; one without is hashed
+    // as before, so recordings without a ghost keep their digests.
+    if (ghost.shown) {
+        h.put(ghost_hashed(ghost));
+        h.put(ghost_run_hashed(ghost.best));
+        h.put(ghost.best.frames.size());
+        for (const GhostFrame& f : ghost.best.frames) h.put(ghost_frame_hashed(f));
+    }
     return h.h;
 }
 

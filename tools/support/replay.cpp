@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/sys.h"
+#include "race/ghost.h"
 #include "race/race.h"
 #include "support/flythrough.h"
 #include "track/catalogue.h"
@@ -22,6 +23,14 @@ bool start_parse(const std::string& text, RunStart& s) {
     if (what == "race") {
         s.kind = RunStart::Kind::stage_race;
         in >> s.cup >> s.stage >> s.difficulty;
+        if (in.fail()) return false;
+        std::string extra, rest;
+        if (!(in >> extra)) return true;
+        // Named here, read from beside the recording by recording_load: a text that is no
+        // ghost stands in until then, and a start that kept it fails as one.
+        if (extra != "ghost") return false;
+        s.ghost = "ghost";
+        return !(in >> rest);
     } else if (what == "fly") {
         s.kind = RunStart::Kind::fly;
         in >> s.cup >> s.stage >> s.speed;
@@ -35,7 +44,7 @@ bool start_parse(const std::string& text, RunStart& s) {
 std::string start_text(const RunStart& s) {
     char buf[96];
     if (s.kind == RunStart::Kind::stage_race)
-        std::snprintf(buf, sizeof buf, "race %d %d %d", s.cup, s.stage, s.difficulty);
+        std::snprintf(buf, sizeof buf, "race %d %d %d%s", s.cup, s.stage, s.difficulty, s.ghost.empty() ? "" : " ghost");
     else
         std::snprintf(buf, sizeof buf, "fly %d %d %.17g", s.cup, s.stage, s.speed);
     return buf;
@@ -61,7 +70,7 @@ bool recording_parse(const std::string& text, Recording& out, std::string& err) 
         switch (e.kind) {
         case ScriptEvent::start:
             if (started || e.frame != 0) return bad(e.frame, "one start line, at frame 0");
-            if (!start_parse(e.text, out.start)) return bad(e.frame, "start race <cup> <stage> <difficulty> or fly <cup> <stage> <speed>");
+            if (!start_parse(e.text, out.start)) return bad(e.frame, "start race <cup> <stage> <difficulty> [ghost] or fly <cup> <stage> <speed>");
             started = true;
             break;
         case ScriptEvent::digest: {
@@ -99,7 +108,19 @@ bool recording_load(const std::string& path, Recording& out, std::string& err) {
         err = path + ": " + err;
         return false;
     }
+    if (!out.start.ghost.empty()) {
+        if (!file_read_all(path + ".ghost", bytes)) {
+            err = path + ": the start names a ghost, and " + path + ".ghost cannot be read";
+            return false;
+        }
+        out.start.ghost.assign(bytes.begin(), bytes.end());
+    }
     return true;
+}
+
+bool recording_save(const std::string& path, const Recording& r, const std::string& note) {
+    if (!r.start.ghost.empty() && !file_write_atomic(path + ".ghost", r.start.ghost)) return false;
+    return file_write_atomic(path, recording_text(r, note));
 }
 
 std::string recording_text(const Recording& r, const std::string& note) {
@@ -134,6 +155,20 @@ bool run_start_apply(const RunStart& s, std::string& err) {
     if (s.difficulty < 0 || s.difficulty > 2) {
         err = "difficulty " + std::to_string(s.difficulty) + " is not 0, 1 or 2";
         return false;
+    }
+    if (!s.ghost.empty()) {
+        GhostRun g;
+        const GhostLoad why = ghost_decode(std::vector<uint8_t>(s.ghost.begin(), s.ghost.end()), g);
+        if (why != GhostLoad::ok) {
+            err = std::string("the ghost is not one: ") + ghost_load_name(why);
+            return false;
+        }
+        const std::string path = ghost_path(g.cup, g.stage, g.veh);
+        if (!dir_make(path_dir(path)) || !file_write_atomic(path, s.ghost)) {
+            err = "cannot put the ghost into the save folder";
+            return false;
+        }
+        ghost_init();  // read the files afresh
     }
     track_use_cup(s.cup);
     run.difficulty = s.difficulty;

@@ -17,6 +17,9 @@ struct RunStart {
     int cup = 0, stage = 0;
     int difficulty = 1;  // race: 0..2
     double speed = 0;    // fly: world units per second
+    // race: the ghost file's bytes the race starts with, "" none. A recording keeps them
+    // beside itself, in <recording>.ghost, and says so with "ghost" on its start line.
+    std::string ghost;
 };
 
 struct Recording {
@@ -29,12 +32,16 @@ struct Recording {
 // Reads a recording; false with the reason in err (a bad line, a missing end, digests
 // out of order or beyond the end).
 bool recording_parse(const std::string& text, Recording& out, std::string& err);
+// Loading also reads the ghost file beside a recording whose start names one.
 bool recording_load(const std::string& path, Recording& out, std::string& err);
+// Writes the recording, and its ghost file beside it when the start has one.
+bool recording_save(const std::string& path, const Recording& r, const std::string& note);
 // The recording as script text; each line of note becomes a comment at the top.
 std::string recording_text(const Recording& r, const std::string& note);
 
 // Opens the start screen of a game that has just started up; false (err says why) when the
-// cup, stage or difficulty does not exist.
+// cup, stage or difficulty does not exist, or the ghost given is not one. A ghost is put
+// into the save folder first, where the race finds it.
 bool run_start_apply(const RunStart& s, std::string& err);
 
 // What a recorded run may depend on besides its input, made the same for every run: an

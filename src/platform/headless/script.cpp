@@ -155,16 +155,22 @@ bool headless_parse_script(const std::string& text, std::vector<ScriptEvent>& ou
             ls >> what;
             what = upper(what);
             int n = 0;
-            bool numbers = true;
+            bool numbers = true, ghost = false;
             while (ls >> num) {
+                // A race may name a ghost after its numbers.
+                if (what == "RACE" && n == 3 && !ghost && upper(num) == "GHOST") {
+                    ghost = true;
+                    args += " ghost";
+                    continue;
+                }
                 char* end = nullptr;
                 std::strtod(num.c_str(), &end);
-                numbers = numbers && end && *end == 0;
+                numbers = numbers && end && *end == 0 && !ghost;
                 args += " " + num;
                 ++n;
             }
             if ((what != "RACE" && what != "FLY") || n != 3 || !numbers)
-                return bad("start race <cup> <stage> <difficulty> or start fly <cup> <stage> <speed>");
+                return bad("start race <cup> <stage> <difficulty> [ghost] or start fly <cup> <stage> <speed>");
             e.kind = ScriptEvent::start;
             e.text = (what == "RACE" ? "race" : "fly") + args;
         } else if (verb == "DIGEST") {
