@@ -25,6 +25,8 @@ if(NOT EXISTS ${DV_WEB_INC}/nlohmann OR NOT EXISTS ${DV_WEB_INC}/SimpleIni.h OR 
   message(FATAL_ERROR "web build: nlohmann-json3-dev, libsimpleini-dev and libstb-dev are needed (make setup)")
 endif()
 include_directories(SYSTEM ${DV_WEB_INC})
+# std::bit_cast, which libc++ 14 lacks, for every source.
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/web/compat.h)
 
 file(GLOB_RECURSE DV_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(DV_EMBED_CPP ${CMAKE_BINARY_DIR}/generated/embedded_data.cpp)
