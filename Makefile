@@ -4,12 +4,13 @@ BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
 # Warnings fail the build under `make test` (and so in CI), never under a player's first
 # `make run`: a tree keeps the setting it was last given, `WERROR=OFF` switches it off.
 
 DEB_BUILD ?= build-release
 
-.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz deb package-check
+.PHONY: all setup build run test test-unit asan bench sheets sounds clean install uninstall fuzz deb package-check web bench-web
 
 all: build
 
@@ -41,6 +42,15 @@ asan: setup $(ASAN_BUILD)/CMakeCache.txt
 test asan: WERROR ?= ON
 test: build asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The browser build into $(WEB_BUILD)/ (index.html, dashvane.js, dashvane.wasm) with
+# Debian's Emscripten; its JavaScript optimiser finds Debian's acorn through NODE_PATH.
+web: setup
+	@sh scripts/web.sh $(WEB_BUILD) $(JOBS)
+
+# Download size, time to the first frame and wasm time per race frame, in Chromium.
+bench-web: web
+	@node bench/bench_web.js $(WEB_BUILD)
 
 # `make install PREFIX=/usr DESTDIR=/tmp/pkg` stages a package. CMake's manifest lists the
 # paths without DESTDIR; a copy of it with DESTDIR applied is what `make uninstall` removes
@@ -78,4 +88,4 @@ sounds: build
 	$(BUILD)/export_sounds out/sounds
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_BUILD)

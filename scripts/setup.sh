@@ -10,7 +10,10 @@ libboost-dev libsqlite3-dev libpq-dev postgresql
 libgtest-dev libgmock-dev libbenchmark-dev
 vorbis-tools lame flac opus-tools sox
 desktop-file-utils appstream clang libclang-rt-14-dev xvfb xdotool python3
-lintian debootstrap man-db systemd systemd-container"
+lintian debootstrap man-db systemd systemd-container
+emscripten node-acorn chromium"
+# npm for web/'s packages: Debian's, unless a Node.js with its own npm is installed.
+command -v npm >/dev/null 2>&1 || PKGS="$PKGS npm"
 
 missing=""
 for p in $PKGS; do
@@ -19,7 +22,19 @@ for p in $PKGS; do
     fi
 done
 
-[ -z "$missing" ] && exit 0
+# The browser build's npm packages (jsSHA, and puppeteer-core for its tests), exactly as
+# web/package-lock.json pins them; no browser is downloaded (the tests use Debian's).
+web_packages() {
+    web="$(dirname "$0")/../web"
+    [ -d "$web/node_modules/jssha" ] && [ -d "$web/node_modules/puppeteer-core" ] && return 0
+    echo "setup: installing web/'s npm packages"
+    (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+}
+
+if [ -z "$missing" ]; then
+    web_packages
+    exit 0
+fi
 
 echo "setup: installing$missing"
 SUDO=""
@@ -32,3 +47,4 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -q --no-install-recommends $missing
+web_packages

@@ -2,6 +2,7 @@
 // completions on a small pool of threads; a request is read under one deadline from its
 // first byte to its last and refused as soon as it breaks a limit.
 #include "http.h"
+#include "cors.h"
 
 #include <arpa/inet.h>
 #include <sys/resource.h>
@@ -71,6 +72,7 @@ struct HttpServer::Impl {
     HttpLimits limits;
     std::string trust;
     HttpHandler handler;
+    std::vector<std::string> cors;
     std::mutex mu;
     std::unordered_map<std::string, int> per_addr;
     int open = 0;
@@ -173,6 +175,8 @@ private:
         for (const auto& f : req)
             if (beast::iequals(f.name_string(), "X-Forwarded-For")) xff = {f.value().data(), f.value().size()};
         r.client = client_address(peer_, srv_.trust, xff);
+        const auto origin = req.find(http::field::origin);
+        allow_origin_ = origin == req.end() ? std::string() : cors::allow(srv_.cors, std::string(origin->value()));
         r.body = std::move(req.body());
         const bool keep = req.keep_alive() && ++served_ < srv_.limits.requests_per_connection;
         if (!r.post) return answer(srv_.handler(r), keep);
@@ -200,6 +204,11 @@ private:
         res_.version(11);
         res_.result(unsigned(reply.status));
         res_.set(http::field::content_type, "application/json");
+        if (!allow_origin_.empty()) {
+            res_.set(http::field::access_control_allow_origin, allow_origin_);
+            res_.set(http::field::vary, "Origin");
+            allow_origin_.clear();  // the next request on the connection names its own
+        }
         res_.body() = reply.body;
         res_.keep_alive(keep);
         res_.prepare_payload();
@@ -219,6 +228,7 @@ private:
     http::response<http::string_body> res_;
     Clock::time_point deadline_{};
     int served_ = 0;
+    std::string allow_origin_;  // of the request being answered, "" for none
 };
 
 }  // namespace
@@ -253,6 +263,8 @@ HttpServer::HttpServer(HttpLimits limits, std::string trust_proxy, HttpHandler h
 }
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::allow_origins(std::vector<std::string> origins) { impl_->cors = std::move(origins); }
 
 int HttpServer::bind(const std::string& host, int port, std::string& err) {
     raise_file_limit();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board.h"
 
@@ -48,6 +49,10 @@ public:
     void run(int io_threads, int blocking_threads);
     // Safe from any thread and from a signal handler's thread of choice.
     void stop();
+    // Pages from these origins (compared exactly, server/cors.h) may read the answers:
+    // a request that names one in Origin has it named in Access-Control-Allow-Origin.
+    // Before run().
+    void allow_origins(std::vector<std::string> origins);
 
     struct Impl;  // the listener, the threads' queue and the count of connections
 

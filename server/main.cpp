@@ -2,6 +2,7 @@
 // finished cup runs and answers each cup's three best.
 //
 //   dashvane-board --port 8470 --db board.sqlite --key-file FILE [--host 127.0.0.1] [--rate 30]
+//                  [--cors ORIGIN ...]
 //   dashvane-board --port 8470 --db postgresql://board@db.example/board --key-file FILE ...
 //   dashvane-board --db DB --check
 //
@@ -17,8 +18,10 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "board.h"
+#include "cors.h"
 #include "http.h"
 #include "store.h"
 
@@ -43,6 +46,8 @@ void usage() {
                  "  --request-ms N    milliseconds a request may take from its first byte to its last\n"
                  "                    (default 10000)\n"
                  "  --log FILE        one line per request (time, client, request, answer), created 0600\n"
+                 "  --cors ORIGIN     pages from ORIGIN (http://host[:port], or https) may read the\n"
+                 "                    answers: the browser build of the game served there; repeatable\n"
                  "  --check           checks the database's integrity, prints the number of runs, exits\n");
 }
 
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
     int port = -1, rate = 30, fail_rate = 600, threads = 4, writers = 16;
     board::HttpLimits limits;
     bool check = false;
+    std::vector<std::string> cors_origins;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -127,6 +133,14 @@ int main(int argc, char** argv) {
         else if (a == "--request-ms") limits.deadline = std::chrono::milliseconds(std::atol(next().c_str()));
         else if (a == "--log") log_path = next();
         else if (a == "--check") check = true;
+        else if (a == "--cors") {
+            cors_origins.push_back(next());
+            if (!cors::origin_valid(cors_origins.back())) {
+                std::fprintf(stderr, "dashvane-board: --cors takes an origin such as https://example.org:8443, not %s\n",
+                             cors_origins.back().c_str());
+                return 2;
+            }
+        }
         else if (a == "--key") {
             std::fprintf(stderr, "dashvane-board: the key is never taken from the command line; "
                                  "use --key-file FILE or DASHVANE_BOARD_KEY\n");
@@ -188,6 +202,7 @@ int main(int argc, char** argv) {
         log.line(req, reply);
         return reply;
     });
+    server.allow_origins(cors_origins);
     const int bound = server.bind(host, port, err);
     if (bound <= 0) {
         std::fprintf(stderr, "dashvane-board: cannot listen on %s:%d: %s\n", host.c_str(), port, err.c_str());

@@ -87,4 +87,11 @@ int count_true(const std::vector<bool>& list) {
     return int(std::count(list.begin(), list.end(), true));
 }
 
-bool im_browser() { return false; }
+// The browser build is the one Emscripten compiles.
+bool im_browser() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+}

@@ -118,16 +118,20 @@ void game_draw() {
     platform_frame_done();
 }
 
+bool game_frame() {
+    int due = platform_steps_due();
+    for (int i = 0; i < due; ++i) {
+        if (!platform_pump()) return false;
+        game_step();
+    }
+    // A minimised window still steps the game but draws nothing.
+    if (due > 0 && window_visible()) game_draw();
+    else if (due > 0) platform_frame_done();
+    return true;
+}
+
 void game_run() {
-    for (;;) {
-        int due = platform_steps_due();
-        for (int i = 0; i < due; ++i) {
-            if (!platform_pump()) return;
-            game_step();
-        }
-        // A minimised window still steps the game but draws nothing.
-        if (due > 0 && window_visible()) game_draw();
-        else if (due > 0) platform_frame_done();
+    while (game_frame()) {
     }
 }
 

@@ -11,6 +11,9 @@ void game_step();
 void game_draw();
 // Runs until the window is closed or the game quits (windowed play).
 void game_run();
+// One pass of that loop: the steps due now, then a drawn frame if any step ran. False once
+// the window was closed or the game quit. The browser calls it once per animation frame.
+bool game_frame();
 // An extra input source run after the platform's events and before the poll of every
 // step: it may feed raw input (the autopilot of the tests and tools does). nullptr: none.
 using InputSource = void (*)();

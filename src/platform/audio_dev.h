@@ -26,6 +26,9 @@ void audio_dev_unlock();
 // One game step has passed. The headless device renders that step's sound into its
 // capture; a real device is pulled by its own thread and takes nothing here.
 void audio_dev_step();
+// True while the device is open but held silent until the player presses a key, clicks or
+// touches (a browser starts a page's sound only then); never on the desktop or headless.
+bool audio_dev_waiting();
 // Headless backend only: runs the fill function for frames frames and appends them to
 // the capture while it holds less than its limit; the mixer runs on either way.
 void audio_dev_render(int frames);

@@ -1,5 +1,6 @@
 // Files: the INI facility on SimpleIni, whole-file reads, safe writes, listings, path parts.
 #include "platform/files.h"
+#include "platform/numbers.h"
 
 // No character conversion: the INI holds UTF-8 (or whatever the player typed) as bytes.
 // Debian's header hides the template bodies behind SI_IMPLEMENTATION; compiling them here
@@ -122,23 +123,14 @@ bool looks_binary(const std::vector<uint8_t>& data) {
     return std::any_of(data.begin(), data.end(), is_garbage_byte);
 }
 
-std::string format_real(double v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    if (res.ec != std::errc()) return "0";
-    return std::string(buf, res.ptr);
-}
+std::string format_real(double v) { return real_format(v); }
 
 bool parse_real(std::string_view s, double& out) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+' || s.front() == ' ') return false;
-    double v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    return real_parse(s, out);
 }
 
 // Control characters would make the file look broken on the next start (or split a line),

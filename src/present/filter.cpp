@@ -118,14 +118,12 @@ using namespace filter_common;
 
 using namespace filter_common;
 
-bool wide_ok() {
 #ifdef DV_FILTER_WIDE
+bool wide_ok() {
     static const bool ok = __builtin_cpu_supports("avx2");
     return ok;
-#else
-    return false;
-#endif
 }
+#endif
 
 int map_row(uint32_t* row, int w, const FilterMap& m, int y) {
 #ifdef DV_FILTER_WIDE

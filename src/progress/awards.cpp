@@ -23,7 +23,7 @@ constexpr int stages_per_cup = 15;
 constexpr double full_share = 0.985;  // of the vehicle's top speed counts as flat out
 constexpr double full_save_every_s = 10;  // whole seconds flat out between two writes
 constexpr double slide_len = 0.35;    // seconds the toast takes to slide in or out
-constexpr int toast_w = 142, toast_h = 40, toast_top = 44, toast_right_gap = 6;
+constexpr int toast_w = 142, toast_h = 40, toast_top = 44;
 
 bool index_ok(int i) { return i >= 0 && i < award_count; }
 

@@ -202,9 +202,9 @@ struct AudioScreen : Screen {
         case row_choice:
             if (!music_on) break;
             if (save_music_choice_step(dir)) {
-                if (music_choice == choice_custom) check_folder();
+                if (music_choice == choice_custom && !im_browser()) check_folder();
                 preview();
-            } else if (hit && music_choice == choice_custom) {
+            } else if (hit && music_choice == choice_custom && !im_browser()) {
                 start_typing();
             }
             break;
@@ -231,13 +231,18 @@ struct AudioScreen : Screen {
 
     std::string second_hint() const {
         if (sel == row_sfx || sel == row_vol_sfx) return L("sfx_list");
-        if (sel == row_choice && music_choice == choice_custom) return L("custom_hint_type");
+        if (sel == row_choice && music_choice == choice_custom) return L(im_browser() ? "hint_audio" : "custom_hint_type");
         if (music_choice >= 1 && music_choice <= 4) return L("pick_fixed");
         return L("hint_audio");
     }
 
     // With the music off the folder does nothing: its line and status are greyed.
     void draw_folder() const {
+        // A page has no folder of the player's to read music from.
+        if (im_browser()) {
+            draw_px_shadow(26, folder_y, L("custom_desktop"), 1, music_on ? col_bad : menu_col_disabled);
+            return;
+        }
         const bool live = music_on;
         draw_px_shadow(26, folder_y, L("custom_folder"), 1, live ? col_label : menu_col_disabled);
         if (typing) {

@@ -12,6 +12,7 @@
 #include "core/util.h"
 #include "input/input.h"
 #include "net/online.h"
+#include "platform/audio_dev.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
 #include "present/lang.h"
@@ -179,6 +180,9 @@ struct TitleScreen : Screen {
             if (on) gfx_rect(like_x - 2, like_y - 2, like_x + 17, like_y + 17, 0xFFF0A0, true);
             if (notice_t > 0) draw_px_shadow(314, 203, L("in_browser"), 1, 0x8CDCFF, TextAlign::right);
         }
+        // A browser holds the sound back until the first key or click.
+        if (audio_dev_waiting() && std::fmod(blink, 1.2) < 0.9)
+            draw_px_shadow(160, 203, L("sound_wait"), 1, 0xFFF0A0, TextAlign::centre);
         draw_px_shadow(4, 215, std::string("ALPHA ") + online_version + " BUILD " + online_build, 1, 0x6E7A96);
     }
 };

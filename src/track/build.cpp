@@ -262,7 +262,7 @@ void track_decorate(const StageInfo& st, int goal) {
     rng_seed(uint32_t(track_seed_base + st.idx * track_seed_step));
 }
 
-constexpr int cup_germany = 1, cup_nordics = 2;
+constexpr int cup_nordics = 2;
 constexpr int decorate_first = 24, decorate_tail = 12;  // segments left bare at either end
 constexpr int props_first = 30, props_goal_gap = 16;
 

@@ -7,6 +7,7 @@
 
 #include "core/embed.h"
 #include "core/game.h"
+#include "platform/numbers.h"
 #include "present/lang.h"
 
 std::vector<CupDef> cups;
@@ -133,10 +134,7 @@ bool parse_int(std::string_view w, int& v) {
     return ec == std::errc() && end == w.data() + w.size();
 }
 
-bool parse_real(std::string_view w, double& v) {
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(v);
-}
+bool parse_real(std::string_view w, double& v) { return real_parse(w, v); }
 
 // Fills row from the numbers that follow words[i]; false if it does not hold exactly
 // shape_samples values within [lo, hi].

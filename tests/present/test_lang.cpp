@@ -54,6 +54,8 @@ const std::vector<std::string> all_keys = {
     "enter_next", "enter_result", "enter_store", "enter_title", "esc_nochange", "hint_audio",
     "hint_bind_col", "hint_esc_title", "hint_garage", "hint_garage_nav", "hint_lr_change", "win_too_big",
     "hint_lr_open", "hint_name", "hint_name_col", "hint_options", "hint_select", "in_browser",
+    // what the browser build says it cannot do or waits for
+    "custom_desktop", "sound_wait",
     // video
     "filter", "filter_crt", "filter_d_crt", "filter_d_gb", "filter_d_lcd", "filter_d_off",
     "filter_d_scan", "filter_d_snes", "filter_gb", "filter_lcd", "filter_off", "filter_scan",
@@ -139,7 +141,7 @@ bool text_char_ok(char c) {
 
 TEST_F(Lang, EveryTableHoldsExactlyTheKeyList) {
     const std::set<std::string> want(all_keys.begin(), all_keys.end());
-    ASSERT_EQ(want.size(), 354u) << "the key list itself has a repeat";
+    ASSERT_EQ(want.size(), 356u) << "the key list itself has a repeat";
     for (int i = 0; i < lang_count; ++i) {
         SCOPED_TRACE(lang_names[i]);
         EXPECT_EQ(lang_bad_lines(i), 0) << "lines the parser skipped";

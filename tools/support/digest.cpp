@@ -1,7 +1,7 @@
 // State digest: FNV-1a over the fields of each part, written out one by one in a fixed
 // byte order, never over struct memory (padding and pointers differ between builds).
 #include "support/digest.h"
-#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <sstream>
@@ -53,11 +53,19 @@ struct Hasher {
     void u64(uint64_t v) {
         for (int i = 0; i < 8; ++i) byte(uint8_t(v >> (8 * i)));
     }
+    // A copy of the bits: the browser build's libc++ 14 has no std::bit_cast.
+    template <class U, class T>
+    static U bits_of(const T& v) {
+        static_assert(sizeof(U) == sizeof(T));
+        U u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
     template <class T>
     void one(const T& v) {
         if constexpr (std::is_same_v<T, bool>) byte(v ? 1 : 0);
-        else if constexpr (std::is_same_v<T, double>) u64(std::bit_cast<uint64_t>(v));
-        else if constexpr (std::is_same_v<T, float>) u64(std::bit_cast<uint32_t>(v));
+        else if constexpr (std::is_same_v<T, double>) u64(bits_of<uint64_t>(v));
+        else if constexpr (std::is_same_v<T, float>) u64(bits_of<uint32_t>(v));
         else if constexpr (std::is_enum_v<T>) u64(uint64_t(int64_t(std::underlying_type_t<T>(v))));
         else if constexpr (std::is_integral_v<T>) u64(uint64_t(int64_t(v)));
         else if constexpr (std::is_same_v<T, std::string>) {
@@ -69,7 +77,12 @@ struct Hasher {
         } else {
             // A container: its length, then each element.
             u64(uint64_t(std::size(v)));
-            for (const auto& e : v) one(e);
+            // A vector<bool>'s elements are proxies; libc++ keeps them so under auto.
+            using E = typename T::value_type;
+            for (const auto& e : v) {
+                if constexpr (std::is_same_v<E, bool>) one(bool(e));
+                else one(e);
+            }
         }
     }
     template <class... T>
@@ -78,7 +91,7 @@ struct Hasher {
     }
     template <class... T>
     void put(const std::tuple<T...>& t) {
-        std::apply([this](const auto&... v) { put(v...); }, t);
+        std::apply([&](const auto&... v) { put(v...); }, t);
     }
 };
 

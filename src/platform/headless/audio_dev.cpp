@@ -73,3 +73,5 @@ void audio_dev_capture_limit(std::size_t samples) {
     capture_cap = samples;
     audio_dev_capture_clear();
 }
+
+bool audio_dev_waiting() { return false; }

@@ -92,3 +92,5 @@ void audio_dev_device_removed(int id) {
         open_sdl();
     }
 }
+
+bool audio_dev_waiting() { return false; }
