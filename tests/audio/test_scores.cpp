@@ -6,6 +6,7 @@
 #include <complex>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "audio/synth.h"
 #include "core/embed.h"
@@ -157,6 +158,50 @@ TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
         EXPECT_LT(20 * std::log10(worst / peak), -60.0) << "worst at " << worst_hz << " Hz";
     }
     audio_reset();
+}
+
+// The accompaniment varies across the set: no one pattern of the tonal parts (a held
+// chord, a comping rhythm, an arpeggio) is played in more than four of the tracks.
+TEST(Scores, NoAccompanimentPatternRunsThroughTheSet) {
+    std::map<std::string, std::set<std::string>> played;  // pattern steps -> tracks
+    for (const std::string& n : audio_track_names()) {
+        std::map<std::string, std::string> pats;
+        std::string drum, line;
+        std::istringstream in{std::string(embed_get("music/" + n + ".txt"))};
+        std::vector<std::string> secs;
+        while (std::getline(in, line)) {
+            std::istringstream w(line);
+            std::string cmd, id, wave;
+            w >> cmd >> id >> wave;
+            if (cmd == "ch" && wave == "drums") drum = id;
+            if (cmd == "sec") secs.push_back(line);
+            if (cmd == "pat" && wave == ":") {
+                std::string steps, tok;
+                while (w >> tok) steps += tok + " ";
+                pats[id] = steps;
+            }
+        }
+        for (const std::string& sec : secs) {
+            std::istringstream w(sec);
+            std::string tok;
+            while (w >> tok) {
+                const size_t eq = tok.find('=');
+                if (eq == std::string::npos) continue;
+                const std::string ch = tok.substr(0, eq);
+                if (ch == "prog" || ch == "lvl" || ch == "tr" || ch == drum) continue;
+                std::istringstream names(tok.substr(eq + 1));
+                std::string pat;
+                while (std::getline(names, pat, ','))
+                    if (pats.count(pat)) played[pats[pat]].insert(n);
+            }
+        }
+    }
+    ASSERT_GT(played.size(), 40u) << "the scores' patterns were read";
+    for (const auto& [steps, tracks] : played) {
+        std::string who;
+        for (const std::string& t : tracks) who += t + " ";
+        EXPECT_LE(tracks.size(), 4u) << steps << "in " << who;
+    }
 }
 
 // The twenty tracks each have a character of their own: no two share instruments, tempo
