@@ -35,10 +35,11 @@ const bool sine_ready = [] {
 }
 
 // The step of a saw or a pulse, band-limited: a unit jump smoothed by a cubic B-spline four
-// samples wide, so what it sends past the top of the band is some 70 dB down, where the
-// two-sample version left aliases 40 dB under the note. h_step is the spline's integral
-// before the jump (x from -2 to 0 samples); blep is the correction at phase t (0..1, the
-// jump at 0) for a phase step dt: what to add to the naive wave per unit of the jump.
+// samples wide. Run at twice the output rate, what it folds back lands above 18 kHz or
+// some 90 dB down; at the output rate itself the aliases of a high note near the top of
+// the band stayed only 58 to 64 dB under it. h_step is the spline's integral before the
+// jump (x from -2 to 0 samples); blep is the correction at phase t (0..1, the jump at 0)
+// for a phase step dt: what to add to the naive wave per unit of the jump.
 [[gnu::always_inline]] inline double h_step(double x) {
     if (x <= -1) {
         const double a = 2 + x;
@@ -56,6 +57,56 @@ const bool sine_ready = [] {
     return float(r);
 }
 
+// The half-band low pass that takes a wave rendered at twice the rate back down: 31 taps,
+// Kaiser-windowed, flat to 17 kHz and more than 70 dB down from 31 kHz, so nothing above
+// 32 kHz at the doubled rate folds into the band. Every other tap is zero; hb_tap[q] is
+// tap 2q, which pairs with tap 30 - 2q.
+constexpr int hb_pairs = 8;
+float hb_tap[hb_pairs];
+const bool hb_ready = [] {
+    auto i0 = [](double x) {
+        double sum = 1, term = 1;
+        for (int k = 1; k < 30; ++k) {
+            term *= (x / (2 * k)) * (x / (2 * k));
+            sum += term;
+        }
+        return sum;
+    };
+    const double beta = 8.0;
+    double h[31], total = 0;
+    for (int k = 0; k < 31; ++k) {
+        const int n = k - 15;
+        const double r = double(n) / 15.0;
+        const double w = i0(beta * std::sqrt(1 - r * r)) / i0(beta);
+        h[k] = n == 0 ? 0.5 : (n % 2 == 0 ? 0.0 : std::sin(two_pi * n / 4) / (two_pi / 2 * n) * w);
+        total += h[k];
+    }
+    for (int q = 0; q < hb_pairs; ++q) hb_tap[q] = float(h[2 * q] / total);
+    return true;
+}();
+}  // namespace
+
+// One oscillator's decimator memory: the even and odd samples at the doubled rate, each
+// stored twice so a window of them reads without wrapping.
+struct HalfBand {
+    float ev[16] = {};
+    float od[32] = {};
+    uint8_t pos = 0;
+    // Takes the two samples of one output step (a first, b second) and gives the output.
+    [[gnu::always_inline]] float run(float a, float b) {
+        const int pe = pos & 7, po = pos & 15;
+        ev[pe] = ev[pe + 8] = a;
+        od[po] = od[po + 16] = b;
+        ++pos;
+        // Even sample 7 steps back sits at the centre tap; odd ones q and 15 - q steps back pair.
+        float y = 0.5f * ev[pe + 1];
+        const float* o = od + po + 16;
+        for (int q = 0; q < hb_pairs; ++q) y += hb_tap[q] * (o[-q] + o[q - 15]);
+        return y;
+    }
+};
+
+namespace {
 inline uint32_t xorshift(uint32_t& s) {
     s ^= s << 13;
     s ^= s >> 17;
@@ -109,6 +160,7 @@ struct Note {
     Bq band[3];               // a drum's noise band: high pass at its low edge, two low passes at its top
     float attack = 0;         // per sample, 0 for a hit at once
     float mix_metal = 0;      // hats: metal against noise
+    HalfBand hb, hb2;         // saw and pulse: the two oscillators' decimators
 };
 
 constexpr int max_notes = 48;
@@ -259,18 +311,34 @@ inline float drum_sample(Note& n, const Kit& kit) {
     return x;
 }
 
-// One oscillator step of a channel's wave at phase ph (0..1), advanced by step.
+// The naive saw or pulse at phase ph with its jumps smoothed for a phase step of dt.
 template <Wave W>
-[[gnu::always_inline]] inline float osc(const Note& n, const Channel& c, double& ph, double step) {
-    float y = 0;
+[[gnu::always_inline]] inline float edge_wave(const Channel& c, double ph, double dt) {
     if constexpr (W == Wave::pulse) {
-        y = ph < c.duty ? 1.0f : -1.0f;
-        y += 2 * blep(ph, step);
+        float y = ph < c.duty ? 1.0f : -1.0f;
+        y += 2 * blep(ph, dt);
         double t2 = ph + 1.0 - c.duty;
         if (t2 >= 1.0) t2 -= 1.0;
-        y -= 2 * blep(t2, step);
-    } else if constexpr (W == Wave::saw) {
-        y = float(2.0 * ph - 1.0) - 2 * blep(ph, step);
+        return y - 2 * blep(t2, dt);
+    } else {
+        return float(2.0 * ph - 1.0) - 2 * blep(ph, dt);
+    }
+}
+
+// One oscillator step of a channel's wave at phase ph (0..1), advanced by step. The saw
+// and the pulse take two half steps and go through the oscillator's decimator.
+template <Wave W>
+[[gnu::always_inline]] inline float osc(const Note& n, const Channel& c, double& ph, double step, HalfBand& hb) {
+    float y = 0;
+    if constexpr (W == Wave::pulse || W == Wave::saw) {
+        const double half = step * 0.5;
+        const float a = edge_wave<W>(c, ph, half);
+        ph += half;
+        if (ph >= 1.0) ph -= 1.0;
+        const float b = edge_wave<W>(c, ph, half);
+        ph += half;
+        if (ph >= 1.0) ph -= 1.0;
+        return hb.run(a, b);
     } else if constexpr (W == Wave::tri) {
         y = float(4.0 * std::fabs(ph - 0.5) - 1.0);
     } else if constexpr (W == Wave::sine) {
@@ -326,8 +394,8 @@ uint32_t tone_block(Note& n, const Channel& c, float* out, uint32_t count) {
             n.dt = f / sr;
         }
         const double dt = n.dt;
-        float x = osc<W>(n, c, n.ph, dt);
-        if (c.det != 0) x = 0.5f * (x + osc<W>(n, c, n.ph2, dt * c.det_mul));
+        float x = osc<W>(n, c, n.ph, dt, n.hb);
+        if (c.det != 0) x = 0.5f * (x + osc<W>(n, c, n.ph2, dt * c.det_mul, n.hb2));
         if constexpr (W == Wave::fm) {
             n.mph += dt * c.ratio;
             if (n.mph >= 1.0) n.mph -= fast_floor(n.mph);

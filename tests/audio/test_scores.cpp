@@ -6,6 +6,7 @@
 #include <complex>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "audio/synth.h"
 #include "core/embed.h"
@@ -118,23 +119,23 @@ TEST(Scores, MoreNotesAtOnceThanThePlayerHolds) {
     EXPECT_GT(pk, 0.01f);
 }
 
-// The twenty tracks each have a character of their own: no two share instruments, tempo
-// and chords; a track and any that can follow it (the title then the first stage, a
-// stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
-// across the set the kits and the song forms vary.
-// The synthesiser's saw and pulse are band-limited: a high held note's spectrum holds its
-// harmonics and, between them, nothing above -55 dB of the strongest (the naive waves left
-// aliases some 30 dB down, the two-sample smoothing 41 to 46).
+// The synthesiser's saw and pulse are band-limited: a held note's spectrum holds its
+// harmonics and, between them, nothing above -60 dB of the strongest, from the bass up to
+// the highest notes the scores reach (the naive waves left aliases some 30 dB down, the
+// spline-smoothed jumps at the output rate 58 to 64).
 TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
-    struct Case { const char* wave; const char* note; double hz; } cases[] = {
-        {"saw", "1", 1046.502}, {"saw", "5", 1567.982}, {"saw", "1'", 2093.005},
-        {"pulse", "1", 1046.502}, {"pulse", "5", 1567.982}, {"pulse", "1'", 2093.005},
+    struct Case { const char* wave; const char* opts; int octave; const char* note; double hz; } cases[] = {
+        {"saw", "", 4, "1", 261.626},      {"saw", "", 5, "5", 783.991},
+        {"saw", "", 6, "1", 1046.502},     {"saw", "", 6, "5", 1567.982},
+        {"saw", "", 6, "1'", 2093.005},    {"pulse", "", 6, "1", 1046.502},
+        {"pulse", "", 6, "5", 1567.982},   {"pulse", "", 6, "1'", 2093.005},
+        {"pulse", " duty=0.25", 6, "1'", 2093.005}, {"pulse", " duty=0.35", 7, "5", 3135.963},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.wave) + " at " + std::to_string(int(c.hz)) + " Hz");
-        const std::string text = std::string("bpm 60\nkey C major\nloop off\nch a ") + c.wave +
-                                 " 6 vol=0.5 a=0.001 d=0.1 s=1 r=0.1\npat p : " + c.note +
-                                 " - - - - - - - - - - - - - - -\nsec A 1 a=p\nsong A\n";
+        SCOPED_TRACE(std::string(c.wave) + c.opts + " at " + std::to_string(int(c.hz)) + " Hz");
+        const std::string text = std::string("bpm 60\nkey C major\nloop off\nch a ") + c.wave + " " +
+                                 std::to_string(c.octave) + " vol=0.5 a=0.001 d=0.1 s=1 r=0.1" + c.opts +
+                                 "\npat p : " + c.note + " - - - - - - - - - - - - - - -\nsec A 1 a=p\nsong A\n";
         synth_reset();
         std::string err;
         const int sc = synth_parse(text, "t", err);
@@ -154,11 +155,59 @@ TEST(Scores, SawAndPulseLeaveNoAliasesInTheBand) {
             const double h = hz / c.hz;
             if (hz < 16000 && std::fabs(h - std::round(h)) * c.hz > 40 && m > worst) worst = m, worst_hz = hz;
         }
-        EXPECT_LT(20 * std::log10(worst / peak), -55.0) << "worst at " << worst_hz << " Hz";
+        EXPECT_LT(20 * std::log10(worst / peak), -60.0) << "worst at " << worst_hz << " Hz";
     }
     audio_reset();
 }
 
+// The accompaniment varies across the set: no one pattern of the tonal parts (a held
+// chord, a comping rhythm, an arpeggio) is played in more than four of the tracks.
+TEST(Scores, NoAccompanimentPatternRunsThroughTheSet) {
+    std::map<std::string, std::set<std::string>> played;  // pattern steps -> tracks
+    for (const std::string& n : audio_track_names()) {
+        std::map<std::string, std::string> pats;
+        std::string drum, line;
+        std::istringstream in{std::string(embed_get("music/" + n + ".txt"))};
+        std::vector<std::string> secs;
+        while (std::getline(in, line)) {
+            std::istringstream w(line);
+            std::string cmd, id, wave;
+            w >> cmd >> id >> wave;
+            if (cmd == "ch" && wave == "drums") drum = id;
+            if (cmd == "sec") secs.push_back(line);
+            if (cmd == "pat" && wave == ":") {
+                std::string steps, tok;
+                while (w >> tok) steps += tok + " ";
+                pats[id] = steps;
+            }
+        }
+        for (const std::string& sec : secs) {
+            std::istringstream w(sec);
+            std::string tok;
+            while (w >> tok) {
+                const size_t eq = tok.find('=');
+                if (eq == std::string::npos) continue;
+                const std::string ch = tok.substr(0, eq);
+                if (ch == "prog" || ch == "lvl" || ch == "tr" || ch == drum) continue;
+                std::istringstream names(tok.substr(eq + 1));
+                std::string pat;
+                while (std::getline(names, pat, ','))
+                    if (pats.count(pat)) played[pats[pat]].insert(n);
+            }
+        }
+    }
+    ASSERT_GT(played.size(), 40u) << "the scores' patterns were read";
+    for (const auto& [steps, tracks] : played) {
+        std::string who;
+        for (const std::string& t : tracks) who += t + " ";
+        EXPECT_LE(tracks.size(), 4u) << steps << "in " << who;
+    }
+}
+
+// The twenty tracks each have a character of their own: no two share instruments, tempo
+// and chords; a track and any that can follow it (the title then the first stage, a
+// stage then the two it forks to) differ in tempo, key and drum kit or instruments; and
+// across the set the kits and the song forms vary.
 TEST(Scores, EveryTrackHasItsOwnCharacter) {
     synth_reset();
     std::map<std::string, ScoreInfo> info;
