@@ -11,6 +11,7 @@
 #include "platform/audio_dev.h"
 #include "audio/synth.h"
 #include "core/embed.h"
+#include "support/track_render.h"
 #include "support/usage.h"
 
 namespace {
@@ -25,27 +26,7 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 // Renders a track: a looping one as its loop in the steady state (the second pass, so the
 // file itself loops seamlessly), a fanfare from start to end.
 std::vector<int16_t> render_track(int score) {
-    const ScoreInfo& info = *synth_info(score);
-    MusicPlayerPtr p = synth_player_new(score);
-    std::vector<float> lr;
-    const int block = 4096;
-    std::vector<float> tmp(block * 2);
-    auto run = [&](uint64_t frames, bool keep) {
-        while (frames > 0) {
-            int n = int(std::min<uint64_t>(frames, block));
-            std::fill(tmp.begin(), tmp.end(), 0.0f);
-            int got = synth_render(*p, tmp.data(), n, info.loop);
-            if (keep) lr.insert(lr.end(), tmp.begin(), tmp.begin() + got * 2);
-            if (got < n) break;
-            frames -= uint64_t(n);
-        }
-    };
-    if (info.loop) {
-        run(info.loop_end, false);
-        run(info.loop_end - info.loop_start, true);
-    } else {
-        run(uint64_t(info.loop_end) + info.tail, true);
-    }
+    const std::vector<float> lr = track_render_once(score);
     std::vector<int16_t> out(lr.size());
     for (size_t i = 0; i < lr.size(); ++i)
         out[i] = int16_t(std::lround(std::fmax(-1.0, std::fmin(1.0, double(lr[i]))) * 32767));

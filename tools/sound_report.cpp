@@ -22,6 +22,7 @@
 #include "core/embed.h"
 #include "platform/audio_dev.h"
 #include "platform/files.h"
+#include "support/track_render.h"
 
 namespace {
 
@@ -190,25 +191,7 @@ std::vector<float> render_score(const std::string& text, const std::string& name
         std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
         return {};
     }
-    const ScoreInfo info = *synth_info(sc);
-    MusicPlayerPtr p = synth_player_new(sc);
-    std::vector<float> lr, tmp(4096 * 2);
-    auto run = [&](uint64_t frames, bool keep) {
-        while (frames > 0) {
-            const int n = int(std::min<uint64_t>(frames, 4096));
-            std::fill(tmp.begin(), tmp.end(), 0.0f);
-            const int got = synth_render(*p, tmp.data(), n, info.loop);
-            if (keep) lr.insert(lr.end(), tmp.begin(), tmp.begin() + got * 2);
-            if (got < n) break;
-            frames -= uint64_t(n);
-        }
-    };
-    if (info.loop) {
-        run(info.loop_end, false);
-        run(info.loop_end - info.loop_start, true);
-    } else {
-        run(uint64_t(info.loop_end) + info.tail, true);
-    }
+    std::vector<float> lr = track_render_once(sc);
     for (float& x : lr) x *= float(vol_music_default);
     return lr;
 }
