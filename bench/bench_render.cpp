@@ -754,6 +754,65 @@ void breakdown() {
     std::printf("\n");
 }
 
+// How much of what a frame writes is painted over later by nearer opaque pixels, by kind
+// of call: what skipping hidden pixels could save. Each call is drawn alone over black and
+// over white; a pixel that comes out the same on both was written opaquely.
+void overdraw() {
+    setup_world();
+    const int px = frame_w * frame_h;
+    std::vector<uint32_t> a(static_cast<size_t>(px)), b(static_cast<size_t>(px));
+    for (size_t bi = 0; bi < g_busiest.size(); ++bi) {
+        long written[2] = {}, hidden[2] = {}, hidden_by_sprite[2] = {};
+        long views = 0;
+        for (const View& v : g_views) {
+            if (v.stage != g_busiest[bi]) continue;
+            ++views;
+            setup_view(v);
+            record_view(v);
+            struct Mask { std::vector<bool> w, o; int kind; };
+            std::vector<Mask> masks;
+            int rows_end = frame_h;
+            for (const Call& c : g_calls) {
+                if (c.kind == CallKind::rows) { rows_end = int(c.v[0]); continue; }
+                Mask m{std::vector<bool>(size_t(px)), std::vector<bool>(size_t(px)), c.kind == CallKind::scaled ? 1 : 0};
+                for (int pass = 0; pass < 2; ++pass) {
+                    std::fill(gfx_frame().px.begin(), gfx_frame().px.end(), pass ? 0xFFFFFFFFu : 0xFF000000u);
+                    render_sink_direct.rows(rows_end);
+                    play_direct(c);
+                    std::copy(gfx_frame().px.begin(), gfx_frame().px.end(), (pass ? b : a).begin());
+                }
+                for (int i = 0; i < px; ++i) {
+                    m.w[size_t(i)] = a[size_t(i)] != 0xFF000000u || b[size_t(i)] != 0xFFFFFFFFu;
+                    m.o[size_t(i)] = m.w[size_t(i)] && a[size_t(i)] == b[size_t(i)];
+                }
+                masks.push_back(std::move(m));
+            }
+            render_sink_direct.rows(frame_h);
+            std::vector<bool> covered(static_cast<size_t>(px)), covered_s(static_cast<size_t>(px));
+            for (size_t i = masks.size(); i-- > 0;) {
+                const Mask& m = masks[i];
+                for (int p = 0; p < px; ++p) {
+                    if (!m.w[size_t(p)]) continue;
+                    ++written[m.kind];
+                    hidden[m.kind] += covered[size_t(p)];
+                    hidden_by_sprite[m.kind] += covered_s[size_t(p)];
+                }
+                for (int p = 0; p < px; ++p)
+                    if (m.o[size_t(p)]) {
+                        covered[size_t(p)] = true;
+                        if (m.kind) covered_s[size_t(p)] = true;
+                    }
+            }
+        }
+        if (!views) continue;
+        std::printf("%s: per frame, sprites write %.0f px (%.0f hidden later, %.0f of them by sprites); "
+                    "the rest write %.0f px (%.0f hidden later, %.0f by sprites)\n",
+                    g_stages[size_t(g_busiest[bi])].name.c_str(), double(written[1]) / views,
+                    double(hidden[1]) / views, double(hidden_by_sprite[1]) / views, double(written[0]) / views,
+                    double(hidden[0]) / views, double(hidden_by_sprite[0]) / views);
+    }
+}
+
 // ---- frames to look at -----------------------------------------------------------------
 
 int find_stage(const std::string& name) {
@@ -835,12 +894,14 @@ void look(const std::string& dir) {
 int main(int argc, char** argv) {
     std::string png_dir;
     int kept = 1;
-    bool want_breakdown = false;
+    bool want_breakdown = false, want_overdraw = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0)
             png_dir = argv[i] + 6;
         else if (std::strcmp(argv[i], "--breakdown") == 0)
             want_breakdown = true;
+        else if (std::strcmp(argv[i], "--overdraw") == 0)
+            want_overdraw = true;
         else
             argv[kept++] = argv[i];
     }
@@ -851,6 +912,10 @@ int main(int argc, char** argv) {
     }
     if (want_breakdown) {
         breakdown();
+        return 0;
+    }
+    if (want_overdraw) {
+        overdraw();
         return 0;
     }
     benchmark::Initialize(&argc, argv);

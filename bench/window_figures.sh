@@ -4,7 +4,7 @@
 # resident memory, thread count and CPU share over those 10 s.
 # window_figures.sh <game binary> [windowed|fullscreen] ; needs Xvfb and xdotool.
 set -u
-GAME=$1
+GAME=$(realpath "$1")  # the script runs the game from a folder of its own
 MODE=${2:-windowed}
 for t in Xvfb xdotool; do command -v $t >/dev/null 2>&1 || { echo "window_figures: $t is not installed"; exit 77; }; done
 WORK=$(mktemp -d)

@@ -1,5 +1,6 @@
 // The game window: logical frame scaled by a whole factor, letterboxed, plus screen layer.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ void window_usable_size(int& w, int& h);
 // Whole-factor scale and letterbox of the logical frame inside the drawable area.
 struct FrameFit { int scale, x, y, w, h; };
 FrameFit window_fit(int drawable_w, int drawable_h);
+// The frame enlarged by fit.scale into a 32-bit target of the frame's own pixel layout
+// (w x h pixels, pitch_px pixels a row), at the fit's place. A block of rows that would
+// fall outside is left out; false, and nothing drawn, when the fit is wider than the target.
+struct Image;
+bool window_copy_frame(uint32_t* target, int w, int h, int pitch_px, const Image& frame, const FrameFit& fit);
 // Shows the logical frame and the screen-space layer above it.
 void window_present();
 // The frame loop says whether anything was drawn on the screen layer this frame, so an

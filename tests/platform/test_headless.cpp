@@ -1,5 +1,8 @@
 // Headless script format, raw input edges and the window's whole-factor fit.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "platform/gfx.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -146,6 +149,46 @@ TEST(WindowFit, WholeFactorLetterboxed) {
         EXPECT_EQ(f.y, c.y) << c.w << "x" << c.h;
         EXPECT_EQ(f.w, 320 * c.scale);
     }
+}
+
+// The copy into a window: each frame pixel becomes a k x k block at the fit's place, the
+// rows of a block that would leave the target are left out, and nothing else is touched.
+TEST(WindowFit, CopyEnlargesIntoPlaceAndTouchesNothingElse) {
+    Image f;
+    f.resize(frame_w, frame_h);
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) f.at(x, y) = 0xFF000000u | uint32_t(y) << 12 | uint32_t(x);
+    struct Case { int w, h, pitch; FrameFit fit; };
+    const Case cases[] = {
+        {320, 224, 320, {1, 0, 0, 320, 224}},
+        {650, 460, 656, {2, 5, 6, 640, 448}},
+        {961, 680, 970, {3, 1, 4, 960, 672}},  // an odd place and a pitch past the width
+        {1920, 1080, 1920, {4, 320, 92, 1280, 896}},
+        {1700, 1130, 1700, {5, 50, 5, 1600, 1120}},
+        {960, 600, 960, {3, 0, -36, 960, 672}},  // taller than the target: whole blocks only
+    };
+    constexpr uint32_t untouched = 0x12345678;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> t(size_t(c.pitch) * size_t(c.h), untouched);
+        ASSERT_TRUE(window_copy_frame(t.data(), c.w, c.h, c.pitch, f, c.fit)) << c.fit.scale;
+        const int k = c.fit.scale;
+        long wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.pitch; ++x) {
+                const int fx = x - c.fit.x, fy = y - c.fit.y;
+                const int sy = fy >= 0 ? fy / k : -1;
+                const bool block_in = sy >= 0 && sy < f.h && c.fit.y + sy * k + k <= c.h && c.fit.y + sy * k >= 0;
+                const bool in = x < c.w && fx >= 0 && fx < f.w * k && block_in;
+                const uint32_t want = in ? f.at(fx / k, sy) : untouched;
+                wrong += t[size_t(y) * size_t(c.pitch) + size_t(x)] != want;
+            }
+        EXPECT_EQ(wrong, 0) << "scale " << k;
+    }
+    // A fit wider than the target draws nothing.
+    std::vector<uint32_t> t(size_t(959) * 672, untouched);
+    EXPECT_FALSE(window_copy_frame(t.data(), 959, 672, 959, f, {3, 0, 0, 960, 672}));
+    EXPECT_FALSE(window_copy_frame(t.data(), 200, 100, 200, f, window_fit(200, 100)));
+    EXPECT_EQ(std::count(t.begin(), t.end(), untouched), long(t.size()));
 }
 
 TEST(HeadlessScript, WindowLinesMoveFocusAndVisibilityAndReadBack) {

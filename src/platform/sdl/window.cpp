@@ -209,24 +209,23 @@ bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
     SDL_LockSurface(s);
     auto surface_row = [s](int y) { return reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch); };
     const int k = fit.scale;
-    for (int y = 0; y < f.h; ++y) {
-        const int dy = fit.y + y * k;
-        if (dy < 0 || dy + k > s->h) continue;
-        uint32_t* row = surface_row(dy) + fit.x;
-        const uint32_t* src = &f.px[size_t(y) * size_t(f.w)];
-        if (!same) {
+    if (same) {
+        if (!window_copy_frame(surface_row(0), s->w, s->h, s->pitch / 4, f, fit)) {
+            SDL_UnlockSurface(s);
+            return false;
+        }
+    } else {
+        for (int y = 0; y < f.h; ++y) {
+            const int dy = fit.y + y * k;
+            if (dy < 0 || dy + k > s->h) continue;
+            uint32_t* row = surface_row(dy) + fit.x;
+            const uint32_t* src = &f.px[size_t(y) * size_t(f.w)];
             for (int x = 0; x < f.w; ++x) {
                 const uint32_t c = SDL_MapRGB(s->format, Uint8(src[x] >> 16), Uint8(src[x] >> 8), Uint8(src[x]));
                 for (int i = 0; i < k; ++i) row[x * k + i] = c;
             }
-        } else if (k == 3) {
-            for (int x = 0; x < f.w; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = src[x];
-        } else if (k == 2) {
-            for (int x = 0; x < f.w; ++x) row[2 * x] = row[2 * x + 1] = src[x];
-        } else {
-            for (int x = 0; x < f.w; ++x) std::fill_n(row + x * k, k, src[x]);
+            for (int i = 1; i < k; ++i) std::memcpy(surface_row(dy + i) + fit.x, row, size_t(f.w) * size_t(k) * 4);
         }
-        for (int i = 1; i < k; ++i) std::memcpy(surface_row(dy + i) + fit.x, row, size_t(f.w) * size_t(k) * 4);
     }
     if (layer_used) {
         // The screen layer composited over the scaled frame with its alpha, only where it
