@@ -106,9 +106,13 @@ void game_draw() {
     gfx_set_blend(GfxBlend::normal);
     // The touch layer only changes when what it shows does.
     if (touch_layer_stale()) {
-        Image& layer = gfx_screen();
-        std::fill(layer.px.begin(), layer.px.end(), 0u);
-        touch_draw();
+        if (touch_active()) {
+            Image& layer = gfx_screen();
+            std::fill(layer.px.begin(), layer.px.end(), 0u);
+            touch_draw();
+        } else {
+            gfx_screen_release();  // nothing on it: no window-sized buffer held for it
+        }
         window_screen_layer_changed();
     }
     gfx_set_target(GfxTarget::frame);

@@ -65,8 +65,9 @@ std::vector<TouchZone> touch_zones(int gw, int gh, bool race_layout) {
 }
 
 std::vector<TouchZone> touch_zones() {
-    const Image& layer = gfx_screen();
-    return touch_zones(layer.w, layer.h, touch_race_layout());
+    int w = 0, h = 0;
+    gfx_screen_size(w, h);
+    return touch_zones(w, h, touch_race_layout());
 }
 
 bool touch_down(const std::string& id) { return touched(touch_now, id); }
@@ -80,8 +81,9 @@ void touch_apply() {
         if (ptr_get(i).active && ptr_get(i).down && ptr_get(i).finger) touch_on = true;
     if (!touch_active()) return;
     const bool race = touch_race_layout();
-    const Image& layer = gfx_screen();
-    const std::vector<TouchZone> zones = touch_zones(layer.w, layer.h, race);
+    int w = 0, h = 0;
+    gfx_screen_size(w, h);
+    const std::vector<TouchZone> zones = touch_zones(w, h, race);
     struct Point { float x, y; };
     std::vector<Point> points;
     // Outside the race the mouse clicks the menu under the buttons, not the buttons.
@@ -116,8 +118,9 @@ void touch_apply() {
 
 bool touch_layer_stale() {
     std::string& last = drawn_state;
-    const Image& layer = gfx_screen();
-    std::string now = std::to_string(layer.w) + "x" + std::to_string(layer.h) + (touch_active() ? "+" : "-") +
+    int w = 0, h = 0;
+    gfx_screen_size(w, h);
+    std::string now = std::to_string(w) + "x" + std::to_string(h) + (touch_active() ? "+" : "-") +
                       (touch_race_layout() ? "race" : "menu") + L("t_ok") + L("pause");
     for (const auto& [id, on] : touch_now)
         if (on) now += " " + id;

@@ -18,11 +18,12 @@ struct GfxState {
 };
 
 Image g_frame, g_screen;
+int g_screen_w = 0, g_screen_h = 0;  // the layer's size while it holds no pixels
 GfxState g_gfx;
 
 constexpr int max_circle_segments = 256;
 
-Image& target_image() { return g_gfx.target == GfxTarget::frame ? g_frame : g_screen; }
+Image& target_image() { return g_gfx.target == GfxTarget::frame ? g_frame : gfx_screen(); }
 Clip& target_clip() { return g_gfx.clip[g_gfx.target == GfxTarget::frame ? 0 : 1]; }
 
 bool finite(float a) { return std::isfinite(a); }
@@ -234,20 +235,39 @@ void gfx_init() {
     g_gfx = GfxState{};
     g_paint_state = GfxPaintState{};
     g_frame.resize(frame_w, frame_h, 0xFF000000u);
-    g_screen.resize(frame_w, frame_h, 0);
+    g_screen = Image{};
+    g_screen_w = frame_w;
+    g_screen_h = frame_h;
     gfx_scratch_reserve(frame_w);
     gfx_font_reset();
 }
 
 Image& gfx_frame() { return g_frame; }
-Image& gfx_screen() { return g_screen; }
+Image& gfx_screen() {
+    if (g_screen.px.empty() && g_screen_w > 0 && g_screen_h > 0) g_screen.resize(g_screen_w, g_screen_h, 0);
+    return g_screen;
+}
+void gfx_screen_size(int& w, int& h) {
+    // Once made, the layer is a plain Image a caller may resize: its own size holds.
+    w = g_screen.px.empty() ? g_screen_w : g_screen.w;
+    h = g_screen.px.empty() ? g_screen_h : g_screen.h;
+}
 
 void gfx_screen_resize(int w, int h) {
     w = std::clamp(w, 0, 16384);
     h = std::clamp(h, 0, 16384);
-    if (w == g_screen.w && h == g_screen.h) return;
-    g_screen.resize(w, h, 0);
+    int cw = 0, ch = 0;
+    gfx_screen_size(cw, ch);
+    if (w == cw && h == ch) return;
+    g_screen_w = w;
+    g_screen_h = h;
+    if (!g_screen.px.empty()) g_screen.resize(w, h, 0);
     gfx_scratch_reserve(w);
+}
+
+void gfx_screen_release() {
+    gfx_screen_size(g_screen_w, g_screen_h);
+    g_screen = Image{};
 }
 
 void gfx_set_target(GfxTarget t) {

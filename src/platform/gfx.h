@@ -25,8 +25,13 @@ constexpr int frame_w = 320, frame_h = 224;
 // Start-up: allocates the logical frame and resets the drawing state.
 void gfx_init();
 Image& gfx_frame();                    // the logical frame
-Image& gfx_screen();                   // screen-space layer, window pixels, cleared to transparent each frame
+// The screen-space layer, in window pixels (the touch controls). Its pixels are made
+// when first asked for here, so a window without anything on the layer holds none (33 MB
+// on a 4K desktop); gfx_screen_size tells its size without making them.
+Image& gfx_screen();
+void gfx_screen_size(int& w, int& h);
 void gfx_screen_resize(int w, int h);  // called by the window when its drawable size changes
+void gfx_screen_release();             // nothing shows on the layer: its pixels go back
 void gfx_set_target(GfxTarget t);      // where the calls below draw
 GfxTarget gfx_target();
 

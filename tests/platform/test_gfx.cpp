@@ -271,6 +271,30 @@ TEST_F(Gfx, ScreenLayerKeepsAlpha) {
     EXPECT_EQ(gfx_frame().at(5, 5), 0xFF000000u) << "the frame was not the target";
 }
 
+// The layer's pixels come and go (released while nothing shows on it) but its size is
+// kept throughout, so the window and the touch zones never see it change.
+TEST_F(Gfx, ScreenLayerReleasedKeepsItsSizeAndComesBackClear) {
+    int w = 0, h = 0;
+    gfx_screen_resize(40, 30);
+    gfx_set_target(GfxTarget::screen);
+    gfx_rect(0, 0, 9, 9, 0xFF0000);
+    gfx_screen_release();
+    gfx_screen_size(w, h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    gfx_screen_resize(64, 48);  // the window grew while the layer held nothing
+    gfx_screen_size(w, h);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    gfx_rect(60, 40, 62, 42, 0x00FF00);  // drawing makes it again, at the size now
+    const Image& l = gfx_screen();
+    ASSERT_EQ(l.w, 64);
+    ASSERT_EQ(l.h, 48);
+    EXPECT_EQ(l.at(5, 5), 0u) << "what was drawn before the release is gone";
+    EXPECT_EQ(l.at(61, 41), opaque(0x00FF00));
+    gfx_set_target(GfxTarget::frame);
+}
+
 // ---- sprites -----------------------------------------------------------------------
 
 TEST_F(Gfx, SpriteScaleMirrorRotateExactPixels) {

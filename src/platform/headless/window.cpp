@@ -14,7 +14,9 @@ std::string caption_text;
 PresentPath present_setting = PresentPath::measure;
 
 void sync_layer_size() {
-    if (virt_w != gfx_screen().w || virt_h != gfx_screen().h) gfx_screen_resize(virt_w, virt_h);
+    int w = 0, h = 0;
+    gfx_screen_size(w, h);
+    if (virt_w != w || virt_h != h) gfx_screen_resize(virt_w, virt_h);
 }
 }  // namespace
 

@@ -195,7 +195,9 @@ PresentReport window_present_report() { return report; }
 void window_present() {
     if (!opened || !visible) return;
     web_canvas_fit(&canvas_w, &canvas_h);
-    if (gfx_screen().w != canvas_w || gfx_screen().h != canvas_h) {
+    int lw = 0, lh = 0;
+    gfx_screen_size(lw, lh);
+    if (lw != canvas_w || lh != canvas_h) {
         gfx_screen_resize(canvas_w, canvas_h);
         layer_dirty = true;
     }
@@ -203,14 +205,14 @@ void window_present() {
     const Image& f = gfx_frame();
     to_rgba(f, frame_rgba, true);
     const uint8_t* layer = nullptr;
-    const Image& l = gfx_screen();
+    gfx_screen_size(lw, lh);
     const bool fresh = layer_dirty;
     if (layer_used) {
-        if (layer_dirty) to_rgba(l, layer_rgba, false);
+        if (layer_dirty) to_rgba(gfx_screen(), layer_rgba, false);
         layer_dirty = false;
         layer = layer_rgba.data();
     }
-    web_canvas_show(frame_rgba.data(), f.w, f.h, fit.x, fit.y, fit.w, fit.h, layer, l.w, l.h, fresh ? 1 : 0);
+    web_canvas_show(frame_rgba.data(), f.w, f.h, fit.x, fit.y, fit.w, fit.h, layer, lw, lh, fresh ? 1 : 0);
     // A page's age counts from its navigation, which is what a player waits through.
     if (report.first_picture_ms < 0) report.first_picture_ms = emscripten_get_now();
 }
