@@ -4,6 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <system_error>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 #include "audio/effects.h"
 #include "audio/synth.h"
@@ -38,37 +46,80 @@ std::vector<std::string> audio_track_names() {
 }
 
 namespace {
-// The effects are synthesised side by side, and the scores parsed on one more thread
-// beside them (the parser keeps its scores in order); the mixer learns of all of them
-// afterwards, on this thread, in a fixed order, so the sound ids never depend on which
-// job ended first.
+// The effects are synthesised side by side on threads of their own while this thread
+// parses the scores (the parser keeps its scores in order); the mixer learns of all of
+// them afterwards, on this thread, in a fixed order, so the sound ids never depend on
+// which job ended first.
+struct Effects {
+    std::vector<std::string> names;
+    std::vector<std::vector<int16_t>> pcm;
+    std::vector<SoundLayer> engine;
+    std::exception_ptr error;
+#if !defined(__EMSCRIPTEN__)
+    std::jthread maker;  // joins on the way out, should start-up stop before audio_init
+#endif
+    bool started = false;
+};
+Effects effects_made;
+
+void make_effects(Effects& e) {
+    try {
+        tasks_run(int(e.names.size()), [&e](int job) {
+            const std::string& name = e.names[size_t(job)];
+            // The engine is made of layers, not of one loop.
+            if (name == "snd_engine") e.engine = sfx_engine_layers();
+            else e.pcm[size_t(job)] = sfx_synth(name);
+        });
+    } catch (...) {
+        e.error = std::current_exception();
+    }
+}
+
+void start_effects() {
+    Effects& e = effects_made;
+    if (e.started) return;
+    e = Effects{};
+    e.names = sfx_effect_names();
+    e.pcm.resize(e.names.size());
+    e.started = true;
+#if defined(__EMSCRIPTEN__)
+    make_effects(e);  // a page has one thread
+#else
+    try {
+        e.maker = std::jthread([&e] { make_effects(e); });
+    } catch (const std::system_error&) {
+        make_effects(e);  // no thread to be had: made here, now
+    }
+#endif
+}
+
 void build_sounds() {
+    start_effects();
     mixer_reset();
     synth_reset();
     errors.clear();
-    const std::vector<std::string> fx = sfx_effect_names();
     const std::vector<std::string> tracks = audio_track_names();
-    std::vector<std::vector<int16_t>> pcm(fx.size());
     std::vector<int> scores(tracks.size(), -1);
     std::vector<std::string> why(tracks.size());
-    std::vector<SoundLayer> engine;
-    const int parse_job = 0;
-    tasks_run(int(fx.size()) + 1, [&](int job) {
-        if (job != parse_job) {
-            // The engine is made of layers, not of one loop.
-            if (fx[size_t(job - 1)] == "snd_engine") engine = sfx_engine_layers();
-            else pcm[size_t(job - 1)] = sfx_synth(fx[size_t(job - 1)]);
-            return;
-        }
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            std::string_view text = embed_get("music/" + tracks[i] + ".txt");
-            if (text.empty()) why[i] = "mus_" + tracks[i] + ": no score";
-            else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
-        }
-    });
-    for (size_t i = 0; i < fx.size(); ++i) {
-        if (fx[i] == "snd_engine") sound_add_layers(fx[i], std::move(engine));
-        else sound_add_pcm(fx[i], std::move(pcm[i]));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        std::string_view text = embed_get("music/" + tracks[i] + ".txt");
+        if (text.empty()) why[i] = "mus_" + tracks[i] + ": no score";
+        else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
+    }
+    Effects& e = effects_made;
+#if !defined(__EMSCRIPTEN__)
+    if (e.maker.joinable()) e.maker.join();
+#endif
+    e.started = false;
+#if defined(__GLIBC__)
+    // The effects' threads left scratch free in allocator arenas of their own, some of it
+    // after the art's threads had given theirs back: return it all.
+    malloc_trim(0);
+#endif
+    if (e.error) std::rethrow_exception(e.error);
+    for (size_t i = 0; i < e.names.size(); ++i) {
+        if (e.names[i] == "snd_engine") sound_add_layers(e.names[i], std::move(e.engine));
+        else sound_add_pcm(e.names[i], std::move(e.pcm[i]));
     }
     for (size_t i = 0; i < tracks.size(); ++i) {
         if (scores[i] < 0) {
@@ -81,6 +132,10 @@ void build_sounds() {
     built = true;
 }
 }  // namespace
+
+void audio_prepare() {
+    if (!built) start_effects();
+}
 
 void audio_init() {
     music_on = true;

@@ -27,6 +27,10 @@ extern int custom_snd;                       // the loaded own-music sound, -1 n
 extern int custom_buf;                       // buffer holding a loaded WAV's samples, -1 none
 extern bool custom_is_stream;                // custom_snd is a stream (else a WAV buffer sound)
 
+// Starts synthesising the sound effects on threads of their own, so they are made while
+// the rest of the start-up runs (the longest alone takes most of 0.1 s); audio_init
+// collects them. Optional: without it audio_init makes them itself.
+void audio_prepare();
 // Start-up: the defaults above, the effects synthesised, the scores parsed, the device
 // opened (no device is fine: the game runs silent). Safe to call again.
 void audio_init();

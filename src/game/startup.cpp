@@ -6,6 +6,7 @@
 #include "core/font.h"
 #include "core/game.h"
 #include "core/phase.h"
+#include "core/util.h"
 #include "driving/player.h"
 #include "driving/player_draw.h"
 #include "driving/vehicle.h"
@@ -45,6 +46,8 @@
 
 bool game_startup() {
     if (!platform_init()) return false;
+    // The sound effects are made beside the window, the art and the rest, not after them.
+    audio_prepare();
     startup_phase("platform up");
     screen_reset();
     shot_reset();
@@ -53,6 +56,12 @@ bool game_startup() {
 
     // The logical screen, drawing state and art. The window opens at the default scale
     // and takes its stored size once the save file is read.
+    // A fullscreen start opens its window fullscreen: going there later waits for the
+    // desktop once more (0.1 s where no window manager answers), after the rest of the
+    // start-up instead of beside the sound effects being made. A page asks the browser
+    // itself, and only when the player acts.
+    if (!im_browser())
+        window_set_fullscreen(game_launch.fullscreen >= 0 ? game_launch.fullscreen == 1 : save_stored_fullscreen());
     if (!window_open("", frame_w * 3, frame_h * 3)) return false;
     gfx_init();
     gfx_set_circle_segments(24);

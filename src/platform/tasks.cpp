@@ -29,6 +29,13 @@ int tasks_threads() {
 
 void tasks_run(int count, const std::function<void(int)>& job, int threads) {
     if (count <= 0) return;
+#ifdef __GLIBC__
+    // The jobs' threads share two allocator arenas: with one each, the art and the sound
+    // effects made side by side left ~10 MB more resident after start-up than the game
+    // ever uses again, for no gain in speed.
+    static std::once_flag arenas;
+    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 2); });
+#endif
     threads = std::clamp(threads, 1, count);
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};

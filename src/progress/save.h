@@ -49,6 +49,9 @@ void save_defaults();
 // file that cannot be parsed is kept aside as brimrun.ini.broken and everything starts
 // from its default.
 void save_load();
+// Whether the save file asks for fullscreen, read straight from its text before anything
+// is loaded, so the window can open that way (false when there is no file or no such key).
+bool save_stored_fullscreen();
 // Rewrites every key from the current state, keeping keys the game does not know. The
 // text is made at once and written by the platform's background writer (a failed write
 // leaves the previous file untouched); false when not even the text could be made.

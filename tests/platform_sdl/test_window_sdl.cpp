@@ -8,7 +8,10 @@
 #include "platform/window.h"
 #include "test_folder.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
 
 namespace {
@@ -92,6 +95,39 @@ TEST_F(SdlWindow, PresentingMeasuresBothPathsAndKeepsTheCheaper) {
     EXPECT_EQ(window_present_report().rounds, before + 3);
     window_close();
     unsetenv("SDL_RENDER_DRIVER");
+}
+
+// What the surface path puts in the window: every frame pixel as a 3 x 3 block, black
+// around the picture, after the window has been cleared once.
+TEST_F(SdlWindow, SurfacePathShowsTheFrameEnlargedInPlace) {
+    ASSERT_TRUE(window_open("copy", frame_w * 3 + 20, frame_h * 3 + 10));
+    window_set_present_path(PresentPath::surface);
+    Image& f = gfx_frame();
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) f.at(x, y) = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
+    window_present();
+    SDL_Window* win = nullptr;
+    for (Uint32 id = 1; id < 1000 && !win; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string_view(SDL_GetWindowTitle(w)) == "copy") win = w;
+    ASSERT_NE(win, nullptr);
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->format->BytesPerPixel, 4);
+    const FrameFit fit = window_fit(s->w, s->h);
+    ASSERT_EQ(fit.scale, 3);
+    long wrong = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch)[x];
+            const int fx = (x - fit.x) / 3, fy = (y - fit.y) / 3;
+            const bool in = x >= fit.x && y >= fit.y && fx < f.w && fy < f.h;
+            Uint8 r, g, b;
+            SDL_GetRGB(got, s->format, &r, &g, &b);
+            const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+            wrong += rgb != (in ? f.at(fx, fy) & 0xFFFFFF : 0u);
+        }
+    EXPECT_EQ(wrong, 0);
+    window_close();
 }
 
 TEST_F(SdlWindow, LettersAndDigitsHaveTheLayoutsLabels) {

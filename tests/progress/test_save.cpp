@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "audio/audio.h"
 #include "core/util.h"
 #include "input/input.h"
@@ -182,6 +184,29 @@ TEST_F(SaveTest, SettingsOutOfRangeAreClampedOnLoad) {
         EXPECT_EQ(music_on, k.music) << "a flag is true above 0";
         EXPECT_EQ(int(video_present), k.present);
     }
+}
+
+// The window opens fullscreen when the file says so, read before anything is loaded: the
+// same answer as the loader's, and no for a file that is not there.
+TEST_F(SaveTest, StoredFullscreenIsReadAheadAsTheLoaderReadsIt) {
+    const struct { const char* text; bool want; } cases[] = {
+        {"[video]\nscale=3\nfullscreen=1\n", true},
+        {"[video]\r\nfullscreen = 1\r\n", true},
+        {"[video]\nfullscreen=0\n", false},
+        {"[video]\nfullscreen=0.5\n", true},
+        {"[options]\nfullscreen=1\n[video]\nscale=2\n", false},  // another section's key
+        {"[video]\nfullscreenx=1\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        load_text(c.text);
+        EXPECT_EQ(save_stored_fullscreen(), c.want);
+        EXPECT_EQ(fullscreen, c.want) << "the loader reads the same";
+    }
+    save_flush();
+    std::remove(save_path().c_str());
+    EXPECT_FALSE(save_stored_fullscreen());
 }
 
 TEST_F(SaveTest, KeysTheGameDoesNotKnowAndTheOnlineSectionsAreKept) {

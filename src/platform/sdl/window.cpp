@@ -182,7 +182,9 @@ void find_layer_spans() {
 void sync_layer_size() {
     int w = 0, h = 0;
     window_drawable_size(w, h);
-    if (w == gfx_screen().w && h == gfx_screen().h) return;
+    int lw = 0, lh = 0;
+    gfx_screen_size(lw, lh);
+    if (w == lw && h == lh) return;
     gfx_screen_resize(w, h);
     spans_stale = true;
     cleared_for = nullptr;
@@ -270,6 +272,7 @@ bool window_open(std::string_view caption, int w, int h) {
     // later for a plain window would have SDL destroy and create the window again.
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (gpu_present() && path_setting != PresentPath::surface) flags |= SDL_WINDOW_OPENGL;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // asked for before the window opened
     win = SDL_CreateWindow(caption_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         std::fprintf(stderr, "dashvane: cannot open a window: %s\n", SDL_GetError());
