@@ -45,14 +45,17 @@ void widen(uint32_t* out, const uint32_t* src, int n) {
 
 }  // namespace
 
-bool window_copy_frame(uint32_t* target, int w, int h, int pitch_px, const Image& f, const FrameFit& fit) {
+bool window_copy_frame(uint32_t* target, int w, int h, int pitch_px, const Image& f, const FrameFit& fit,
+                       const Image* shown) {
     const int k = fit.scale;
     if (k < 1 || fit.x < 0 || fit.x + f.w * k > w) return false;
     const size_t row_bytes = size_t(f.w) * size_t(k) * 4;
+    const bool same_rows = shown && shown->w == f.w && shown->h == f.h && shown->px.size() == f.px.size();
     for (int y = 0; y < f.h; ++y) {
         const int dy = fit.y + y * k;
         if (dy < 0 || dy + k > h) continue;
         const uint32_t* src = &f.px[size_t(y) * size_t(f.w)];
+        if (same_rows && std::memcmp(src, &shown->px[size_t(y) * size_t(f.w)], size_t(f.w) * 4) == 0) continue;
         uint32_t* row = target + size_t(dy) * size_t(pitch_px) + fit.x;
         // The first row of a block widened, the others copied from it: the C library's
         // copy of a row still in the cache beats writing every row from registers.

@@ -28,8 +28,11 @@ FrameFit window_fit(int drawable_w, int drawable_h);
 // The frame enlarged by fit.scale into a 32-bit target of the frame's own pixel layout
 // (w x h pixels, pitch_px pixels a row), at the fit's place. A block of rows that would
 // fall outside is left out; false, and nothing drawn, when the fit is wider than the target.
+// With `shown` (the frame the target already holds at this fit, same size), rows equal to
+// it are left as they are.
 struct Image;
-bool window_copy_frame(uint32_t* target, int w, int h, int pitch_px, const Image& frame, const FrameFit& fit);
+bool window_copy_frame(uint32_t* target, int w, int h, int pitch_px, const Image& frame, const FrameFit& fit,
+                       const Image* shown = nullptr);
 // Shows the logical frame and the screen-space layer above it.
 void window_present();
 // The frame loop says whether anything was drawn on the screen layer this frame, so an

@@ -184,6 +184,18 @@ TEST(WindowFit, CopyEnlargesIntoPlaceAndTouchesNothingElse) {
             }
         EXPECT_EQ(wrong, 0) << "scale " << k;
     }
+    // Given the frame the target shows, only the rows that differ from it are written.
+    {
+        const FrameFit fit{2, 0, 0, 640, 448};
+        std::vector<uint32_t> t(size_t(640) * 448, untouched);
+        Image shown = f;
+        for (int x = 0; x < f.w; ++x) shown.at(x, 7) ^= 1;  // row 7 differs
+        ASSERT_TRUE(window_copy_frame(t.data(), 640, 448, 640, f, fit, &shown));
+        for (int y = 0; y < 448; ++y) {
+            const uint32_t want = y / 2 == 7 ? f.at(100, 7) : untouched;
+            EXPECT_EQ(t[size_t(y) * 640 + 200], want) << "row " << y;
+        }
+    }
     // A fit wider than the target draws nothing.
     std::vector<uint32_t> t(size_t(959) * 672, untouched);
     EXPECT_FALSE(window_copy_frame(t.data(), 959, 672, 959, f, {3, 0, 0, 960, 672}));

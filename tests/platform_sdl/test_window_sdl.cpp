@@ -110,23 +110,30 @@ TEST_F(SdlWindow, SurfacePathShowsTheFrameEnlargedInPlace) {
     for (Uint32 id = 1; id < 1000 && !win; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string_view(SDL_GetWindowTitle(w)) == "copy") win = w;
     ASSERT_NE(win, nullptr);
-    SDL_Surface* s = SDL_GetWindowSurface(win);
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->format->BytesPerPixel, 4);
-    const FrameFit fit = window_fit(s->w, s->h);
-    ASSERT_EQ(fit.scale, 3);
-    long wrong = 0;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch)[x];
-            const int fx = (x - fit.x) / 3, fy = (y - fit.y) / 3;
-            const bool in = x >= fit.x && y >= fit.y && fx < f.w && fy < f.h;
-            Uint8 r, g, b;
-            SDL_GetRGB(got, s->format, &r, &g, &b);
-            const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-            wrong += rgb != (in ? f.at(fx, fy) & 0xFFFFFF : 0u);
-        }
-    EXPECT_EQ(wrong, 0);
+    // The window holds the frame; after some rows change, it holds the new one.
+    auto wrong_pixels = [&] {
+        SDL_Surface* s = SDL_GetWindowSurface(win);
+        if (!s || s->format->BytesPerPixel != 4) return -1L;
+        const FrameFit fit = window_fit(s->w, s->h);
+        if (fit.scale != 3) return -1L;
+        long wrong = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch)[x];
+                const int fx = (x - fit.x) / 3, fy = (y - fit.y) / 3;
+                const bool in = x >= fit.x && y >= fit.y && fx < f.w && fy < f.h;
+                Uint8 r, g, b;
+                SDL_GetRGB(got, s->format, &r, &g, &b);
+                const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+                wrong += rgb != (in ? f.at(fx, fy) & 0xFFFFFF : 0u);
+            }
+        return wrong;
+    };
+    EXPECT_EQ(wrong_pixels(), 0);
+    for (int y = 50; y < 60; ++y)
+        for (int x = 0; x < f.w; ++x) f.at(x, y) = 0xFFFF8000u;
+    window_present();
+    EXPECT_EQ(wrong_pixels(), 0) << "the changed rows are shown, the others kept";
     window_close();
 }
 

@@ -1,6 +1,9 @@
 // SDL backend: event pump, key mapping, pad 0, frame pacing.
 #include <SDL.h>
 #include <chrono>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -234,13 +237,20 @@ bool sdl_pump() {
 using clock_type = std::chrono::steady_clock;
 clock_type::time_point pacing_start;  // when step 0 was due
 long steps_taken = 0;                  // steps handed out since pacing_start
-constexpr auto spin_margin = std::chrono::microseconds(200);
+// With the timer slack at 1 us (platform_init) a sleep here wakes 90 to 140 us late; the
+// few frames that wake past the step start it that much late, which nobody sees, and
+// the spin that covered it cost more than a race frame's drawing.
+constexpr auto spin_margin = std::chrono::microseconds(50);
 bool pacing_started = false;
 }  // namespace
 
 bool platform_init() {
     frames_done = 0;
     pacing_started = false;
+#if defined(__linux__)
+    // The pacing sleeps to a deadline: the default slack of 50 us would wake it later still.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
+#endif
     input_raw_reset();
     pointers_reset();
     gfx_init();

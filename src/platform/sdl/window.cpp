@@ -154,6 +154,8 @@ void follow_probe() {
 // What the window surface already holds, so a frame redraws only what changes: the
 // black borders are painted when the surface or the picture's place in it changes.
 SDL_Surface* cleared_for = nullptr;
+Image shown;              // the frame the window surface holds
+bool shown_valid = false;
 int cleared_w = 0, cleared_h = 0;
 FrameFit cleared_fit{};
 
@@ -201,6 +203,7 @@ bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
     if (s->format->BytesPerPixel != 4) return false;
     const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
     if (s != cleared_for || s->w != cleared_w || s->h != cleared_h || !same_fit(fit, cleared_fit)) {
+        shown_valid = false;
         SDL_FillRect(s, nullptr, black);
         cleared_for = s;
         cleared_w = s->w;
@@ -212,10 +215,16 @@ bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
     auto surface_row = [s](int y) { return reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch); };
     const int k = fit.scale;
     if (same) {
-        if (!window_copy_frame(surface_row(0), s->w, s->h, s->pitch / 4, f, fit)) {
+        // Rows the window already shows stay: in a menu nearly all, in a race the still
+        // parts. Not under the screen layer, which is blended into the window's rows.
+        const bool keep = shown_valid && !layer_used;
+        if (!window_copy_frame(surface_row(0), s->w, s->h, s->pitch / 4, f, fit, keep ? &shown : nullptr)) {
             SDL_UnlockSurface(s);
+            shown_valid = false;
             return false;
         }
+        shown = f;
+        shown_valid = !layer_used;
     } else {
         for (int y = 0; y < f.h; ++y) {
             const int dy = fit.y + y * k;
@@ -383,6 +392,8 @@ void window_sdl_event(const SDL_WindowEvent& e) {
 namespace {
 
 bool present_renderer(const FrameFit& fit) {
+    // The window surface, should it be used again, holds nothing we can count on.
+    cleared_for = nullptr;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_tex, nullptr, &pixels, &pitch) != 0) return false;
