@@ -50,6 +50,8 @@ bool game_startup() {
     audio_prepare();
     startup_phase("platform up");
     screen_reset();
+    // Awards and cheats opened from anywhere but the options go back to the title.
+    options_return_screen = title_screen_create;
     shot_reset();
     run = RunState{};
     game_install_hooks();
