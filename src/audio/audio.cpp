@@ -8,10 +8,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <system_error>
-#if !defined(__EMSCRIPTEN__)
-#include <thread>
-#endif
+#include <memory>
 
 #include "audio/effects.h"
 #include "audio/synth.h"
@@ -55,9 +52,7 @@ struct Effects {
     std::vector<std::vector<int16_t>> pcm;
     std::vector<SoundLayer> engine;
     std::exception_ptr error;
-#if !defined(__EMSCRIPTEN__)
-    std::jthread maker;  // joins on the way out, should start-up stop before audio_init
-#endif
+    std::unique_ptr<TaskAside> maker;  // waits on the way out, should start-up stop before audio_init
     bool started = false;
 };
 Effects effects_made;
@@ -82,15 +77,7 @@ void start_effects() {
     e.names = sfx_effect_names();
     e.pcm.resize(e.names.size());
     e.started = true;
-#if defined(__EMSCRIPTEN__)
-    make_effects(e);  // a page has one thread
-#else
-    try {
-        e.maker = std::jthread([&e] { make_effects(e); });
-    } catch (const std::system_error&) {
-        make_effects(e);  // no thread to be had: made here, now
-    }
-#endif
+    e.maker = std::make_unique<TaskAside>([] { make_effects(effects_made); });
 }
 
 void build_sounds() {
@@ -107,9 +94,8 @@ void build_sounds() {
         else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
     }
     Effects& e = effects_made;
-#if !defined(__EMSCRIPTEN__)
-    if (e.maker.joinable()) e.maker.join();
-#endif
+    if (e.maker) e.maker->wait();
+    e.maker.reset();
     e.started = false;
 #if defined(__GLIBC__)
     // The effects' threads left scratch free in allocator arenas of their own, some of it

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/sprites.h"
 #include "platform/sys.h"
+#include "platform/tasks.h"
 #include "platform/window.h"
 #include "present/devlog.h"
 #include "present/lang.h"
@@ -64,11 +65,14 @@ bool game_startup() {
     // itself, and only when the player acts.
     if (!im_browser())
         window_set_fullscreen(game_launch.fullscreen >= 0 ? game_launch.fullscreen == 1 : save_stored_fullscreen());
+    // The art is painted beside the window's opening, which can wait a tenth of a second
+    // for the desktop; the painters touch nothing but the sprite store.
+    TaskAside painting([] { art_paint_all(); });
     if (!window_open("", frame_w * 3, frame_h * 3)) return false;
     gfx_init();
     gfx_set_circle_segments(24);
     startup_phase("window and drawing state");
-    art_paint_all();
+    painting.wait();
     sprite_load_overrides(save_dir() + "assets/");
     startup_phase("art painted");
     // Input unlocked and no pad seen yet; the raw input flags clear, then the default

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -25,6 +26,35 @@ int tasks_threads() {
 #endif
     if (n <= 0) n = int(std::thread::hardware_concurrency());
     return std::clamp(n, 1, 8);
+}
+
+struct TaskAside::State {
+    std::exception_ptr error;
+    std::jthread thread;
+};
+
+TaskAside::TaskAside(std::function<void()> job) : state_(std::make_unique<State>()) {
+    auto run = [s = state_.get(), job = std::move(job)] {
+        try {
+            job();
+        } catch (...) {
+            s->error = std::current_exception();
+        }
+    };
+    try {
+        state_->thread = std::jthread(run);
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: done here, now
+    }
+}
+
+TaskAside::~TaskAside() {
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+void TaskAside::wait() {
+    if (state_->thread.joinable()) state_->thread.join();
+    if (state_->error) std::rethrow_exception(std::exchange(state_->error, nullptr));
 }
 
 void tasks_run(int count, const std::function<void(int)>& job, int threads) {

@@ -59,3 +59,29 @@ TEST(Tasks, ThreadCountFollowsTheAffinityWithinBounds) {
 }
 
 }  // namespace
+
+// A job aside runs while the caller goes on, is done once wait() returns, and its
+// exception comes back there, once; the destructor waits for a job nobody waited for.
+TEST(Tasks, AJobAsideRunsBesideTheCallerAndItsErrorComesBackOnWait) {
+    std::atomic<bool> go{false}, done{false};
+    {
+        TaskAside aside([&] {
+            while (!go.load()) std::this_thread::yield();  // only the caller can let it end
+            done = true;
+        });
+        go = true;  // the constructor returned before the job could end
+        aside.wait();
+        EXPECT_TRUE(done.load());
+    }
+    TaskAside failing([] { throw std::runtime_error("no art"); });
+    EXPECT_THROW(failing.wait(), std::runtime_error);
+    EXPECT_NO_THROW(failing.wait());
+    std::atomic<bool> finished{false};
+    {
+        TaskAside unwaited([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            finished = true;
+        });
+    }
+    EXPECT_TRUE(finished.load());
+}
