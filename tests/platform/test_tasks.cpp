@@ -63,15 +63,18 @@ TEST(Tasks, ThreadCountFollowsTheAffinityWithinBounds) {
 // A job aside runs while the caller goes on, is done once wait() returns, and its
 // exception comes back there, once; the destructor waits for a job nobody waited for.
 TEST(Tasks, AJobAsideRunsBesideTheCallerAndItsErrorComesBackOnWait) {
-    std::atomic<bool> go{false}, done{false};
+    std::atomic<bool> go{false}, saw_go{false};
     {
+        // The job waits (up to 2 s) for a word the caller gives only once the
+        // constructor has returned.
         TaskAside aside([&] {
-            while (!go.load()) std::this_thread::yield();  // only the caller can let it end
-            done = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!go.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            saw_go = go.load();
         });
-        go = true;  // the constructor returned before the job could end
+        go = true;
         aside.wait();
-        EXPECT_TRUE(done.load());
+        EXPECT_TRUE(saw_go.load()) << "the job ran before the constructor returned";
     }
     TaskAside failing([] { throw std::runtime_error("no art"); });
     EXPECT_THROW(failing.wait(), std::runtime_error);
