@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -51,32 +50,26 @@ struct Effects {
     std::vector<std::string> names;
     std::vector<std::vector<int16_t>> pcm;
     std::vector<SoundLayer> engine;
-    std::exception_ptr error;
-    std::unique_ptr<TaskAside> maker;  // waits on the way out, should start-up stop before audio_init
-    bool started = false;
+    // Under way while set; waits on the way out, should start-up stop before audio_init.
+    std::unique_ptr<TaskAside> maker;
 };
 Effects effects_made;
 
 void make_effects(Effects& e) {
-    try {
-        tasks_run(int(e.names.size()), [&e](int job) {
-            const std::string& name = e.names[size_t(job)];
-            // The engine is made of layers, not of one loop.
-            if (name == "snd_engine") e.engine = sfx_engine_layers();
-            else e.pcm[size_t(job)] = sfx_synth(name);
-        });
-    } catch (...) {
-        e.error = std::current_exception();
-    }
+    tasks_run(int(e.names.size()), [&e](int job) {
+        const std::string& name = e.names[size_t(job)];
+        // The engine is made of layers, not of one loop.
+        if (name == "snd_engine") e.engine = sfx_engine_layers();
+        else e.pcm[size_t(job)] = sfx_synth(name);
+    });
 }
 
 void start_effects() {
     Effects& e = effects_made;
-    if (e.started) return;
+    if (e.maker) return;
     e = Effects{};
     e.names = sfx_effect_names();
     e.pcm.resize(e.names.size());
-    e.started = true;
     e.maker = std::make_unique<TaskAside>([] { make_effects(effects_made); });
 }
 
@@ -94,15 +87,12 @@ void build_sounds() {
         else scores[i] = synth_parse(text, "mus_" + tracks[i], why[i]);
     }
     Effects& e = effects_made;
-    if (e.maker) e.maker->wait();
-    e.maker.reset();
-    e.started = false;
+    std::unique_ptr<TaskAside>(std::move(e.maker))->wait();  // rethrows what the making threw
 #if defined(__GLIBC__)
     // The effects' threads left scratch free in allocator arenas of their own, some of it
     // after the art's threads had given theirs back: return it all.
     malloc_trim(0);
 #endif
-    if (e.error) std::rethrow_exception(e.error);
     for (size_t i = 0; i < e.names.size(); ++i) {
         if (e.names[i] == "snd_engine") sound_add_layers(e.names[i], std::move(e.engine));
         else sound_add_pcm(e.names[i], std::move(e.pcm[i]));

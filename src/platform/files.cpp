@@ -375,6 +375,19 @@ double ini_read_real(const std::string& section, const std::string& key, double 
     return out;
 }
 
+double ini_peek_real(const std::string& path, const std::string& section, const std::string& key, double def) {
+    std::vector<uint8_t> data;
+    if (std::string queued; file_write_pending(path, queued)) data.assign(queued.begin(), queued.end());
+    else if (!file_read_all(path, data)) return def;
+    if (data.empty() || data.size() > ini_max_bytes || looks_binary(data)) return def;
+    auto ini = make_ini();
+    if (ini->LoadData(reinterpret_cast<const char*>(data.data()), data.size()) < 0) return def;
+    const char* v = ini->GetValue(section.c_str(), key.c_str(), nullptr);
+    double out = def;
+    if (!v || !parse_real(v, out)) return def;
+    return out;
+}
+
 std::string ini_read_string(const std::string& section, const std::string& key, const std::string& def) {
     if (!g_ini.ini) return def;
     const char* v = g_ini.ini->GetValue(section.c_str(), key.c_str(), nullptr);

@@ -46,6 +46,10 @@ std::string path_join(const std::string& dir, const std::string& name);
 bool ini_open(const std::string& path);
 bool ini_is_open();
 double ini_read_real(const std::string& section, const std::string& key, double def);
+// One number from the INI file at path, read as ini_read_real reads it, without opening
+// the file for the game: nothing moved aside, the open file left as it is. def when the
+// file or the key is missing or cannot be read.
+double ini_peek_real(const std::string& path, const std::string& section, const std::string& key, double def);
 std::string ini_read_string(const std::string& section, const std::string& key, const std::string& def);
 bool ini_key_exists(const std::string& section, const std::string& key);
 void ini_write_real(const std::string& section, const std::string& key, double v);

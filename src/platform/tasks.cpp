@@ -28,12 +28,25 @@ int tasks_threads() {
     return std::clamp(n, 1, 8);
 }
 
+namespace {
+// The start-up threads share two allocator arenas: with one each, the art and the sound
+// effects made side by side left ~10 MB more resident after start-up than the game ever
+// uses again, for no gain in speed. Set before the first of them starts.
+void share_arenas() {
+#ifdef __GLIBC__
+    static std::once_flag arenas;
+    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 2); });
+#endif
+}
+}  // namespace
+
 struct TaskAside::State {
     std::exception_ptr error;
     std::jthread thread;
 };
 
 TaskAside::TaskAside(std::function<void()> job) : state_(std::make_unique<State>()) {
+    share_arenas();
     auto run = [s = state_.get(), job = std::move(job)] {
         try {
             job();
@@ -59,13 +72,7 @@ void TaskAside::wait() {
 
 void tasks_run(int count, const std::function<void(int)>& job, int threads) {
     if (count <= 0) return;
-#ifdef __GLIBC__
-    // The jobs' threads share two allocator arenas: with one each, the art and the sound
-    // effects made side by side left ~10 MB more resident after start-up than the game
-    // ever uses again, for no gain in speed.
-    static std::once_flag arenas;
-    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 2); });
-#endif
+    share_arenas();
     threads = std::clamp(threads, 1, count);
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
-#include <vector>
 
 #include "audio/audio.h"
 #include "core/font.h"
@@ -185,29 +182,8 @@ void save_defaults() {
 }
 
 bool save_stored_fullscreen() {
-    std::vector<uint8_t> bytes;
-    if (!file_read_all(save_path(), bytes)) return false;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-        return s;
-    };
-    bool video = false;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = trim(text.substr(at, end - at));
-        at = end + 1;
-        if (!line.empty() && line.front() == '[') {
-            video = line == "[video]";
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (!video || eq == std::string_view::npos || trim(line.substr(0, eq)) != "fullscreen") continue;
-        // As the loader reads a flag: a number above zero.
-        return std::atof(std::string(trim(line.substr(eq + 1))).c_str()) > 0;
-    }
-    return false;
+    // As the loader reads a flag: a number above zero.
+    return ini_peek_real(save_path(), "video", "fullscreen", 0) > 0;
 }
 
 void save_load() {

@@ -223,8 +223,8 @@ bool blit_scaled(SDL_Surface* s, const FrameFit& fit) {
             shown_valid = false;
             return false;
         }
-        shown = f;
         shown_valid = !layer_used;
+        if (shown_valid) shown = f;
     } else {
         for (int y = 0; y < f.h; ++y) {
             const int dy = fit.y + y * k;

@@ -199,13 +199,13 @@ void window_present() {
     gfx_screen_size(lw, lh);
     if (lw != canvas_w || lh != canvas_h) {
         gfx_screen_resize(canvas_w, canvas_h);
+        gfx_screen_size(lw, lh);
         layer_dirty = true;
     }
     const FrameFit fit = window_fit(canvas_w, canvas_h);
     const Image& f = gfx_frame();
     to_rgba(f, frame_rgba, true);
     const uint8_t* layer = nullptr;
-    gfx_screen_size(lw, lh);
     const bool fresh = layer_dirty;
     if (layer_used) {
         if (layer_dirty) to_rgba(gfx_screen(), layer_rgba, false);
